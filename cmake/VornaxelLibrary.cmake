@@ -1,0 +1,70 @@
+# vornaxel_lib: JUCE's modules and all of the project's code, compiled once. The plug-in formats,
+# the tests, the benchmarks and the tools link it. JUCE's module targets are INTERFACE libraries
+# whose sources compile again in every target that links them, so they are linked privately here
+# and only their include folders and definitions are passed on.
+
+file(GLOB_RECURSE VORNAXEL_EMBEDDED_RESOURCES CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/resources/embedded/*")
+list(FILTER VORNAXEL_EMBEDDED_RESOURCES EXCLUDE REGEX "/\\.[^/]*$")
+
+juce_add_binary_data(VornaxelBinaryData
+    HEADER_NAME VornaxelBinaryData.h
+    NAMESPACE VornaxelBinaryData
+    SOURCES ${VORNAXEL_EMBEDDED_RESOURCES})
+
+file(GLOB_RECURSE VORNAXEL_LIBRARY_SOURCES CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/framework/*.cpp"
+    "${PROJECT_SOURCE_DIR}/effect/*.cpp"
+    "${PROJECT_SOURCE_DIR}/gui/*.cpp"
+    "${PROJECT_SOURCE_DIR}/browser/*.cpp"
+    "${PROJECT_SOURCE_DIR}/editor/*.cpp")
+list(FILTER VORNAXEL_LIBRARY_SOURCES EXCLUDE REGEX "/effect/plugin/")
+
+add_library(vornaxel_lib STATIC ${VORNAXEL_LIBRARY_SOURCES})
+
+target_link_libraries(vornaxel_lib
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_audio_devices
+        juce::juce_audio_formats
+        juce::juce_audio_basics
+        juce::juce_cryptography
+        juce::juce_gui_extra
+        juce::juce_gui_basics
+        juce::juce_graphics
+        juce::juce_data_structures
+        juce::juce_events
+        juce::juce_core
+    PUBLIC
+        VornaxelBinaryData
+        PkgConfig::VORNAXEL_SYSTEM_LIBS
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+target_compile_definitions(vornaxel_lib
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_MODAL_LOOPS_PERMITTED=0
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
+        VORNAXEL_VERSION_STRING="${PROJECT_VERSION}"
+        VORNAXEL_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+        VORNAXEL_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+        VORNAXEL_VERSION_PATCH=${PROJECT_VERSION_PATCH})
+
+target_include_directories(vornaxel_lib PUBLIC "${PROJECT_SOURCE_DIR}")
+
+# What linking JUCE's modules would have passed on, without their sources.
+target_include_directories(vornaxel_lib INTERFACE
+    $<TARGET_PROPERTY:vornaxel_lib,INCLUDE_DIRECTORIES>)
+target_compile_definitions(vornaxel_lib INTERFACE
+    $<TARGET_PROPERTY:vornaxel_lib,COMPILE_DEFINITIONS>)
+
+set_target_properties(vornaxel_lib PROPERTIES
+    VISIBILITY_INLINES_HIDDEN TRUE
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden)

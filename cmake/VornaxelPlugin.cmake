@@ -1,0 +1,38 @@
+# The plug-in: VST3, LV2 and Standalone over vornaxel_lib.
+
+set(VORNAXEL_LV2_URI "urn:orv-group:vornaxel" CACHE INTERNAL "Permanent once released")
+
+juce_add_plugin(Vornaxel
+    PRODUCT_NAME "Vornaxel"
+    COMPANY_NAME "Orv Group"
+    BUNDLE_ID "com.orvgroup.vornaxel"
+    PLUGIN_MANUFACTURER_CODE Orvg
+    PLUGIN_CODE Vnxl
+    FORMATS VST3 LV2 Standalone
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    VST3_CATEGORIES Fx Delay
+    LV2URI "${VORNAXEL_LV2_URI}"
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+target_sources(Vornaxel PRIVATE "${PROJECT_SOURCE_DIR}/effect/plugin/PluginEntry.cpp")
+
+# Debian's JUCE takes the plug-in name for the LV2 URI, which no host can resolve.
+target_compile_definitions(Vornaxel PUBLIC
+    "JucePlugin_LV2URI=\"${VORNAXEL_LV2_URI}\""
+    JUCE_VST3_CAN_REPLACE_VST2=0)
+
+target_link_libraries(Vornaxel PRIVATE vornaxel_lib)
+
+# Installation for the current user (see README): the folders can be overridden for packaging.
+set(VORNAXEL_VST3_INSTALL_DIR "$ENV{HOME}/.vst3" CACHE PATH "Where the VST3 bundle is installed")
+set(VORNAXEL_LV2_INSTALL_DIR "$ENV{HOME}/.lv2" CACHE PATH "Where the LV2 bundle is installed")
+
+install(DIRECTORY "$<TARGET_PROPERTY:Vornaxel_VST3,JUCE_PLUGIN_ARTEFACT_FILE>"
+    DESTINATION "${VORNAXEL_VST3_INSTALL_DIR}" USE_SOURCE_PERMISSIONS)
+install(DIRECTORY "$<TARGET_PROPERTY:Vornaxel_LV2,JUCE_PLUGIN_ARTEFACT_FILE>"
+    DESTINATION "${VORNAXEL_LV2_INSTALL_DIR}" USE_SOURCE_PERMISSIONS)
+install(PROGRAMS "$<TARGET_FILE:Vornaxel_Standalone>" DESTINATION bin)

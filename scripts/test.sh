@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds (when needed) and runs the whole test suite: once in Release, which also builds the
+# plug-ins the hosting tests load, then once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs="$(nproc)"
+
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release -DVORNAXEL_BUILD_BENCH=ON
+cmake --build build/test --parallel "$jobs"
+
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DVORNAXEL_BUILD_BENCH=OFF \
+      "-DVORNAXEL_SANITIZERS=address;undefined"
+cmake --build build/asan --parallel "$jobs" --target vornaxel_tests
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+xvfb-run -a -s "-screen 0 1920x1080x24" \
+    ctest --test-dir build/asan --output-on-failure --parallel "$jobs" --label-exclude hosting
+xvfb-run -a -s "-screen 0 1920x1080x24" \
+    ctest --test-dir build/test --output-on-failure --parallel "$jobs"
