@@ -51,12 +51,9 @@ target_compile_definitions(vornaxel_lib
         JUCE_MODAL_LOOPS_PERMITTED=0
         JUCE_STRICT_REFCOUNTEDPOINTER=1
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
-        VORNAXEL_VERSION_STRING="${PROJECT_VERSION}"
-        VORNAXEL_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
-        VORNAXEL_VERSION_MINOR=${PROJECT_VERSION_MINOR}
-        VORNAXEL_VERSION_PATCH=${PROJECT_VERSION_PATCH})
+        JUCE_VST3_CAN_REPLACE_VST2=0)
 
-target_include_directories(vornaxel_lib PUBLIC "${PROJECT_SOURCE_DIR}")
+target_include_directories(vornaxel_lib PUBLIC "${PROJECT_SOURCE_DIR}" "${VORNAXEL_GENERATED_DIR}")
 
 # What linking JUCE's modules would have passed on, without their sources.
 target_include_directories(vornaxel_lib INTERFACE

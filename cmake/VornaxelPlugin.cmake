@@ -3,6 +3,7 @@
 set(VORNAXEL_LV2_URI "urn:orv-group:vornaxel" CACHE INTERNAL "Permanent once released")
 
 juce_add_plugin(Vornaxel
+    VERSION "${PROJECT_VERSION}"
     PRODUCT_NAME "Vornaxel"
     COMPANY_NAME "Orv Group"
     BUNDLE_ID "com.orvgroup.vornaxel"
@@ -21,9 +22,7 @@ juce_add_plugin(Vornaxel
 target_sources(Vornaxel PRIVATE "${PROJECT_SOURCE_DIR}/effect/plugin/PluginEntry.cpp")
 
 # Debian's JUCE takes the plug-in name for the LV2 URI, which no host can resolve.
-target_compile_definitions(Vornaxel PUBLIC
-    "JucePlugin_LV2URI=\"${VORNAXEL_LV2_URI}\""
-    JUCE_VST3_CAN_REPLACE_VST2=0)
+target_compile_definitions(Vornaxel PUBLIC "JucePlugin_LV2URI=\"${VORNAXEL_LV2_URI}\"")
 
 target_link_libraries(Vornaxel PRIVATE vornaxel_lib)
 
