@@ -1,0 +1,62 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+/**
+    A deferred callback on the message thread that any thread may request without
+    locking or allocating, unlike juce::AsyncUpdater, whose trigger takes a lock and
+    may post a message.
+
+    Thread rules:
+    - triggerUpdate, cancelPendingUpdate and isUpdatePending may be called from any
+      thread, the audio thread included: they only touch atomics.
+    - handleDeferredUpdate runs on the message thread, from a shared timer ticking at
+      about 100 Hz, from handleUpdateNowIfNeeded or from deliverAllPending. Any number
+      of triggers before a delivery fold into one call.
+    - Construction and destruction take a registry lock (never taken by triggerUpdate),
+      so they do not belong on the audio thread. An updater may be destroyed, or another
+      created, inside any updater's callback, its own included. Destroy an updater on the
+      message thread, or where no delivery can be running, since the derived part is gone
+      before this base can unregister.
+    - An updater may be created before the message manager exists; its deliveries then
+      start with the first updater created once the message manager is there, or with
+      the first call to deliverAllPending.
+*/
+class DeferredUpdater
+{
+public:
+    DeferredUpdater();
+    virtual ~DeferredUpdater();
+
+    DeferredUpdater (const DeferredUpdater&) = delete;
+    DeferredUpdater& operator= (const DeferredUpdater&) = delete;
+
+    /** Any thread: lock-free, wait-free, no allocation, no system call. */
+    void triggerUpdate() noexcept;
+
+    /** Any thread. */
+    void cancelPendingUpdate() noexcept;
+
+    [[nodiscard]] bool isUpdatePending() const noexcept;
+
+    /** Message thread: delivers now if an update is pending. */
+    void handleUpdateNowIfNeeded();
+
+    /** Message thread: delivers every pending update of every updater now. Tests use it
+        in place of running the message loop. A call made from inside a delivery returns
+        at once: the delivery in progress goes on to the remaining updaters. */
+    static void deliverAllPending();
+
+protected:
+    /** Runs on the message thread. */
+    virtual void handleDeferredUpdate() = 0;
+
+private:
+    friend class DeferredUpdateRegistry;
+
+    struct TimerReference;
+
+    std::atomic<bool> pending { false };
+    std::unique_ptr<TimerReference> timerReference;
+};

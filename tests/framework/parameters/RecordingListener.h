@@ -1,0 +1,40 @@
+#pragma once
+
+#include "framework/parameters/Parameter.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+/** Records every call it gets, into its own counters and an optional shared log
+    ("name:changed", "name:begin", "name:end"), and runs an optional action on a change. */
+struct RecordingListener : public Parameter::Listener
+{
+    explicit RecordingListener (std::string nameToUse = "listener", std::vector<std::string>* logToUse = nullptr)
+        : name (std::move (nameToUse)), log (logToUse) {}
+
+    void parameterChanged (Parameter* parameter) override
+    {
+        ++changes;
+        record ("changed");
+
+        if (onChange)
+            onChange (parameter);
+    }
+
+    void gestureBegin (Parameter*) override { ++begins; record ("begin"); }
+    void gestureEnd (Parameter*) override { ++ends; record ("end"); }
+
+    void record (const char* event)
+    {
+        if (log != nullptr)
+            log->push_back (name + ":" + event);
+    }
+
+    std::string name;
+    std::vector<std::string>* log;
+    std::function<void (Parameter*)> onChange;
+    int changes = 0;
+    int begins = 0;
+    int ends = 0;
+};
