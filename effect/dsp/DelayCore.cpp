@@ -1,0 +1,528 @@
+#include "effect/dsp/DelayCore.h"
+
+#include "effect/dsp/HalfBandStage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    using SimdLanes::Double2;
+    using SimdLanes::Float4;
+
+    constexpr float loopGainScale = 1.1f;
+    constexpr float loopSmootherBase = 5.0e-4f;
+    constexpr double lengthSmoothing = 3.0e-4;
+    constexpr float filterOversampling = 4.0f;
+    constexpr double dcBlockerHz = 50.0;
+    constexpr double analogLowPassHz = 3500.0;
+    constexpr float toneHz = 2000.0f;
+
+    // Reads need the sample after the read position, so a length keeps one sample of distance
+    // from the write position at either end of the ring.
+    constexpr double shortestRead = 1.0;
+
+    constexpr float a = HalfBandStage::coefficientA;
+    constexpr float b = HalfBandStage::coefficientB;
+    constexpr Float4 upCoefficients { a, b, a, b };
+    constexpr Float4 downCoefficients { b, a, b, a };
+
+    /** Identity within +-0.75, above it 0.75 + 0.25 tanh (4 (x - 0.75)), mirrored below. */
+    inline float softClip (float x) noexcept
+    {
+        if (x > 0.75f)
+            return 1.0f - 0.5f / (std::exp (8.0f * (x - 0.75f)) + 1.0f);
+
+        if (x < -0.75f)
+            return -0.5f - 0.5f / (std::exp (8.0f * x + 6.0f) + 1.0f);
+
+        return x;
+    }
+
+    inline Float4 softClip (Float4 x) noexcept
+    {
+        const auto outside = (x > 0.75f) | (x < -0.75f);
+
+        if (outside[0] | outside[1] | outside[2] | outside[3])
+            for (int i = 0; i < 4; ++i)
+                x[i] = softClip (x[i]);
+
+        return x;
+    }
+
+    inline float sanitise (float x) noexcept
+    {
+        return std::isfinite (x) ? x : 0.0f;
+    }
+
+    inline Double2 widen (Float4 x) noexcept        { return Double2 { x[0], x[1] }; }
+    inline Float4 narrow (Double2 x) noexcept       { return Float4 { (float) x[0], (float) x[1], 0.0f, 0.0f }; }
+}
+
+void DelayCore::HalfBandLanes::resetSide (int side) noexcept
+{
+    for (int lane = 2 * side; lane < 2 * side + 2; ++lane)
+    {
+        previousInput[lane] = 0.0f;
+        previousOutput[lane] = 0.0f;
+    }
+}
+
+void DelayCore::FilterLanes::setCoefficients (const StateVariableFilter::Coefficients& highPassLeft, const StateVariableFilter::Coefficients& highPassRight,
+                                              const StateVariableFilter::Coefficients& lowPassLeft, const StateVariableFilter::Coefficients& lowPassRight) noexcept
+{
+    auto lanes = [&] (auto term) { return Float4 { term (highPassLeft), term (highPassRight), term (lowPassLeft), term (lowPassRight) }; };
+
+    g = lanes ([] (auto& c) { return c.g; });
+    gPlusTwoU = lanes ([] (auto& c) { return c.g + c.twoU; });
+    d = lanes ([] (auto& c) { return c.d; });
+
+    // The band-pass from the states: bp = gd x + (1 - gd (g + 2U)) band - gd low.
+    auto keep = [] (auto& c) { return 1.0f - c.g * c.d * (c.g + c.twoU); };
+    bandFromInput = lanes ([] (auto& c) { return c.g * c.d; });
+    bandFromLow = bandFromInput;
+    bandFromBand = lanes (keep);
+
+    // band' = 2 bp - band and low' = low + 2 g bp, written out in the states.
+    nextBandFromBand = lanes ([&] (auto& c) { return 2.0f * keep (c) - 1.0f; });
+    nextBandFromInput = lanes ([] (auto& c) { return 2.0f * c.g * c.d; });
+    nextBandFromLow = nextBandFromInput;
+    nextLowFromInput = lanes ([] (auto& c) { return 2.0f * c.g * (c.g * c.d); });
+    nextLowFromBand = lanes ([&] (auto& c) { return 2.0f * c.g * keep (c); });
+    nextLowFromLow = nextLowFromInput;
+}
+
+// One step of the two-integrator stage with the new states written straight in terms of the
+// old ones: each state then waits on one product and two sums per sub-sample instead of on the
+// whole high-pass, band-pass chain. The low state moves by an increment, so a low cutoff keeps
+// its precision. The same filter; only the rounding differs.
+Float4 DelayCore::FilterLanes::process (Float4 x) noexcept
+{
+    const auto bp = (bandFromInput * x + bandFromBand * band) - bandFromLow * low;
+    const auto hp = (x - gPlusTwoU * band - low) * d;
+    const auto lp = g * bp + low;
+    const auto nextBand = nextBandFromBand * band + (nextBandFromInput * x - nextBandFromLow * low);
+    const auto nextLow = (low - nextLowFromLow * low) + (nextLowFromInput * x + nextLowFromBand * band);
+    band = nextBand;
+    low = nextLow;
+    return Float4 { hp[0], hp[1], lp[2], lp[3] };
+}
+
+Float4 DelayCore::FilterLanes::process (Float4 x, SimdLanes::Int4 lanes) noexcept
+{
+    const auto oldBand = band, oldLow = low;
+    const auto y = process (x);
+    band = (Float4) (((SimdLanes::Int4) band & lanes) | ((SimdLanes::Int4) oldBand & ~lanes));
+    low = (Float4) (((SimdLanes::Int4) low & lanes) | ((SimdLanes::Int4) oldLow & ~lanes));
+    return y;
+}
+
+void DelayCore::QuadUp::process (float left, float right, Float4& first, Float4& second) noexcept
+{
+    const auto o = outer.process (Float4 { left, left, right, right });
+    first = inner.process (Float4 { o[0], o[0], o[2], o[2] });
+    second = inner.process (Float4 { o[1], o[1], o[3], o[3] });
+}
+
+void DelayCore::QuadDown::process (Float4 first, Float4 second, float& left, float& right) noexcept
+{
+    const auto y0 = inner.process (first);
+    const auto y1 = inner.process (second);
+    const auto r = (Float4 { y0[1], y0[3], y1[1], y1[3] } + Float4 { y0[0], y0[2], y1[0], y1[2] }) * 0.5f;
+    const auto z = outer.process (Float4 { r[0], r[2], r[1], r[3] });
+    left = (z[1] + z[0]) * 0.5f;
+    right = (z[3] + z[2]) * 0.5f;
+}
+
+DelayCore::DelayCore (const SampleRateConstants& c)
+    : DelayLine (c),
+      loopSmoother (c),
+      colourSmoother (c),
+      feedbackFilter (c),
+      dcBlocker (c, dcBlockerHz),
+      analogLowPass (c, analogLowPassHz),
+      tone (c, SecondOrderFilter::bandPass, toneHz, 1.0f),
+      highPassL (c, StateVariableFilter::highPass),
+      lowPassL (c, StateVariableFilter::lowPass),
+      highPassR (c, StateVariableFilter::highPass),
+      lowPassR (c, StateVariableFilter::lowPass)
+{
+    for (auto* up : { &clipperUp, &outputUp })
+        up->outer.coefficient = up->inner.coefficient = upCoefficients;
+
+    for (auto* down : { &clipperDown, &outputDown })
+        down->outer.coefficient = down->inner.coefficient = downCoefficients;
+
+    feedbackUp.coefficient = upCoefficients;
+    feedbackDown.coefficient = downCoefficients;
+
+    DelayCore::prepare (44100.0, 1024, 2.0);
+}
+
+void DelayCore::prepare (double rate, int blockSize, double maximumSeconds)
+{
+    DelayLine::prepare (rate, blockSize, maximumSeconds);
+
+    const auto needed = maximumLength + guardSamples;
+
+    if (capacity < needed)
+    {
+        bufferL.assign ((std::size_t) needed, 0.0f);
+        bufferR.assign ((std::size_t) needed, 0.0f);
+        capacity = needed;
+    }
+    else
+    {
+        std::fill (bufferL.begin(), bufferL.end(), 0.0f);
+        std::fill (bufferR.begin(), bufferR.end(), 0.0f);
+    }
+
+    writeIndex = guardSamples;
+    silentRun = maximumLength;
+    resetLoop();
+
+    for (auto* f : { &highPassL, &lowPassL, &highPassR, &lowPassR })
+    {
+        f->setResonance (0.53f);
+        f->prepare (filterOversampling);
+    }
+
+    tone.prepare();
+
+    loopSmoother.setBase (loopSmootherBase);
+    colourSmoother.reset();
+    setSmootherTargets();
+    loopSmoother.jump();
+    colourSmoother.jump();
+
+    lengthCoefficient = constants.smoothing * lengthSmoothing;
+    lengthStage1 = lengthStage2 = { leftLength, rightLength };
+
+    feedbackFilter.prepare();
+    dcBlocker.prepare();
+    analogLowPass.prepare();
+    dcBlocker.setCutoff (dcBlockerHz);
+    analogLowPass.setCutoff (analogLowPassHz);
+
+    for (int s = 0; s < 2; ++s)
+        setFeedback (s, feedback[(std::size_t) s]);
+}
+
+void DelayCore::resetLoop() noexcept
+{
+    loopState = {};
+
+    for (auto* up : { &clipperUp, &outputUp })
+    {
+        up->outer.reset();
+        up->inner.reset();
+    }
+
+    for (auto* down : { &clipperDown, &outputDown })
+    {
+        down->inner.reset();
+        down->outer.reset();
+    }
+
+    feedbackUp.reset();
+    feedbackDown.reset();
+    analogState = {};
+    dcState = {};
+    feedbackState = {};
+    outputFilters.band = outputFilters.low = Float4 {};
+    toneX1 = toneX2 = toneY1 = toneY2 = Float4 {};
+}
+
+void DelayCore::setFeedback (int side, float value) noexcept
+{
+    const auto v = std::isfinite (value) ? std::clamp (value, 0.0f, 1.0f) : 0.0f;
+    feedback[(std::size_t) side] = v;
+    loopGain[(std::size_t) side] = loopGainScale * v * v;
+}
+
+void DelayCore::setSmootherTargets() noexcept
+{
+    loopSmoother.setTargets (loopGain[0], loopGain[1], pan[0], pan[1]);
+    colourSmoother.setTargets (colour[0], colour[1], 0.0f, 0.0f);
+}
+
+void DelayCore::advanceLengths() noexcept
+{
+    const double target[2] = { leftLength, rightLength };
+
+    for (std::size_t s = 0; s < 2; ++s)
+    {
+        lengthStage1[s] += (target[s] - lengthStage1[s]) * lengthCoefficient;
+        lengthStage2[s] += (lengthStage1[s] - lengthStage2[s]) * lengthCoefficient;
+    }
+}
+
+bool DelayCore::lengthsSettled() const noexcept
+{
+    const double target[2] = { leftLength, rightLength };
+
+    for (std::size_t s = 0; s < 2; ++s)
+    {
+        const auto next1 = lengthStage1[s] + (target[s] - lengthStage1[s]) * lengthCoefficient;
+        const auto next2 = lengthStage2[s] + (lengthStage1[s] - lengthStage2[s]) * lengthCoefficient;
+
+        if (next1 != lengthStage1[s] || next2 != lengthStage2[s])
+            return false;
+    }
+
+    return true;
+}
+
+void DelayCore::advanceWriteIndex() noexcept
+{
+    if (++writeIndex == maximumLength + guardSamples)
+        writeIndex = guardSamples;
+}
+
+float DelayCore::readInterpolated (const float* buffer, double length) const noexcept
+{
+    length = std::clamp (length, shortestRead, (double) maximumLength - shortestRead);
+
+    auto position = (double) writeIndex - length;
+    if (position < 0.0)
+        position += maximumLength;
+
+    const auto i = (int) position;
+    const auto fraction = (float) (position - i);
+    return buffer[i] + (buffer[i + 1] - buffer[i]) * fraction;
+}
+
+void DelayCore::runLoop (float readL, float readR) noexcept
+{
+    Float4 y { readL, readR, 0.0f, 0.0f };
+
+    if (analogFeedbackOn)
+        y = (narrow (analogState.process (SimdLanes::finiteOrZero (widen (y)), analogLowPass.getGain())) + y) * 0.5f;
+
+    y -= narrow (dcState.process (SimdLanes::finiteOrZero (widen (y)), dcBlocker.getGain()));
+
+    // Two extreme neighbours in the ring can overflow the read or the DC blocker's difference;
+    // such a sample is taken as silence before it reaches a recursive stage.
+    y = SimdLanes::finiteOrZero (y);
+
+    Float4 first, second;
+    clipperUp.process (y[0], y[1], first, second);
+    float loopL, loopR;
+    clipperDown.process (softClip (first), softClip (second), loopL, loopR);
+
+    if (! std::isfinite (loopL + loopR))
+    {
+        for (int side = 0; side < 2; ++side)
+        {
+            auto& loop = side == 0 ? loopL : loopR;
+
+            if (! std::isfinite (loop))
+            {
+                for (auto* stage : { &clipperUp.outer, &clipperUp.inner, &clipperDown.inner, &clipperDown.outer })
+                    stage->resetSide (side);
+
+                loop = 0.0f;
+            }
+        }
+    }
+
+    if (feedbackFilterOn)
+    {
+        const auto o = feedbackUp.process (Float4 { loopL, loopL, loopR, loopR });
+        const auto gain = feedbackFilter.getGain();
+        const auto early = feedbackState.process (Double2 { o[0], o[2] }, gain);
+        const auto late = feedbackState.process (Double2 { o[1], o[3] }, gain);
+        const auto z = feedbackDown.process (Float4 { (float) early[0], (float) late[0], (float) early[1], (float) late[1] });
+        loopL = (z[1] + z[0]) * 0.5f;
+        loopR = (z[3] + z[2]) * 0.5f;
+    }
+
+    loopState = { loopL, loopR };
+}
+
+void DelayCore::renderOutput (const ChunkValues& values, int count, float* outL, float* outR) noexcept
+{
+    // Up-sample the whole chunk, then run the filters over its sub-samples, the low-pass lanes
+    // one step behind the high-pass ones; the first and last steps move only the lanes that have
+    // an input.
+    Float4 up[2 * chunkSize];
+
+    for (int k = 0; k < count; ++k)
+        outputUp.process (values.loopL[k], values.loopR[k], up[2 * k], up[2 * k + 1]);
+
+    auto subSample = [&] (int t)
+    {
+        const auto& v = up[t / 2];
+        return (t & 1) == 0 ? Float4 { v[0], v[2], 0.0f, 0.0f } : Float4 { v[1], v[3], 0.0f, 0.0f };
+    };
+
+    const auto steps = 4 * count;
+    float lowPassed[2 * 4 * chunkSize];
+    constexpr SimdLanes::Int4 highPassLanes { -1, -1, 0, 0 };
+    constexpr SimdLanes::Int4 lowPassLanes { 0, 0, -1, -1 };
+
+    auto pending = outputFilters.process (subSample (0), highPassLanes);
+
+    for (int t = 1; t < steps; ++t)
+    {
+        const auto in = subSample (t);
+        const auto y = outputFilters.process (Float4 { in[0], in[1], pending[0], pending[1] });
+        lowPassed[2 * (t - 1)] = y[2];
+        lowPassed[2 * (t - 1) + 1] = y[3];
+        pending = y;
+    }
+
+    const auto last = outputFilters.process (Float4 { 0.0f, 0.0f, pending[0], pending[1] }, lowPassLanes);
+    lowPassed[2 * (steps - 1)] = last[2];
+    lowPassed[2 * (steps - 1) + 1] = last[3];
+
+    const auto t = tone.getCoefficients();
+
+    for (int k = 0; k < count; ++k)
+    {
+        const auto* y = lowPassed + 8 * k;
+        float yL, yR;
+        outputDown.process (Float4 { y[0], y[2], y[1], y[3] }, Float4 { y[4], y[6], y[5], y[7] }, yL, yR);
+
+        // Colour: the tone band-pass of each side, added in proportion.
+        const Float4 x { yL, yR, 0.0f, 0.0f };
+        const auto toned = t.b0 * x + t.b1 * toneX1 + t.b2 * toneX2 + t.c1 * toneY1 - t.c2 * toneY2;
+        toneX2 = toneX1;
+        toneX1 = x;
+        toneY2 = toneY1;
+        toneY1 = toned;
+        yL += toned[0] * values.colourL[k];
+        yR += toned[1] * values.colourR[k];
+
+        const auto panL = values.panL[k];
+        const auto panR = values.panR[k];
+        outL[k] = (2.0f - panL) * 0.5f * yL + (2.0f - panR) * 0.5f * yR;
+        outR[k] = panL * 0.5f * yL + panR * 0.5f * yR;
+    }
+}
+
+void DelayCore::process (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+{
+    tone.updateCoefficients();
+    setSmootherTargets();
+
+    if (feedbackFilterOn)
+        feedbackFilter.setCutoff (feedbackFilterHz);
+
+    // The frequencies hold for the whole call, so setting them once gives the per-sample result.
+    highPassL.setFrequency (highPassHz[0]);
+    lowPassL.setFrequency (lowPassHz[0]);
+    highPassR.setFrequency (highPassHz[1]);
+    lowPassR.setFrequency (lowPassHz[1]);
+
+    outputFilters.setCoefficients (highPassL.getCoefficients(), highPassR.getCoefficients(),
+                                   lowPassL.getCoefficients(), lowPassR.getCoefficients());
+    silentRun = 0;
+
+    ChunkValues values;
+
+    for (int start = 0; start < n; start += chunkSize)
+    {
+        const auto count = std::min (chunkSize, n - start);
+
+        // The loop, sample by sample: what it leaves feeds the output filters, which do not
+        // feed back and so run over the chunk afterwards.
+        for (int k = 0; k < count; ++k)
+        {
+            const auto xL = sanitise (inL[start + k]);
+            const auto xR = sanitise (inR[start + k]);
+
+            loopSmoother.advance();
+            colourSmoother.advance();
+            advanceLengths();
+
+            const auto gainL = loopSmoother[0];
+            const auto gainR = loopSmoother[1];
+            float writeL, writeR;
+
+            if (pingPong)
+            {
+                writeL = xL + gainR * loopState[1];
+                writeR = xR + loopState[0];
+            }
+            else
+            {
+                writeL = xL + gainL * loopState[0];
+                writeR = xR + gainR * loopState[1];
+            }
+
+            bufferL[(std::size_t) writeIndex] = writeL;
+            bufferR[(std::size_t) writeIndex] = writeR;
+
+            if (writeIndex >= maximumLength)
+            {
+                bufferL[(std::size_t) (writeIndex - maximumLength)] = writeL;
+                bufferR[(std::size_t) (writeIndex - maximumLength)] = writeR;
+            }
+
+            runLoop (readInterpolated (bufferL.data(), lengthStage2[0]), readInterpolated (bufferR.data(), lengthStage2[1]));
+            advanceWriteIndex();
+
+            values.loopL[k] = loopState[0];
+            values.loopR[k] = loopState[1];
+            values.colourL[k] = colourSmoother[0];
+            values.colourR[k] = colourSmoother[1];
+            values.panL[k] = loopSmoother[2];
+            values.panR[k] = loopSmoother[3];
+        }
+
+        renderOutput (values, count, outL + start, outR + start);
+    }
+}
+
+void DelayCore::writeSilence (int n) noexcept
+{
+    // Once a whole ring of silence has been written there is nothing left to clear.
+    const auto toClear = std::min (n, std::max (0, maximumLength - silentRun));
+    silentRun = std::min (maximumLength, silentRun + n);
+    const auto end = maximumLength + guardSamples;
+    auto remaining = toClear;
+
+    while (remaining > 0)
+    {
+        const auto count = std::min (remaining, end - writeIndex);
+        std::fill_n (bufferL.data() + writeIndex, count, 0.0f);
+        std::fill_n (bufferR.data() + writeIndex, count, 0.0f);
+
+        const auto guardFrom = std::max (writeIndex, maximumLength);
+        const auto guardTo = writeIndex + count;
+
+        if (guardFrom < guardTo)
+        {
+            std::fill_n (bufferL.data() + guardFrom - maximumLength, guardTo - guardFrom, 0.0f);
+            std::fill_n (bufferR.data() + guardFrom - maximumLength, guardTo - guardFrom, 0.0f);
+        }
+
+        remaining -= count;
+        writeIndex += count;
+        if (writeIndex == end)
+            writeIndex = guardSamples;
+    }
+
+    // The positions past the cleared span are silent already; only the write index moves on.
+    const auto skipped = (n - toClear) % maximumLength;
+    writeIndex += skipped;
+    if (writeIndex >= end)
+        writeIndex -= maximumLength;
+}
+
+void DelayCore::advanceIdle (int n) noexcept
+{
+    int k = 0;
+
+    // Step sample by sample while anything still glides; the rest is the same as one bulk move.
+    for (; k < n && ! (loopSmoother.isSettled() && colourSmoother.isSettled() && lengthsSettled()); ++k)
+    {
+        loopSmoother.advance();
+        colourSmoother.advance();
+        advanceLengths();
+        writeSilence (1);
+    }
+
+    writeSilence (n - k);
+}

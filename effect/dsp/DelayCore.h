@@ -1,0 +1,195 @@
+#pragma once
+
+#include "effect/dsp/DelayLine.h"
+#include "effect/dsp/OnePoleFilter.h"
+#include "effect/dsp/ParameterSmoother.h"
+#include "effect/dsp/SecondOrderFilter.h"
+#include "effect/dsp/SimdLanes.h"
+#include "effect/dsp/StateVariableFilter.h"
+
+#include <array>
+#include <vector>
+
+/** A modelled stereo delay with feedback.
+
+    Per sample: the input plus the scaled loop state is written to the ring; the ring is read with
+    linear interpolation at the smoothed length; the read goes through the optional analog
+    low-pass, a DC blocker and a soft clipper at four times the rate, and becomes the new loop
+    state (after the optional feedback low-pass at twice the rate). What leaves the stage is the
+    loop state through the high-pass and low-pass filters at four times the rate, the colour
+    band-pass and the crossfade panner.
+
+    Lengths glide through two cascaded one-pole smoothers, so a time change bends the pitch
+    rather than jumping. Reads stay between 1 sample and the maximum minus 1, the range in which
+    both interpolation points lie in the written history.
+
+    Sides are 0 (left) and 1 (right) and run side by side in vector lanes. Everything but
+    prepare is free of allocation.
+*/
+class DelayCore : public DelayLine
+{
+public:
+    explicit DelayCore (const SampleRateConstants& constants);
+
+    /** May allocate the buffers (kept when the new maximum fits); clears every state. */
+    void prepare (double rate, int blockSize, double maximumSeconds) override;
+
+    /** Feedback value 0..1; the loop gain is 1.1 times its square. */
+    void setFeedback (int side, float value) noexcept;
+    [[nodiscard]] float getLoopGain (int side) const noexcept    { return loopGain[(std::size_t) side]; }
+
+    void setHighPassFrequency (int side, float hz) noexcept     { highPassHz[(std::size_t) side] = hz; }
+    void setLowPassFrequency (int side, float hz) noexcept      { lowPassHz[(std::size_t) side] = hz; }
+    /** Amount of the tone band-pass added to the output, -1..3. */
+    void setColour (int side, float amount) noexcept            { colour[(std::size_t) side] = amount; }
+    /** 0 puts a side fully left, 1 in the centre, 2 fully right. */
+    void setPan (int side, float position) noexcept             { pan[(std::size_t) side] = position; }
+
+    /** Cross-feeds the loop: left feeds right and right feeds left, one loop gain per round
+        trip. */
+    void setPingPong (bool on) noexcept                         { pingPong = on; }
+    void setFeedbackFilter (bool on) noexcept                   { feedbackFilterOn = on; }
+    void setFeedbackFilterFrequency (float hz) noexcept         { feedbackFilterHz = hz; }
+    void setAnalogFeedback (bool on) noexcept                   { analogFeedbackOn = on; }
+
+    /** n samples; the inputs may be the outputs. A sample that is not finite is taken as
+        silence. */
+    void process (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+
+    /** Advances the smoothers and the write position over n samples of silence, without running
+        the loop or the filters. */
+    void advanceIdle (int n) noexcept;
+
+private:
+    using Float4 = SimdLanes::Float4;
+    using Double2 = SimdLanes::Double2;
+
+    /** Half-band stages of both sides in one vector. An up-sampler's lanes are (A left, B left,
+        A right, B right); a down-sampler's are (B, A, B, A), so that each side's pair of
+        sub-samples enters in order, the earlier one through B. */
+    struct HalfBandLanes
+    {
+        Float4 coefficient;
+        Float4 previousInput {}, previousOutput {};
+
+        Float4 process (Float4 x) noexcept
+        {
+            const auto y = coefficient * (x - previousOutput) + previousInput;
+            previousInput = x;
+            previousOutput = y;
+            return y;
+        }
+
+        void reset() noexcept                   { previousInput = previousOutput = Float4 {}; }
+        void resetSide (int side) noexcept;
+    };
+
+    struct QuadUp
+    {
+        HalfBandLanes outer, inner;
+        /** Gives (s0, s1) and (s2, s3) of each side as (left, left, right, right). */
+        void process (float left, float right, Float4& first, Float4& second) noexcept;
+    };
+
+    struct QuadDown
+    {
+        HalfBandLanes inner, outer;
+        void process (Float4 first, Float4 second, float& left, float& right) noexcept;
+    };
+
+    /** The one-pole low-pass step of both sides, in double precision. */
+    struct OnePoleLanes
+    {
+        Double2 state {};
+
+        Double2 process (Double2 x, double gain) noexcept
+        {
+            const auto v = (x - state) * gain;
+            const auto y = v + state;
+            state = y + v;
+            return y;
+        }
+    };
+
+    /** The high-pass and the low-pass state-variable filters of both sides in one vector: lanes
+        (high-pass left, high-pass right, low-pass left, low-pass right). The low-pass lanes run
+        one sub-sample behind, on what the high-pass lanes gave the step before. */
+    struct FilterLanes
+    {
+        Float4 g {}, gPlusTwoU {}, d {};
+        Float4 bandFromInput {}, bandFromBand {}, bandFromLow {};
+        Float4 nextBandFromBand {}, nextBandFromInput {}, nextBandFromLow {};
+        Float4 nextLowFromInput {}, nextLowFromBand {}, nextLowFromLow {};
+        Float4 band {}, low {};
+
+        void setCoefficients (const StateVariableFilter::Coefficients& highPassLeft, const StateVariableFilter::Coefficients& highPassRight,
+                              const StateVariableFilter::Coefficients& lowPassLeft, const StateVariableFilter::Coefficients& lowPassRight) noexcept;
+
+        /** One step of every lane; gives the high-pass in lanes 0, 1 and the low-pass in 2, 3. */
+        Float4 process (Float4 x) noexcept;
+
+        /** The same for the lanes a mask selects; the other lanes keep their states. */
+        Float4 process (Float4 x, SimdLanes::Int4 lanes) noexcept;
+    };
+
+    /** Per sample of a chunk, what the loop pass leaves for the output pass. */
+    static constexpr int chunkSize = 64;
+
+    struct ChunkValues
+    {
+        float loopL[chunkSize], loopR[chunkSize];
+        float colourL[chunkSize], colourR[chunkSize];
+        float panL[chunkSize], panR[chunkSize];
+    };
+
+    void setSmootherTargets() noexcept;
+    void advanceLengths() noexcept;
+    [[nodiscard]] bool lengthsSettled() const noexcept;
+    void writeSilence (int n) noexcept;
+    void advanceWriteIndex() noexcept;
+    void resetLoop() noexcept;
+    [[nodiscard]] float readInterpolated (const float* buffer, double length) const noexcept;
+    void runLoop (float readL, float readR) noexcept;
+    void renderOutput (const ChunkValues& values, int count, float* outL, float* outR) noexcept;
+
+    std::array<float, 2> feedback {};
+    std::array<float, 2> loopGain {};
+    std::array<float, 2> highPassHz { 40.0f, 40.0f };
+    std::array<float, 2> lowPassHz { 22000.0f, 22000.0f };
+
+    ParameterSmoother loopSmoother;     // loop gain L, R, pan L, R
+    ParameterSmoother colourSmoother;   // colour L, R
+    double lengthCoefficient = 0.0;
+    std::array<double, 2> lengthStage1 {}, lengthStage2 {};
+
+    // These filters hold the settings and coefficients; the stage keeps the states of both sides
+    // in the vector lanes below.
+    OnePoleFilter feedbackFilter;
+    OnePoleFilter dcBlocker;
+    OnePoleFilter analogLowPass;
+    SecondOrderFilter tone;
+    StateVariableFilter highPassL, lowPassL, highPassR, lowPassR;
+
+    QuadUp clipperUp;
+    QuadDown clipperDown;
+    HalfBandLanes feedbackUp, feedbackDown;
+    QuadUp outputUp;
+    QuadDown outputDown;
+    OnePoleLanes analogState, dcState, feedbackState;
+    FilterLanes outputFilters;
+    Float4 toneX1 {}, toneX2 {}, toneY1 {}, toneY2 {};
+
+    std::vector<float> bufferL, bufferR;
+    int capacity = 0;
+    int writeIndex = guardSamples;
+    int silentRun = 0;      // samples of silence written since the last audio
+
+    std::array<float, 2> loopState {};
+    std::array<float, 2> colour {};
+    std::array<float, 2> pan { 0.0f, 2.0f };
+
+    bool pingPong = false;
+    bool feedbackFilterOn = false;
+    bool analogFeedbackOn = false;
+    float feedbackFilterHz = 1000.0f;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+/** A polyphase FIR interpolator and decimator pair by a factor L, sharing one windowed-sinc
+    prototype of L x T taps (T taps per phase). The prototype is built once per process for each
+    (L, T) and shared by every instance.
+
+    Both directions are causal, linear in phase and together delay a signal by T + 1 - 1/L
+    samples of the base rate (each side holds its newest sample one position apart from the
+    rest of its window).
+*/
+class PolyphaseOversampler
+{
+public:
+    struct Tables;
+
+    /** Allocates the rings; factor and taps of at least 1. */
+    PolyphaseOversampler (int factor, int taps);
+    ~PolyphaseOversampler();
+
+    PolyphaseOversampler (PolyphaseOversampler&&) noexcept;
+    PolyphaseOversampler& operator= (PolyphaseOversampler&&) noexcept;
+
+    [[nodiscard]] int getFactor() const noexcept                { return factor; }
+    [[nodiscard]] int getTaps() const noexcept                  { return taps; }
+
+    /** The prototype, factor x taps coefficients (the last one 0). */
+    [[nodiscard]] const std::vector<float>& getPrototype() const noexcept;
+
+    /** One base-rate sample in, factor sub-samples out. */
+    void interpolate (float x, float* subSamples) noexcept;
+
+    /** factor sub-samples in, one base-rate sample out. */
+    [[nodiscard]] float decimate (const float* subSamples) noexcept;
+
+    /** Clears both rings. */
+    void reset() noexcept;
+
+private:
+    int factor;
+    int taps;
+    std::shared_ptr<const Tables> tables;
+    std::vector<float> interpolatorRing;    // 2 T: the last T inputs, written twice
+    std::vector<float> decimatorRing;       // 2 T slots of L sub-samples, written twice
+    int interpolatorPosition = 0;
+    int decimatorPosition = 0;
+};
