@@ -1,38 +1,9 @@
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "effect/Vornaxel.h"
+#include "framework/core/PluginAudioProcessor.h"
 
-namespace
-{
-// Passes audio through until the framework's host adapter takes its place.
-class PassThroughProcessor final : public juce::AudioProcessor
-{
-public:
-    PassThroughProcessor()
-        : AudioProcessor (BusesProperties()
-                              .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                              .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
-    {
-    }
-
-    const juce::String getName() const override { return "Vornaxel"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-} // namespace
-
+// JUCE's wrappers take ownership of the processor they are handed.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new PassThroughProcessor();
+    return std::make_unique<PluginAudioProcessor> (std::make_unique<Vornaxel>(),
+                                                   Vornaxel::createBusesProperties()).release();
 }

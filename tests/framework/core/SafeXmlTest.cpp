@@ -4,6 +4,7 @@
 
 #include <string>
 #include <vector>
+#include "tests/support/TemporaryFolder.h"
 
 namespace
 {
@@ -33,29 +34,6 @@ namespace
         return bytes;
     }
 
-    class TempFolder
-    {
-    public:
-        TempFolder()
-            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getChildFile ("vornaxel-test-" + juce::Uuid().toString()))
-        {
-            folder.createDirectory();
-        }
-
-        ~TempFolder() { folder.deleteRecursively(); }
-
-        juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
-
-        juce::File write (const juce::String& name, const Bytes& bytes) const
-        {
-            auto f = file (name);
-            f.replaceWithData (bytes.data(), bytes.size());
-            return f;
-        }
-
-        const juce::File folder;
-    };
 
     // "Grinning face" outside the basic plane, written as a surrogate pair in UTF-16.
     const juce::String nonBmpText = juce::String::charToString ((juce::juce_wchar) 0x1f600);
@@ -117,7 +95,7 @@ TEST (SafeXmlTest, RefusesEveryDocumentHoldingADoctype)
 
 TEST (SafeXmlTest, NeverReadsAFileAnEntityNames)
 {
-    TempFolder temp;
+    TestSupport::TemporaryFolder temp;
     const auto secret = temp.write ("secret.txt", utf8Bytes ("TOP-SECRET"));
 
     // With the declaration refused, an entity reference is only text: nothing resolves it from disk.
@@ -141,7 +119,7 @@ TEST (SafeXmlTest, OuterElementOnlyReadsTheRootsAttributes)
 
 TEST (SafeXmlTest, ReadsFilesWithinTheirLimits)
 {
-    TempFolder temp;
+    TestSupport::TemporaryFolder temp;
     const juce::String doc ("<Root name=\"" + sampleText + "\"><Child/></Root>");
 
     for (const auto& [name, bytes] : { std::pair { "le.xml", utf16Bytes (doc, false) },
@@ -158,13 +136,13 @@ TEST (SafeXmlTest, ReadsFilesWithinTheirLimits)
     EXPECT_EQ (SafeXml::readFile (plain, plain.getSize() - 1), nullptr) << "over the size limit";
     EXPECT_NE (SafeXml::readFile (plain, plain.getSize()), nullptr) << "exactly at the limit";
     EXPECT_EQ (SafeXml::readFile (temp.file ("missing.xml")), nullptr);
-    EXPECT_EQ (SafeXml::readFile (temp.folder), nullptr) << "a folder is no file";
+    EXPECT_EQ (SafeXml::readFile (temp.root), nullptr) << "a folder is no file";
     EXPECT_EQ (SafeXml::readFile (temp.write ("doctype.xml", utf8Bytes ("<!DOCTYPE r><r/>"))), nullptr);
 }
 
 TEST (SafeXmlTest, HeaderReadsSeeOnlyTheFirstBytes)
 {
-    TempFolder temp;
+    TestSupport::TemporaryFolder temp;
     const auto padding = std::string (SafeXml::headerBytes, ' ');
 
     const auto early = temp.write ("early.xml", utf8Bytes ("<Root a=\"1\">" + padding + "<Child/></Root>"));
@@ -185,7 +163,7 @@ TEST (SafeXmlTest, HeaderReadsSeeOnlyTheFirstBytes)
 
 TEST (SafeXmlTest, WritesTheStandardFormAndReplacesTheFile)
 {
-    TempFolder temp;
+    TestSupport::TemporaryFolder temp;
     const auto target = temp.file ("out.xml");
     target.replaceWithText ("old contents");
 
@@ -208,12 +186,12 @@ TEST (SafeXmlTest, WritesTheStandardFormAndReplacesTheFile)
     ASSERT_NE (reread, nullptr);
     EXPECT_TRUE (reread->isEquivalentTo (&root, false));
 
-    EXPECT_EQ (temp.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "no temporary left behind";
+    EXPECT_EQ (temp.root.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "no temporary left behind";
 }
 
 TEST (SafeXmlTest, AFailedWriteReportsFailureAndKeepsWhatWasThere)
 {
-    TempFolder temp;
+    TestSupport::TemporaryFolder temp;
     const juce::XmlElement root ("Root");
 
     EXPECT_FALSE (SafeXml::writeFile (root, temp.file ("no-such-folder").getChildFile ("out.xml")));

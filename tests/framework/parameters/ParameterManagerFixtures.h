@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include "tests/support/TemporaryFolder.h"
 
 namespace testing_support
 {
@@ -47,20 +48,4 @@ namespace testing_support
         manager.loadParameterTable (utf8.data(), (int) utf8.size());
     }
 
-    class TempFolder
-    {
-    public:
-        TempFolder()
-            : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getChildFile ("vornaxel-test-" + juce::Uuid().toString()))
-        {
-            folder.createDirectory();
-        }
-
-        ~TempFolder() { folder.deleteRecursively(); }
-
-        juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
-
-        const juce::File folder;
-    };
 }

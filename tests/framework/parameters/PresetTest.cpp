@@ -66,7 +66,7 @@ namespace
     {
     protected:
         std::unique_ptr<LockingParameterManager> manager = makeProductManager();
-        TempFolder temp;
+        TestSupport::TemporaryFolder temp;
 
         Preset capturedWithAttributes() const
         {

@@ -1,0 +1,58 @@
+#include "framework/core/BasePlugin.h"
+
+void BasePlugin::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    const auto previousBlockSize = blockSize;
+    blockSize = maximumBlockSize;
+
+    const auto rateChanged = sampleRateConstants.setSampleRate (sampleRate);
+    const auto firstPreparation = ! preparedOnce;
+    preparedOnce = true;
+
+    offline.store (adapter != nullptr && adapter->isNonRealtime() ? 1 : 0);
+    prepared.store (1);
+
+    // The product's listeners see the quality that applies now, before it prepares.
+    applyProcessingQuality();
+
+    prepare (rateChanged || firstPreparation, blockSize != previousBlockSize);
+    reportLatency();
+}
+
+void BasePlugin::release()
+{
+    prepared.store (0);
+    releaseResources();
+}
+
+void BasePlugin::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed)
+{
+    if (! bypassed)
+    {
+        const auto nowOffline = adapter != nullptr && adapter->isNonRealtime() ? 1 : 0;
+
+        if (offline.exchange (nowOffline) != nowOffline)
+            applyProcessingQuality();
+    }
+
+    processContext.buffer = &buffer;
+    processContext.midi = &midi;
+    processContext.numInputChannels = adapter != nullptr ? adapter->getTotalNumInputChannels() : buffer.getNumChannels();
+    processContext.numOutputChannels = adapter != nullptr ? adapter->getTotalNumOutputChannels() : buffer.getNumChannels();
+    processContext.playHead = adapter != nullptr ? adapter->getPlayHead() : nullptr;
+    processContext.bypassed = bypassed;
+
+    // Flush-to-zero and denormals-are-zero for the product's processing only; the host's
+    // floating-point state is restored when this scope ends.
+    const juce::ScopedNoDenormals noDenormals;
+    processBlock (processContext);
+}
+
+void BasePlugin::applyProcessingQuality()
+{
+    if (qualityParameter == nullptr)
+        return;
+
+    if (auto* source = offline.load() == 1 ? offlineQuality : realtimeQuality)
+        qualityParameter->copyValueFrom (*source, true);
+}

@@ -1,0 +1,260 @@
+#include "AdapterTestProduct.h"
+
+#include "framework/parameters/MidiControl.h"
+
+#include <gtest/gtest.h>
+
+using namespace adapter_test;
+
+namespace
+{
+juce::MemoryBlock chunkOf (PluginAudioProcessor& processor)
+{
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+    return chunk;
+}
+
+void restore (PluginAudioProcessor& processor, const juce::MemoryBlock& chunk)
+{
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+}
+
+/** A host chunk around any text, made by hand rather than by the code under test. */
+juce::MemoryBlock binaryChunk (const juce::String& text, int declaredLength = -1)
+{
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    out.writeInt (declaredLength >= 0 ? declaredLength : (int) text.getNumBytesAsUTF8());
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+juce::String stateWithGain (const juce::String& root, const juce::String& application, const juce::String& gain)
+{
+    return "<" + root + " application=\"" + application + "\"><ParametersState><Preset name=\"P\"><Parameters>"
+         + "<param name=\"Gain\" value=\"" + gain + "\"/></Parameters></Preset></ParametersState></" + root + ">";
+}
+
+juce::StringArray childTags (const juce::XmlElement& element)
+{
+    juce::StringArray tags;
+
+    for (auto* child : element.getChildIterator())
+        tags.add (child->getTagName());
+
+    return tags;
+}
+
+juce::StringArray listFiles (const juce::File& folder)
+{
+    juce::StringArray paths;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
+        paths.add (entry.getFile().getRelativePathFrom (folder));
+
+    paths.sort (false);
+    return paths;
+}
+} // namespace
+
+TEST (PluginState, DocumentHoldsEveryPartInOrder)
+{
+    TestSupport::TemporaryFolder scratch;
+
+    for (const bool automationMap : { false, true })
+    {
+        Options options;
+        options.hostAutomationMap = automationMap;
+        const auto processor = createProcessor (scratch, options);
+        const auto state = processor->getPlugin().createStateXml (false);
+
+        ASSERT_NE (state, nullptr);
+        EXPECT_EQ (state->getTagName(), "PluginState");
+        EXPECT_EQ (state->getStringAttribute ("application"), "AdapterProduct");
+
+        juce::StringArray expected { "ProcessingQuality", "ParametersState", "NotPresetableParams", "MidiControlMap" };
+
+        if (automationMap)
+            expected.add ("HostAutomationMap");
+
+        expected.add ("Editor");
+        EXPECT_EQ (childTags (*state), expected);
+
+        const auto* quality = state->getChildByName ("ProcessingQuality")->getChildByName ("Preset");
+        ASSERT_NE (quality, nullptr);
+        juce::StringArray qualityNames;
+
+        for (auto* param : quality->getChildByName ("Parameters")->getChildIterator())
+            qualityNames.add (param->getStringAttribute ("name") + "=" + param->getStringAttribute ("value"));
+
+        EXPECT_EQ (qualityNames, juce::StringArray ({ "Real-time Processing Quality=Normal",
+                                                      "Offline Processing Quality=Normal" }));
+    }
+}
+
+TEST (PluginState, HostChunkIsBinaryXmlThatRestoresAFreshInstance)
+{
+    TestSupport::TemporaryFolder scratch;
+    const auto source = createProcessor (scratch);
+    auto& product = productOf (*source);
+    product.parameter (0).setFromText ("-3", true);
+    product.parameter (3).setFromText ("80", true);
+    product.getParameterManager().setParameterFromText (BasePlugin::offlineQualityIndex, "High");
+    product.getMidiControl().assign (&product.parameter (1), 21);
+
+    const auto chunk = chunkOf (*source);
+    const auto* bytes = static_cast<const char*> (chunk.getData());
+    ASSERT_GT (chunk.getSize(), 9u);
+    EXPECT_EQ (juce::String (bytes, 4), "VC2!");
+    EXPECT_EQ ((size_t) juce::ByteOrder::littleEndianInt (bytes + 4), chunk.getSize() - 9);
+    EXPECT_EQ (bytes[chunk.getSize() - 1], 0);
+
+    const auto target = createProcessor (scratch);
+    auto& restored = productOf (*target);
+    restore (*target, chunk);
+
+    EXPECT_EQ (restored.parameter (0).getText(), product.parameter (0).getText());
+    EXPECT_EQ (restored.parameter (3).getText(), product.parameter (3).getText());
+    EXPECT_EQ (restored.getOfflineQualityParameter()->getText(), "High");
+    EXPECT_EQ (restored.getMidiControl().getParameterForController (21), &restored.parameter (1));
+    EXPECT_EQ (restored.getRestoreCount(), 1);
+    EXPECT_EQ (chunkOf (*target), chunk);
+}
+
+TEST (PluginState, ChunksThatHoldNoStateOfThisPluginChangeNothing)
+{
+    struct Case { const char* name; juce::MemoryBlock chunk; const char* expectedGain; };
+    const auto accepted = stateWithGain ("pluginstate", "ADAPTERPRODUCT", "6");
+    const Case cases[] = {
+        { "empty", {}, "0" },
+        { "one byte", juce::MemoryBlock (1, true), "0" },
+        { "eight bytes", juce::MemoryBlock ("VC2!\x05\0\0\0", 8), "0" },
+        { "no magic", [&] { auto c = binaryChunk (accepted); c[0] = 'X'; return c; }(), "0" },
+        { "zero length", binaryChunk (accepted, 0), "0" },
+        { "not XML", binaryChunk ("this is not a document"), "0" },
+        { "other application", binaryChunk (stateWithGain ("PluginState", "Other", "6")), "0" },
+        { "other root", binaryChunk (stateWithGain ("Preset", "AdapterProduct", "6")), "0" },
+        { "document type", binaryChunk ("<!DOCTYPE x [<!ENTITY e \"6\">]>" + stateWithGain ("PluginState", "AdapterProduct", "&e;")), "0" },
+        { "other letter case", binaryChunk (accepted), "6" },
+        { "length beyond the data", binaryChunk (accepted, 100000), "6" },
+    };
+
+    TestSupport::TemporaryFolder scratch;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto processor = createProcessor (scratch);
+        restore (*processor, c.chunk);
+        EXPECT_EQ (productOf (*processor).parameter (0).getText(), c.expectedGain);
+        EXPECT_EQ (processor->getPlugin().getRestoreCount(), 1);
+    }
+}
+
+TEST (PluginState, AnAaxHostGetsOneZeroByteUntilItRestoredAState)
+{
+    TestSupport::TemporaryFolder scratch;
+    Host aax;
+    aax.wrapper = juce::AudioProcessor::wrapperType_AAX;
+    const auto processor = createProcessor (scratch, {}, aax);
+
+    juce::MemoryBlock chunk ("leftover", 8);
+    processor->getStateInformation (chunk);
+    EXPECT_EQ (chunk, juce::MemoryBlock (1, true));
+
+    processor->setStateInformation (nullptr, 0);
+    EXPECT_GT (chunkOf (*processor).getSize(), 9u);
+}
+
+TEST (PluginState, ChildrenAreReadByTagAndMissingOnesLeaveTheirPartAlone)
+{
+    TestSupport::TemporaryFolder scratch;
+    const auto processor = createProcessor (scratch);
+    auto& product = productOf (*processor);
+    product.getMidiControl().assign (&product.parameter (3), 7);
+
+    const auto document = juce::parseXML (R"(<PluginState application="AdapterProduct">
+        <parametersstate><Preset name="First"><Parameters><param name="Gain" value="3"/></Parameters></Preset></parametersstate>
+        <ParametersState><Preset name="Second"><Parameters><param name="Gain" value="9"/></Parameters></Preset></ParametersState>
+        <HostAutomationMap name="AdapterProduct"/>
+      </PluginState>)");
+    product.setStateXml (document.get());
+
+    EXPECT_EQ (product.parameter (0).getText(), "3");
+    EXPECT_EQ (product.getContentNameText (0), "First");
+    EXPECT_EQ (product.getMidiControl().getParameterForController (7), &product.parameter (3));
+    EXPECT_EQ (product.getHostSlotParameter (0), &product.parameter (0));
+}
+
+TEST (PluginState, UserDefaultStateIsSavedAndAppliedAtSetUp)
+{
+    TestSupport::TemporaryFolder scratch;
+    {
+        const auto processor = createProcessor (scratch);
+        productOf (*processor).parameter (0).setFromText ("4", true);
+        ASSERT_TRUE (processor->getPlugin().saveUserDefaultState());
+        EXPECT_EQ (processor->getPlugin().getUserDefaultStateFile(),
+                   scratch.userDataFolder ("AdapterProduct").getChildFile ("AdapterProduct.ini"));
+    }
+
+    const auto processor = createProcessor (scratch);
+    EXPECT_EQ (productOf (*processor).parameter (0).getText(), "4");
+    EXPECT_FLOAT_EQ (processor->getParameters()[0]->getDefaultValue(), (4.0f + 12.0f) / 24.0f);
+
+    // A write that cannot land is reported.
+    const auto file = processor->getPlugin().getUserDefaultStateFile();
+    ASSERT_TRUE (file.deleteFile());
+    ASSERT_TRUE (file.createDirectory());
+    EXPECT_FALSE (processor->getPlugin().saveUserDefaultState());
+}
+
+TEST (PluginState, TestHostsCarryTheStateDumpFromInstanceToInstance)
+{
+    TestSupport::TemporaryFolder scratch;
+    Host testHost;
+    testHost.executable = "HOST.EXE";
+    {
+        const auto processor = createProcessor (scratch, {}, testHost);
+        productOf (*processor).parameter (3).setFromText ("70", true);
+    }
+
+    EXPECT_TRUE (scratch.userDataFolder ("AdapterProduct").getChildFile ("AdapterProduct.dump").existsAsFile());
+    const auto processor = createProcessor (scratch, {}, testHost);
+    EXPECT_EQ (productOf (*processor).parameter (3).getText(), "70");
+
+    // Other hosts neither read nor write it.
+    const auto ordinary = createProcessor (scratch);
+    EXPECT_EQ (productOf (*ordinary).parameter (3).getText(), "50");
+
+    const auto dump = processor->getPlugin().getStateDumpFile();
+    ASSERT_TRUE (dump.deleteFile());
+    ASSERT_TRUE (dump.createDirectory());
+    EXPECT_FALSE (processor->getPlugin().saveStateDump());
+}
+
+TEST (PluginState, TheLv2DescriptionRunTouchesNoUserFiles)
+{
+    TestSupport::TemporaryFolder scratch;
+    {
+        const auto processor = createProcessor (scratch);
+        productOf (*processor).parameter (0).setFromText ("5", true);
+        ASSERT_TRUE (processor->getPlugin().saveUserDefaultState());
+    }
+
+    const auto before = listFiles (scratch.root);
+    Host describer;
+    describer.wrapper = juce::AudioProcessor::wrapperType_LV2;
+    describer.executable = "juce_lv2_helper";
+    Options options;
+    options.keepsStateDump = true;
+    {
+        const auto processor = createProcessor (scratch, options, describer);
+        EXPECT_EQ (productOf (*processor).parameter (0).getText(), "0");
+        EXPECT_FALSE (processor->getPlugin().saveUserDefaultState());
+        EXPECT_GT (chunkOf (*processor).getSize(), 9u);
+    }
+
+    EXPECT_EQ (listFiles (scratch.root), before);
+}

@@ -1,0 +1,209 @@
+#include "framework/core/PluginFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace
+{
+    class PluginFoldersTest : public ::testing::Test
+    {
+    protected:
+        PluginFoldersTest()
+        {
+            root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                       .getNonexistentChildFile ("PluginFoldersTest", {});
+            root.createDirectory();
+
+            roots.sharedData.add (root.getChildFile ("data"));
+            roots.sharedData.add (root.getChildFile ("usr-local-share"));
+            roots.sharedData.add (root.getChildFile ("usr-share"));
+            roots.userData = root.getChildFile ("config");
+            roots.temporary = root.getChildFile ("tmp");
+        }
+
+        ~PluginFoldersTest() override { root.deleteRecursively(); }
+
+        static juce::File product (const juce::File& base)
+        {
+            return base.getChildFile ("Orv Group").getChildFile ("Vornaxel");
+        }
+
+        juce::File root;
+        FolderRoots roots;
+    };
+
+    /** Sets an environment variable for one scope and puts the old value back. */
+    class ScopedEnvironment
+    {
+    public:
+        ScopedEnvironment (const char* nameToSet, const char* value) : name (nameToSet)
+        {
+            if (const auto* old = std::getenv (name))
+                previous = old;
+
+            ::setenv (name, value, 1);
+        }
+
+        ~ScopedEnvironment()
+        {
+            if (previous)
+                ::setenv (name, previous->c_str(), 1);
+            else
+                ::unsetenv (name);
+        }
+
+    private:
+        const char* name;
+        std::optional<std::string> previous;
+    };
+}
+
+TEST_F (PluginFoldersTest, LaysOutTheProductFoldersUnderTheRoots)
+{
+    PluginFolders folders;
+    folders.initialise ("Vornaxel", {}, roots);
+
+    const auto userData = product (roots.userData);
+    EXPECT_EQ (folders.getUserDataFolder(), userData);
+    EXPECT_EQ (folders.getFolder ("UserData"), userData);
+    EXPECT_TRUE (userData.isDirectory());
+    EXPECT_EQ (folders.getFolder ("UserStore"), userData.getChildFile ("UserStore"));
+    EXPECT_TRUE (userData.getChildFile ("UserStore").isDirectory());
+    EXPECT_EQ (folders.getActionLogFolder(), userData);
+
+    // Shared data is only looked up, never created.
+    const auto appData = product (roots.sharedData[0]);
+    EXPECT_EQ (folders.getApplicationDataFolder(), appData);
+    EXPECT_EQ (folders.getFolder ("AppData"), appData);
+    EXPECT_FALSE (appData.exists());
+
+    EXPECT_EQ (folders.getFolder ("appdata"), juce::File());
+    EXPECT_EQ (PluginFolders::withMakerName ("/Vornaxel"), "Orv Group/Vornaxel");
+}
+
+TEST_F (PluginFoldersTest, SharedDataFallsBackToTheFirstRootHoldingTheProduct)
+{
+    struct Case { bool present[3]; int expected; };
+    constexpr Case cases[] = {
+        { { false, false, false }, 0 },
+        { { false, false, true  }, 2 },
+        { { false, true,  true  }, 1 },
+        { { true,  false, true  }, 0 },
+    };
+
+    for (const auto& k : cases)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            roots.sharedData[i].deleteRecursively();
+            if (k.present[i])
+                product (roots.sharedData[i]).createDirectory();
+        }
+
+        EXPECT_EQ (PluginFolders::getCommonMakerFolder ("Vornaxel", roots), product (roots.sharedData[k.expected]))
+            << "expected root " << k.expected;
+    }
+
+    EXPECT_EQ (PluginFolders::getCommonMakerFolder ("Vornaxel", FolderRoots {}), juce::File());
+}
+
+TEST_F (PluginFoldersTest, BuildSubFoldersTakeOverWhenTheyExist)
+{
+    const auto userBuild = product (roots.userData).getChildFile ("ABCD1234");
+    const auto appBuild = product (roots.sharedData[2]).getChildFile ("ABCD1234");
+    ASSERT_TRUE (userBuild.createDirectory().wasOk());
+    ASSERT_TRUE (appBuild.createDirectory().wasOk());
+
+    PluginFolders folders;
+    folders.initialise ("Vornaxel", "ABCD1234", roots);
+
+    EXPECT_EQ (folders.getUserDataFolder(), userBuild);
+    EXPECT_EQ (folders.getFolder ("UserStore"), userBuild.getChildFile ("UserStore"));
+    EXPECT_TRUE (userBuild.getChildFile ("UserStore").isDirectory());
+    EXPECT_EQ (folders.getApplicationDataFolder(), appBuild);
+    EXPECT_EQ (folders.getActionLogFolder(), product (roots.userData));
+
+    PluginFolders otherBuild;
+    otherBuild.initialise ("Vornaxel", "FFFF0000", roots);
+    EXPECT_EQ (otherBuild.getUserDataFolder(), product (roots.userData));
+    EXPECT_EQ (otherBuild.getApplicationDataFolder(), product (roots.sharedData[2]));
+}
+
+TEST_F (PluginFoldersTest, EachInstanceHasAPrivateTemporaryFolderDeletedWithIt)
+{
+    auto first = std::make_unique<PluginFolders>();
+    PluginFolders second;
+    first->initialise ("Vornaxel", {}, roots);
+    second.initialise ("Vornaxel", {}, roots);
+
+    const auto firstTemp = first->getTemporaryFolder();
+    const auto secondTemp = second.getTemporaryFolder();
+
+    EXPECT_NE (firstTemp, secondTemp);
+    EXPECT_EQ (firstTemp.getParentDirectory(), product (roots.temporary));
+    EXPECT_TRUE (juce::Uuid (firstTemp.getFileName()).toString() == firstTemp.getFileName());
+
+    for (const auto& folder : { firstTemp, secondTemp })
+    {
+        struct stat info {};
+        ASSERT_EQ (::stat (folder.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_TRUE (S_ISDIR (info.st_mode));
+        EXPECT_EQ (info.st_mode & 0777, 0700u);
+    }
+
+    ASSERT_TRUE (firstTemp.getChildFile ("nested").getChildFile ("file.bin").create().wasOk());
+    first.reset();
+
+    EXPECT_FALSE (firstTemp.exists());
+    EXPECT_TRUE (secondTemp.isDirectory());
+}
+
+TEST_F (PluginFoldersTest, AddFolderRefusesEmptyAndRepeatedNames)
+{
+    PluginFolders folders;
+    const auto presets = root.getChildFile ("a").getChildFile ("Presets");
+    const auto other = root.getChildFile ("other");
+
+    EXPECT_FALSE (folders.addFolder ({}, presets, true));
+    EXPECT_FALSE (folders.addFolder ("Empty", juce::File(), true));
+    EXPECT_FALSE (presets.exists());
+
+    EXPECT_TRUE (folders.addFolder ("UserPresets", presets, true));
+    EXPECT_TRUE (presets.isDirectory());
+
+    EXPECT_FALSE (folders.addFolder ("UserPresets", other, true));
+    EXPECT_EQ (folders.getFolder ("UserPresets"), presets);
+    EXPECT_FALSE (other.exists());
+
+    EXPECT_TRUE (folders.addFolder ("Later", other, false));
+    EXPECT_FALSE (other.exists());
+}
+
+TEST_F (PluginFoldersTest, EnvironmentRootsFollowXdgAndIgnoreRelativeValues)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    {
+        const ScopedEnvironment data ("XDG_DATA_HOME", root.getChildFile ("xdg-data").getFullPathName().toRawUTF8());
+        const ScopedEnvironment config ("XDG_CONFIG_HOME", root.getChildFile ("xdg-config").getFullPathName().toRawUTF8());
+
+        const auto fromEnvironment = FolderRoots::fromEnvironment();
+        ASSERT_EQ (fromEnvironment.sharedData.size(), 3);
+        EXPECT_EQ (fromEnvironment.sharedData[0], root.getChildFile ("xdg-data"));
+        EXPECT_EQ (fromEnvironment.sharedData[1], juce::File ("/usr/local/share"));
+        EXPECT_EQ (fromEnvironment.sharedData[2], juce::File ("/usr/share"));
+        EXPECT_EQ (fromEnvironment.userData, root.getChildFile ("xdg-config"));
+        EXPECT_EQ (fromEnvironment.temporary, juce::File::getSpecialLocation (juce::File::tempDirectory));
+    }
+    {
+        const ScopedEnvironment data ("XDG_DATA_HOME", "relative/data");
+        const ScopedEnvironment config ("XDG_CONFIG_HOME", "");
+
+        const auto fromEnvironment = FolderRoots::fromEnvironment();
+        EXPECT_EQ (fromEnvironment.sharedData[0], home.getChildFile (".local").getChildFile ("share"));
+        EXPECT_EQ (fromEnvironment.userData, home.getChildFile (".config"));
+    }
+}

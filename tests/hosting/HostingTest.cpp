@@ -1,0 +1,278 @@
+#include "HostedPlugin.h"
+#include "XErrors.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+struct ExpectedParameter
+{
+    juce::String name;
+    juce::String group;
+};
+
+// The host sees one parameter per automatable parameter of the preset range, in index order,
+// grouped by the table's groups. Read from the table itself, not from the plug-in.
+std::vector<ExpectedParameter> readExpectedParameters()
+{
+    constexpr int presetRangeEnd = 34;
+    std::vector<std::pair<int, ExpectedParameter>> rows;
+    const auto table = juce::parseXML (juce::File (VORNAXEL_PARAMETER_TABLE));
+
+    if (table == nullptr)
+        return {};
+
+    for (auto* group : table->getChildWithTagNameIterator ("group"))
+        for (auto* param : group->getChildWithTagNameIterator ("param"))
+            if (param->getIntAttribute ("index") < presetRangeEnd && param->getBoolAttribute ("auto"))
+                rows.push_back ({ param->getIntAttribute ("index"),
+                                  { param->getStringAttribute ("name"), group->getStringAttribute ("name") } });
+
+    std::sort (rows.begin(), rows.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ExpectedParameter> result;
+
+    for (auto& row : rows)
+        result.push_back (row.second);
+
+    return result;
+}
+
+juce::String findGroupName (const juce::AudioProcessorParameterGroup& tree, const juce::AudioProcessorParameter* parameter)
+{
+    for (auto* node : tree)
+    {
+        if (auto* group = node->getGroup())
+        {
+            for (auto* member : group->getParameters (true))
+                if (member == parameter)
+                    return group->getName();
+        }
+    }
+
+    return {};
+}
+
+// LV2 parameter changes travel as messages that the plug-in reads at its next process call.
+void settle (juce::AudioProcessor& processor)
+{
+    TestSignal signal;
+    processBlocks (processor, signal, 64, 1);
+}
+
+class HostingTest : public testing::TestWithParam<HostedFormat>
+{
+protected:
+    void SetUp() override
+    {
+        plugin = std::make_unique<HostedPlugin> (GetParam());
+        ASSERT_TRUE (plugin->getError().isEmpty()) << plugin->getError();
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> create (double sampleRate = 48000.0, int blockSize = 512)
+    {
+        auto instance = plugin->createInstance (sampleRate, blockSize);
+        EXPECT_NE (instance, nullptr) << plugin->getError();
+
+        if (instance != nullptr)
+        {
+            instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
+            instance->prepareToPlay (sampleRate, blockSize);
+        }
+
+        return instance;
+    }
+
+    std::unique_ptr<HostedPlugin> plugin;
+};
+
+TEST_P (HostingTest, PublishesTheAutomatableParametersInGroupsWithDefaultsAndTexts)
+{
+    const auto expected = readExpectedParameters();
+    ASSERT_FALSE (expected.empty());
+
+    auto instance = create();
+    ASSERT_NE (instance, nullptr);
+
+    // A format may add parameters of its own (bypass); the plug-in's keep their order among them.
+    int previousPosition = -1;
+
+    for (const auto& row : expected)
+    {
+        SCOPED_TRACE (row.name);
+        auto* parameter = findParameter (*instance, row.name);
+        ASSERT_NE (parameter, nullptr);
+        const int position = instance->getParameters().indexOf (parameter);
+        EXPECT_GT (position, previousPosition);
+        previousPosition = position;
+
+        EXPECT_EQ (findGroupName (instance->getParameterTree(), parameter), row.group);
+
+        // The instance starts at the values the host is told are the defaults.
+        EXPECT_NEAR (parameter->getDefaultValue(), parameter->getValue(), 1.0e-4f);
+        EXPECT_TRUE (parameter->getText (parameter->getValue(), 1024).isNotEmpty());
+    }
+
+    auto* gain = findParameter (*instance, "Input Gain");
+    ASSERT_NE (gain, nullptr);
+    EXPECT_NEAR (gain->getDefaultValue(), 0.5f, 1.0e-4f);
+
+    // A text is that of the value asked about, not of the current one. LV2 hosts make their own
+    // texts from the normalised range.
+    EXPECT_NE (gain->getText (0.0f, 1024), gain->getText (1.0f, 1024));
+
+    if (GetParam() == HostedFormat::vst3)
+        EXPECT_TRUE (gain->getText (1.0f, 1024).contains ("12")) << gain->getText (1.0f, 1024);
+    EXPECT_NEAR (gain->getValue(), 0.5f, 1.0e-4f);
+}
+
+// LV2 hosts parse texts themselves; VST3 hosts ask the plug-in.
+TEST (VST3Hosting, ParsesTypedTextsThroughThePlugin)
+{
+    HostedPlugin plugin (HostedFormat::vst3);
+    auto instance = plugin.createInstance();
+    ASSERT_NE (instance, nullptr) << plugin.getError();
+    auto* gain = findParameter (*instance, "Input Gain");
+    ASSERT_NE (gain, nullptr);
+    EXPECT_NEAR (gain->getValueForText ("6"), 0.75f, 1.0e-4f);
+    EXPECT_NEAR (gain->getValueForText (gain->getText (0.25f, 1024)), 0.25f, 1.0e-3f);
+}
+
+TEST_P (HostingTest, ProcessesOddBlockSizesAtSeveralSampleRates)
+{
+    for (const double sampleRate : { 44100.0, 48000.0, 96000.0 })
+    {
+        for (const int blockSize : { 1, 250, 512 })
+        {
+            SCOPED_TRACE (juce::String (sampleRate) + " Hz, " + juce::String (blockSize) + " samples");
+            auto instance = create (sampleRate, 512);
+            ASSERT_NE (instance, nullptr);
+
+            TestSignal signal;
+            const int numBlocks = juce::jmax (1, (int) (sampleRate * 0.25) / blockSize);
+            const float peak = processBlocks (*instance, signal, blockSize, numBlocks);
+            EXPECT_GE (peak, 0.0f) << "output not finite";
+            EXPECT_GT (peak, 0.01f) << "no output";
+            EXPECT_LT (peak, 4.0f);
+            instance->releaseResources();
+        }
+    }
+}
+
+TEST_P (HostingTest, TakesAutomationFromAnotherThreadWhileAudioRuns)
+{
+    auto instance = create (48000.0, 256);
+    ASSERT_NE (instance, nullptr);
+    auto* feedback = findParameter (*instance, "Feedback Left");
+    auto* gain = findParameter (*instance, "Input Gain");
+    ASSERT_NE (feedback, nullptr);
+    ASSERT_NE (gain, nullptr);
+
+    std::atomic<bool> stop { false };
+    std::thread automation ([&]
+    {
+        for (int step = 0; ! stop.load(); ++step)
+        {
+            feedback->setValueNotifyingHost ((float) (step % 101) / 100.0f);
+            gain->setValueNotifyingHost ((float) (step % 37) / 36.0f);
+            std::this_thread::yield();
+        }
+    });
+
+    TestSignal signal;
+    const float peak = processBlocks (*instance, signal, 256, 400);
+    stop = true;
+    automation.join();
+
+    EXPECT_GE (peak, 0.0f) << "output not finite";
+    EXPECT_LT (peak, 8.0f);
+}
+
+TEST_P (HostingTest, RestoresSavedStateIntoAFreshInstance)
+{
+    const std::pair<const char*, float> written[] = { { "Feedback Left", 0.25f },
+                                                      { "Input Gain", 0.75f },
+                                                      { "Ping Pong Mode", 1.0f } };
+    juce::MemoryBlock first;
+    {
+        auto instance = create();
+        ASSERT_NE (instance, nullptr);
+
+        for (const auto& [name, value] : written)
+        {
+            auto* parameter = findParameter (*instance, name);
+            ASSERT_NE (parameter, nullptr) << name;
+            parameter->setValueNotifyingHost (value);
+        }
+
+        settle (*instance);
+        first = saveState (*instance);
+    }
+
+    ASSERT_GT (first.getSize(), 1u);
+    auto restored = create();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (first.getData(), (int) first.getSize());
+    settle (*restored);
+
+    for (const auto& [name, value] : written)
+        EXPECT_NEAR (findParameter (*restored, name)->getValue(), value, 1.0e-3f) << name;
+
+    // A second round trip changes nothing, to the byte.
+    const auto second = saveState (*restored);
+    auto again = create();
+    ASSERT_NE (again, nullptr);
+    again->setStateInformation (second.getData(), (int) second.getSize());
+    settle (*again);
+    const auto third = saveState (*again);
+    EXPECT_EQ (second, third);
+}
+
+TEST_P (HostingTest, SurvivesRepeatedCreationAndDestruction)
+{
+    for (int round = 0; round < 25; ++round)
+    {
+        auto instance = create (round % 2 == 0 ? 44100.0 : 48000.0, 128);
+        ASSERT_NE (instance, nullptr) << "round " << round;
+
+        if (round % 5 == 0)
+        {
+            TestSignal signal;
+            EXPECT_GE (processBlocks (*instance, signal, 128, 4), 0.0f);
+        }
+    }
+}
+
+TEST_P (HostingTest, OpensAndClosesTheEditor)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no display";
+
+    auto instance = create();
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (instance->hasEditor());
+    ignoreXErrors();
+
+    for (int round = 0; round < 3; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditor());
+        ASSERT_NE (editor, nullptr);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+        EXPECT_GT (editor->getWidth(), 0);
+        EXPECT_GT (editor->getHeight(), 0);
+
+        TestSignal signal;
+        EXPECT_GE (processBlocks (*instance, signal, 256, 4), 0.0f);
+        editor.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostingTest, testing::Values (HostedFormat::vst3, HostedFormat::lv2),
+                          [] (const testing::TestParamInfo<HostedFormat>& info)
+                          { return std::string (getFormatName (info.param)); });
+} // namespace

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs the LV2 bundle in jalv over a dummy JACK server for a few seconds, with audio routed
+# through it, and checks that it registered its ports, ran and exited cleanly.
+# Usage: run-in-jalv.sh BUNDLE_DIR URI
+set -uo pipefail
+bundle="$1"
+uri="$2"
+work="$(mktemp -d)"
+server="vornaxel-jalv-$$"
+jackd_pid=""
+
+cleanup()
+{
+    [ -n "$jackd_pid" ] && kill "$jackd_pid" 2>/dev/null && wait "$jackd_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail()
+{
+    echo "FAIL: $*"
+    for log in "$work"/*.log; do echo "--- $(basename "$log")"; cat "$log"; done
+    exit 1
+}
+
+export JACK_DEFAULT_SERVER="$server"
+export JACK_NO_AUDIO_RESERVATION=1
+export JACK_NO_START_SERVER=1
+export LV2_PATH="$(dirname "$bundle")"
+
+jackd --no-realtime -n "$server" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+jackd_pid=$!
+jack_wait -w -t 10 >/dev/null 2>&1 || fail "the dummy JACK server did not start"
+
+# jalv runs until its standard input closes: the feeder below keeps it open for a few seconds,
+# connects the server's capture ports to the plug-in and lists the ports while it runs.
+{
+    sleep 1
+    jack_connect system:capture_1 Vornaxel:audio_in_1 >>"$work/connect.log" 2>&1
+    jack_connect system:capture_2 Vornaxel:audio_in_2 >>"$work/connect.log" 2>&1
+    jack_connect Vornaxel:audio_out_1 system:playback_1 >>"$work/connect.log" 2>&1
+    jack_connect Vornaxel:audio_out_2 system:playback_2 >>"$work/connect.log" 2>&1
+    jack_lsp -c >"$work/ports.log" 2>&1
+    sleep 3
+} | timeout 60 jalv -n Vornaxel -x "$uri" >"$work/jalv.log" 2>&1
+status=$?
+
+[ "$status" -eq 0 ] || fail "jalv exited with status $status"
+grep -q "^Sample rate: *48000" "$work/jalv.log" || fail "jalv did not instantiate the plug-in"
+grep -q "^Vornaxel:audio_in_1" "$work/ports.log" || fail "the plug-in registered no audio input"
+grep -A1 "^Vornaxel:audio_out_1" "$work/ports.log" | grep -q "system:playback_1" \
+    || fail "the plug-in's output was not connected"
+kill -0 "$jackd_pid" 2>/dev/null || fail "the JACK server died"
+echo "jalv ran $uri and exited cleanly"
