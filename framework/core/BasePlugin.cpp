@@ -1,6 +1,7 @@
 #include "framework/core/BasePlugin.h"
 
 #include "editor/BasePluginEditor.h"
+#include "framework/content/ContentSource.h"
 #include "framework/core/ActionLog.h"
 #include "framework/core/BasePluginCore.h"
 #include "framework/core/DeveloperSettings.h"
@@ -149,8 +150,7 @@ void BasePlugin::initialisePresets()
         addFolder (PluginFolders::userPresetsName,
                    getFolder (PluginFolders::userStoreName).getChildFile (getPresetsFolderName()), true);
 
-    // The user presets source over getUserContentFolder (0) and the factory presets source over
-    // the package found in "AppData"/"Presets" arrive with the content sources.
+    createPresetSources();
 }
 
 void BasePlugin::completeSetup()

@@ -313,7 +313,10 @@ public:
     void setContentTypeInfo (int contentType, const IndexRanges& ranges, int nameParameter, const juce::String& version);
     /** The initial record for a type outside 0..31. */
     [[nodiscard]] const ContentTypeInfo& getContentTypeInfo (int contentType) const;
+    /** Any thread: the current item's information is written during a state restore on the
+        host's thread and read on the message thread. */
     [[nodiscard]] ContentItemInfo getCurrentItemInfo (int contentType) const;
+    void setCurrentItemInfo (int contentType, const ContentItemInfo& info);
     [[nodiscard]] juce::String getCurrentDependency (int contentType) const;
 
     /** Any thread: the content-changed callback runs for the type later on the message thread,
@@ -397,6 +400,8 @@ private:
     void initialiseActionLog();
     void listenToAllParameters();
     void initialisePresets();
+    void createPresetSources();
+    [[nodiscard]] juce::File findFactoryPresetPackage() const;
     void publishHostSlots();
     void createEditorOnce();
     void sendToHost (Parameter* parameter);
@@ -434,9 +439,10 @@ private:
     ContentChangeNotificator notificator { *this };
     Preset currentPreset;
     std::array<std::atomic<bool>, numContentTypes> busyFlags {};
-    // The preset sources (user folder, factory package) and the user content paths are still to
-    // come; their set-up steps are marked in initialisePresets.
+    // The user content paths are still to come; their set-up step is marked in initialise.
     std::unique_ptr<PresetChangeDetector> presetChangeDetector;
+    std::unique_ptr<ContentSource> userPresets;
+    std::unique_ptr<ContentSource> factoryPresets;
     juce::AudioFormatManager audioFormats;
     juce::AudioProcessor* adapter = nullptr;
     ProcessContext processContext;

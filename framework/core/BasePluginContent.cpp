@@ -1,5 +1,8 @@
 #include "framework/core/BasePlugin.h"
 
+#include "framework/content/FileNames.h"
+#include "framework/content/PresetsDirectoryContent.h"
+#include "framework/content/PresetsPackageContent.h"
 #include "framework/core/BasePluginCore.h"
 #include "framework/core/PluginFolders.h"
 #include "framework/parameters/ParameterManager.h"
@@ -33,6 +36,15 @@ ContentItemInfo BasePlugin::getCurrentItemInfo (int contentType) const
 
     const juce::ScopedLock sl (currentItemLock);
     return currentInfos[(size_t) contentType];
+}
+
+void BasePlugin::setCurrentItemInfo (int contentType, const ContentItemInfo& info)
+{
+    if (! isValidContentType (contentType))
+        return;
+
+    const juce::ScopedLock sl (currentItemLock);
+    currentInfos[(size_t) contentType] = info;
 }
 
 juce::String BasePlugin::getCurrentDependency (int contentType) const
@@ -89,19 +101,90 @@ bool BasePlugin::resetsUnlistedParameters (int) const
 }
 
 //==============================================================================
-// Sources: the directory and package sources arrive with the content sources.
+// Sources
+
+void BasePlugin::createPresetSources()
+{
+    userPresets.reset();
+    userPresets = std::make_unique<PresetsDirectoryContent> (*this, "User", getUserContentFolder (0),
+                                                             getPresetFileExtension (0), 0, false, true);
+
+    factoryPresets.reset();
+    const auto package = findFactoryPresetPackage();
+
+    if (package.existsAsFile())
+    {
+        factoryPresets = std::make_unique<PresetsPackageContent<Preset>> (this, "Factory", package, 0,
+                                                                          getPresetFileExtension (0), true);
+        factoryPresets->scan (false);
+    }
+}
+
+juce::File BasePlugin::findFactoryPresetPackage() const
+{
+    const auto appData = getFolder (PluginFolders::appDataName);
+
+    if (appData == juce::File())
+        return {};
+
+    const auto presets = appData.getChildFile ("Presets");
+    const auto folderName = getPresetsFolderName();
+
+    if (folderName.isNotEmpty())
+        if (const auto named = FileNames::resolveChild (presets, folderName, ".orvpkg"); named.existsAsFile())
+            return named;
+
+    if (! presets.isDirectory())
+        return {};
+
+    for (const auto& entry : juce::RangedDirectoryIterator (presets, false, "*Factory*.orvpkg", juce::File::findFiles))
+        return entry.getFile();
+
+    return {};
+}
 
 PresetChangeDetector* BasePlugin::getContentChangeDetector (int contentType)
 {
     return contentType == 0 ? presetChangeDetector.get() : nullptr;
 }
 
-ContentSource* BasePlugin::getFactoryContent (int)                                { return nullptr; }
-ContentSource* BasePlugin::getUserContent (int)                                   { return nullptr; }
-juce::Array<ContentSource*> BasePlugin::getExtraContentSources (int)              { return {}; }
-ContentSource* BasePlugin::findContentSource (const juce::String&, int)           { return nullptr; }
-ContentItem* BasePlugin::findContentItem (const juce::String&, int)               { return nullptr; }
-void BasePlugin::loadContentItemByName (const juce::String&, int)                 {}
+ContentSource* BasePlugin::getFactoryContent (int contentType)
+{
+    return contentType == 0 ? factoryPresets.get() : nullptr;
+}
+
+ContentSource* BasePlugin::getUserContent (int contentType)
+{
+    return contentType == 0 ? userPresets.get() : nullptr;
+}
+
+juce::Array<ContentSource*> BasePlugin::getExtraContentSources (int)
+{
+    return {};
+}
+
+ContentSource* BasePlugin::findContentSource (const juce::String& name, int contentType)
+{
+    if (auto* user = getUserContent (contentType); user != nullptr && user->findItem (name) != nullptr)
+        return user;
+
+    return getFactoryContent (contentType);
+}
+
+ContentItem* BasePlugin::findContentItem (const juce::String& name, int contentType)
+{
+    auto* source = findContentSource (name, contentType);
+    return source != nullptr ? source->findItem (name) : nullptr;
+}
+
+void BasePlugin::loadContentItemByName (const juce::String& name, int contentType)
+{
+    auto* source = findContentSource (name, contentType);
+
+    if (source != nullptr && source->loadItemByName (name))
+        notifyContentChanged (contentType);
+}
+
 bool BasePlugin::usesReducedBrowser (int) const                                   { return false; }
 
 //==============================================================================

@@ -1,0 +1,388 @@
+#include "framework/content/ContentSource.h"
+
+#include "framework/core/BasePlugin.h"
+
+namespace
+{
+    juce::File sideFile (BasePlugin* owner, int contentType, const juce::String& sourceName, const char* extension)
+    {
+        if (owner == nullptr)
+            return {};
+
+        const auto folder = owner->getContentSettingsFolder (contentType);
+        return folder == juce::File() ? juce::File() : folder.getChildFile (sourceName + extension);
+    }
+
+    bool satisfiesFilter (const ContentItem& item, const FilterDesign& filter)
+    {
+        for (const auto& group : filter.groups)
+        {
+            if (group.tags.isEmpty())
+                continue;
+
+            if (group.all == 1)
+            {
+                for (const auto& tag : group.tags)
+                    if (! item.info.tags.contains (tag))
+                        return false;
+            }
+            else if (! containsAnyOf (item.info.tags, group.tags))
+            {
+                return false;
+            }
+        }
+
+        return true;
+    }
+
+    juce::String sortKey (const juce::String& name)
+    {
+        const auto slash = name.lastIndexOfChar ('/');
+        return slash < 0 ? name : name.substring (slash + 1);
+    }
+}
+
+//==============================================================================
+ContentSource::ContentSource (BasePlugin* ownerToUse, const juce::String& nameToUse, int contentTypeToUse,
+                              bool readOnlyToUse, bool taggingEnabledToUse)
+    : owner (ownerToUse),
+      name (nameToUse),
+      contentType (contentTypeToUse),
+      readOnly (readOnlyToUse),
+      taggingEnabled (taggingEnabledToUse),
+      userTagging (*this, taggingEnabledToUse ? sideFile (ownerToUse, contentTypeToUse, nameToUse, taggingExtension)
+                                              : juce::File()),
+      favourites (*this, "favorites", sideFile (ownerToUse, contentTypeToUse, nameToUse, favouritesExtension)),
+      pinned (*this, "pinned", {}),
+      refreshNotification ([this] { refresh (forceRescan.load()); })
+{
+    pinned.onChange = [this] { updatePinnedFlags(); };
+}
+
+ContentSource::~ContentSource()
+{
+    refreshNotification.cancelPendingUpdate();
+    pinned.onChange = nullptr;
+
+    // Only what changed is written, so a source that never loaded its marks cannot erase them.
+    if (readOnly)
+        userTagging.save();
+
+    favourites.save();
+}
+
+//==============================================================================
+juce::ValueTree ContentSource::getState()
+{
+    juce::ValueTree state (stateType);
+    state.setProperty ("name", name, nullptr);
+    state.appendChild (pinned.toValueTree(), nullptr);
+    return state;
+}
+
+void ContentSource::setState (const juce::ValueTree& tree)
+{
+    if (! tree.isValid() || ! tree.hasType (stateType) || tree.getProperty ("name").toString() != name)
+        return;
+
+    pinned.fromValueTree (tree.getChildWithName (attributesTag), getItemNames());
+    updatePinnedFlags();
+}
+
+bool ContentSource::canRenameItems() const                 { return ! readOnly; }
+bool ContentSource::canDeleteItems() const                 { return ! readOnly; }
+bool ContentSource::storesTagsInItems() const              { return ! readOnly; }
+bool ContentSource::isRemovable() const                    { return false; }
+bool ContentSource::acceptsImports() const                 { return false; }
+juce::String ContentSource::getFileExtensions() const      { return {}; }
+juce::String ContentSource::getDefaultItemDescription() const { return {}; }
+juce::String ContentSource::getDisplayName() const         { return name; }
+void ContentSource::selectionChanged()                     {}
+juce::StringArray ContentSource::getBuiltInTags() const    { return {}; }
+juce::String ContentSource::getRemoveQuestion() const      { return {}; }
+bool ContentSource::loadItem (ContentItem*)                { return false; }
+bool ContentSource::loadFromText (const juce::String&)     { return false; }
+bool ContentSource::writeItemTags (const juce::String&, const juce::StringArray&)  { return false; }
+bool ContentSource::writeItemAuthor (const juce::String&, const juce::String&)     { return false; }
+bool ContentSource::writeItemDesc (const juce::String&, const juce::String&)       { return false; }
+bool ContentSource::renameItem (const juce::String&, const juce::String&)          { return false; }
+bool ContentSource::deleteItem (ContentItem*)              { return false; }
+bool ContentSource::createItem (const juce::String&)       { return false; }
+bool ContentSource::overwriteItem (const juce::String&)    { return false; }
+bool ContentSource::addItemFromFile (const juce::File&, const juce::String&)       { return false; }
+juce::String ContentSource::readItemText (const juce::String&)                     { return {}; }
+juce::File ContentSource::exportItem (const juce::String&, const juce::File&)      { return {}; }
+juce::String ContentSource::getCurrentStateText()          { return {}; }
+bool ContentSource::clearModifiedMarks (const juce::String&) { return false; }
+
+juce::StringArray ContentSource::getItemNames()
+{
+    const juce::ScopedLock sl (items.getLock());
+    juce::StringArray names;
+
+    for (auto* item : items.getAll())
+        names.add (item->name);
+
+    return names;
+}
+
+juce::Array<ContentItem*> ContentSource::search (const FilterDesign& filter, const juce::String& text,
+                                                 bool favouritesOnly, bool pinnedOnly)
+{
+    juce::Array<ContentItem*> result;
+
+    if (! selected)
+        return result;
+
+    const juce::ScopedLock sl (items.getLock());
+
+    for (auto* item : items.getAll())
+    {
+        if ((pinnedOnly && ! item->pinned)
+            || (favouritesOnly && ! item->favourite)
+            || (text.isNotEmpty() && ! item->name.containsIgnoreCase (text))
+            || ! satisfiesFilter (*item, filter))
+            continue;
+
+        result.add (item);
+    }
+
+    return result;
+}
+
+//==============================================================================
+void ContentSource::refresh (bool force)
+{
+    scan (force);
+
+    const auto names = getItemNames();
+    const auto tagItems = ! storesTagsInItems() && taggingEnabled;
+
+    // Pending saves go out before the files are read again, so no edit is lost.
+    if (tagItems)
+        userTagging.load (names);
+
+    favourites.load (names);
+
+    {
+        const juce::ScopedLock sl (items.getLock());
+
+        for (auto* item : items.getAll())
+        {
+            const auto applied = appliedUserTags.find (item->name);
+
+            if (applied != appliedUserTags.end())
+                for (const auto& tag : applied->second)
+                    item->info.tags.removeString (tag);
+        }
+
+        appliedUserTags.clear();
+        contentTags.clear();
+
+        for (auto* item : items.getAll())
+            for (const auto& tag : item->info.tags)
+                contentTags.addIfNotAlreadyThere (tag);
+
+        if (tagItems)
+        {
+            userTags.clear();
+
+            for (auto* item : items.getAll())
+            {
+                for (const auto& tag : userTagging.get (item->name))
+                {
+                    userTags.addIfNotAlreadyThere (tag);
+
+                    if (item->info.tags.contains (tag))
+                        continue;
+
+                    item->info.tags.add (tag);
+                    appliedUserTags[item->name].add (tag);
+                }
+            }
+        }
+
+        for (auto* item : items.getAll())
+            item->favourite = favourites.contains (item->name);
+    }
+
+    updatePinnedFlags();
+
+    if (onContentChanged)
+        onContentChanged();
+}
+
+void ContentSource::requestRefresh (bool force)
+{
+    forceRescan = force;
+    refreshNotification.triggerUpdate();
+}
+
+ContentItem* ContentSource::findItem (const juce::String& itemName) const
+{
+    if (itemName.isEmpty())
+        return nullptr;
+
+    const juce::ScopedLock sl (items.getLock());
+
+    for (auto* item : items.getAll())
+        if (item->name.equalsIgnoreCase (itemName))
+            return item;
+
+    return nullptr;
+}
+
+bool ContentSource::loadItemByName (const juce::String& itemName)
+{
+    auto* item = findItem (itemName);
+
+    if (item == nullptr || item->source != this || ! items.contains (item))
+        return false;
+
+    return loadItem (item);
+}
+
+bool ContentSource::saveCurrentAs (const juce::String& itemName)
+{
+    const auto* existing = findItem (itemName);
+    const auto oldName = existing != nullptr ? existing->name : juce::String();
+    const auto caseOnly = existing != nullptr && oldName != itemName;
+
+    const auto ok = existing != nullptr ? overwriteItem (itemName) : createItem (itemName);
+
+    if (! ok)
+        return false;
+
+    if (caseOnly)
+    {
+        pinned.rename (oldName, itemName);
+        favourites.rename (oldName, itemName);
+    }
+
+    requestRefresh (false);
+    return true;
+}
+
+juce::String ContentSource::importFile (const juce::File& file)
+{
+    if (readOnly)
+        return {};
+
+    const auto base = file.getFileNameWithoutExtension();
+    const auto names = getItemNames();
+    auto newName = base;
+
+    for (int suffix = 1; names.contains (newName); ++suffix)
+        newName = base + " (" + juce::String (suffix) + ")";
+
+    if (! addItemFromFile (file, newName))
+        return {};
+
+    requestRefresh (false);
+    return newName;
+}
+
+bool ContentSource::removeItem (const juce::String& itemName)
+{
+    if (readOnly)
+        return false;
+
+    {
+        // Held across find, delete and removal so a reader on the message thread never sees the
+        // record after its file is gone, and never while it is being taken out.
+        const juce::ScopedLock sl (items.getLock());
+        auto* item = findItem (itemName);
+
+        if (item == nullptr || ! deleteItem (item))
+            return false;
+
+        items.remove (item);
+    }
+
+    pinned.set (itemName, false);
+    favourites.set (itemName, false);
+    requestRefresh (false);
+    return true;
+}
+
+bool ContentSource::setItemTags (const juce::String& itemName, const juce::StringArray& tags)
+{
+    if (! taggingEnabled)
+        return false;
+
+    bool ok = true;
+
+    if (storesTagsInItems())
+    {
+        ok = writeItemTags (itemName, tags);
+    }
+    else
+    {
+        const auto extra = subtractTags (tags, getBuiltInTags());
+
+        if (extra.isEmpty())
+            userTagging.remove (itemName);
+        else
+            userTagging.set (itemName, extra);
+    }
+
+    if (! ok)
+        return false;
+
+    requestRefresh (false);
+    return true;
+}
+
+juce::Array<ContentItem*> ContentSource::getAllItems() const
+{
+    return items.getAll();
+}
+
+void ContentSource::updatePinnedFlags()
+{
+    const juce::ScopedLock sl (items.getLock());
+
+    for (auto* item : items.getAll())
+        item->pinned = pinned.contains (item->name);
+}
+
+void ContentSource::flushPendingSaves()
+{
+    userTagging.flush();
+    favourites.flush();
+    pinned.flush();
+}
+
+//==============================================================================
+int compareContentItems (const ContentItem* a, const ContentItem* b)
+{
+    const auto byName = sortKey (a->name).compareNatural (sortKey (b->name), false);
+
+    if (byName != 0)
+        return byName;
+
+    const auto kindOf = [] (const ContentItem* item) { return item->source != nullptr ? item->source->getKind() : 0; };
+    return kindOf (a) - kindOf (b);
+}
+
+juce::StringArray subtractTags (const juce::StringArray& tags, const juce::StringArray& other)
+{
+    juce::StringArray result;
+
+    for (const auto& tag : tags)
+        if (! other.contains (tag))
+            result.addIfNotAlreadyThere (tag);
+
+    return result;
+}
+
+bool replaceTag (juce::StringArray& tags, const juce::String& oldTag, const juce::String& newTag)
+{
+    const auto index = tags.indexOf (oldTag);
+
+    if (index < 0 || tags.contains (newTag))
+        return false;
+
+    tags.set (index, newTag);
+    return true;
+}

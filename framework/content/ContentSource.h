@@ -1,0 +1,249 @@
+#pragma once
+
+#include "framework/content/ContentItem.h"
+#include "framework/content/FilterDesign.h"
+#include "framework/core/AsyncNotification.h"
+#include "framework/core/DeferredUpdater.h"
+
+#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <optional>
+
+class BasePlugin;
+
+namespace juce { class PopupMenu; }
+
+/**
+    A named, flat list of the items of one content type, with the user's tags, favourites and
+    pinned marks kept beside them. Subclasses store the items (a folder, a package); every storage
+    operation has a neutral default here.
+
+    Threads: created, refreshed, searched and changed on the message thread, except removeItem,
+    which the browser's delete job calls from its worker thread. The item list takes its own lock
+    for every read and change, and the three mark holders take theirs.
+*/
+class ContentSource
+{
+public:
+    static constexpr const char* stateType = "ContentSource";
+    static constexpr const char* taggingTag = "UserTagging";
+    static constexpr const char* taggingExtension = ".tagging";
+    static constexpr const char* attributesTag = "UserAttributes";
+    static constexpr const char* favouritesExtension = ".favorites";
+    static constexpr const char* descTag = "UserDesc";
+    static constexpr const char* descExtension = ".desc";
+    static constexpr const char* authorTag = "UserAuthor";
+    static constexpr const char* authorExtension = ".author";
+    static constexpr const char* packageDescEntry = "__desc__";
+
+    enum Kind { packageKind = 1, directoryKind = 2, userFolderKind = 3 };
+
+    //==============================================================================
+    /**
+        User tags per exact item name, kept in a ".tagging" side file.
+
+        Saving writes only the entries changed since the last load, merged into what the file holds
+        then, so two instances sharing the file keep each other's entries; a file that exists but
+        cannot be read is never replaced. Changes save themselves later on the message thread.
+    */
+    class UserTagging final : private DeferredUpdater
+    {
+    public:
+        UserTagging (ContentSource& owner, const juce::File& file);
+        ~UserTagging() override;
+
+        void setFile (const juce::File& newFile);
+        [[nodiscard]] juce::File getFile() const;
+
+        /** Runs a pending save first. An unreadable file leaves the map empty. An empty names list
+            keeps every entry. */
+        void load (const juce::StringArray& names);
+        /** False when tagging is off, nothing could be written, or the file is unreadable. True
+            with nothing written when nothing changed. */
+        bool save();
+
+        [[nodiscard]] juce::StringArray get (const juce::String& name) const;
+        [[nodiscard]] bool contains (const juce::String& name) const;
+        void set (const juce::String& name, const juce::StringArray& tags);
+        void remove (const juce::String& name);
+        [[nodiscard]] juce::StringArray getNames() const;
+
+        /** Runs a pending save now. */
+        void flush();
+
+    private:
+        void handleDeferredUpdate() override;
+        [[nodiscard]] bool isEnabled() const;
+
+        ContentSource& owner;
+        juce::CriticalSection lock;
+        juce::File file;
+        std::map<juce::String, juce::StringArray> tags;
+        std::map<juce::String, std::optional<juce::StringArray>> changes;
+    };
+
+    //==============================================================================
+    /**
+        A set of exact item names: the favourites (with a ".favorites" side file) or the pinned
+        marks (kept in the source's state only). Saves like UserTagging: changes only, merged.
+    */
+    class UserAttributes final : private DeferredUpdater
+    {
+    public:
+        UserAttributes (ContentSource& owner, const juce::String& attributeName, const juce::File& file);
+        ~UserAttributes() override;
+
+        /** Message thread: called after every asynchronous save. */
+        std::function<void()> onChange;
+
+        void setFile (const juce::File& newFile);
+        [[nodiscard]] juce::File getFile() const;
+        [[nodiscard]] const juce::String& getAttributeName() const noexcept  { return attributeName; }
+
+        [[nodiscard]] bool contains (const juce::String& name) const;
+        /** Returns the new state: true when the name is now held. */
+        bool toggle (const juce::String& name);
+        /** Returns on. */
+        bool set (const juce::String& name, bool on);
+        /** Only when old is held. */
+        void rename (const juce::String& oldName, const juce::String& newName);
+        [[nodiscard]] juce::StringArray getNames() const;
+
+        /** Runs a pending save first; reads the file (without one, does nothing). */
+        void load (const juce::StringArray& names);
+        void fromValueTree (const juce::ValueTree& tree, const juce::StringArray& names);
+        [[nodiscard]] juce::ValueTree toValueTree() const;
+        /** False without a file, when the write failed or the file is unreadable; true with
+            nothing written when nothing changed. */
+        bool save();
+
+        /** Runs a pending save (and onChange) now. */
+        void flush();
+
+    private:
+        void handleDeferredUpdate() override;
+        void change (const juce::String& name, bool on);
+        [[nodiscard]] bool isEnabled() const;
+
+        ContentSource& owner;
+        const juce::String attributeName;
+        mutable juce::CriticalSection lock;
+        juce::File file;
+        std::map<juce::String, bool> members;
+        std::map<juce::String, bool> changes;
+    };
+
+    //==============================================================================
+    ContentSource (BasePlugin* owner, const juce::String& name, int contentType, bool readOnly,
+                   bool taggingEnabled);
+    virtual ~ContentSource();
+
+    ContentSource (const ContentSource&) = delete;
+    ContentSource& operator= (const ContentSource&) = delete;
+
+    //==============================================================================
+    // Storage, answered by the subclass
+
+    [[nodiscard]] virtual juce::ValueTree getState();
+    virtual void setState (const juce::ValueTree& tree);
+    /** Second key of the item order: see Kind. */
+    [[nodiscard]] virtual int getKind() const = 0;
+    [[nodiscard]] virtual bool canRenameItems() const;
+    [[nodiscard]] virtual bool canDeleteItems() const;
+    [[nodiscard]] virtual bool storesTagsInItems() const;
+    [[nodiscard]] virtual bool isRemovable() const;
+    [[nodiscard]] virtual bool acceptsImports() const;
+    /** ";"-joined extensions of importable files. */
+    [[nodiscard]] virtual juce::String getFileExtensions() const;
+    [[nodiscard]] virtual juce::String getDefaultItemDescription() const;
+    [[nodiscard]] virtual juce::String getDisplayName() const;
+    virtual void selectionChanged();
+    /** Tags the items carry by themselves, which a user cannot take away. */
+    [[nodiscard]] virtual juce::StringArray getBuiltInTags() const;
+    /** Empty unless the source is selected; items in list order. */
+    [[nodiscard]] virtual juce::Array<ContentItem*> search (const FilterDesign& filter, const juce::String& text,
+                                                          bool favouritesOnly, bool pinnedOnly);
+    [[nodiscard]] virtual juce::StringArray getItemNames();
+    [[nodiscard]] virtual juce::String getRemoveQuestion() const;
+    /** Rebuilds the item list from storage (through items.assign, so kept items keep their storage). */
+    virtual void scan (bool force) = 0;
+    [[nodiscard]] virtual bool loadItem (ContentItem* item);
+    [[nodiscard]] virtual bool loadFromText (const juce::String& text);
+    [[nodiscard]] virtual bool writeItemTags (const juce::String& itemName, const juce::StringArray& tags);
+    [[nodiscard]] virtual bool writeItemAuthor (const juce::String& itemName, const juce::String& author);
+    [[nodiscard]] virtual bool writeItemDesc (const juce::String& itemName, const juce::String& desc);
+    [[nodiscard]] virtual bool renameItem (const juce::String& oldName, const juce::String& newName);
+    [[nodiscard]] virtual bool deleteItem (ContentItem* item);
+    /** Stores the plug-in's current state as a new item. */
+    [[nodiscard]] virtual bool createItem (const juce::String& itemName);
+    /** Stores the plug-in's current state over the item listed under that name (ignoring case). */
+    [[nodiscard]] virtual bool overwriteItem (const juce::String& itemName);
+    [[nodiscard]] virtual bool addItemFromFile (const juce::File& file, const juce::String& itemName);
+    [[nodiscard]] virtual juce::String readItemText (const juce::String& itemName);
+    /** The new file, or the empty File. */
+    [[nodiscard]] virtual juce::File exportItem (const juce::String& itemName, const juce::File& folder);
+    [[nodiscard]] virtual juce::String getCurrentStateText();
+    [[nodiscard]] virtual bool clearModifiedMarks (const juce::String& itemName);
+
+    //==============================================================================
+    // Operations (message thread unless said otherwise)
+
+    /** Synchronous: scan, tag unions, user tags, favourites, pinned flags, onContentChanged. */
+    void refresh (bool force);
+    /** Any number of requests before delivery fold into one refresh with the last force value. */
+    void requestRefresh (bool force);
+    /** First item whose name equals the argument ignoring case; null for an empty name. */
+    [[nodiscard]] ContentItem* findItem (const juce::String& itemName) const;
+    [[nodiscard]] bool loadItemByName (const juce::String& itemName);
+    [[nodiscard]] bool saveCurrentAs (const juce::String& itemName);
+    /** The new item's name, or empty text. */
+    [[nodiscard]] juce::String importFile (const juce::File& file);
+    /** Any thread (the browser's delete job). */
+    [[nodiscard]] bool removeItem (const juce::String& itemName);
+    [[nodiscard]] bool setItemTags (const juce::String& itemName, const juce::StringArray& tags);
+    [[nodiscard]] juce::Array<ContentItem*> getAllItems() const;
+    void updatePinnedFlags();
+    /** Runs the pending saves of the three holders now. */
+    void flushPendingSaves();
+
+    [[nodiscard]] BasePlugin* getOwner() const noexcept   { return owner; }
+
+    //==============================================================================
+    std::function<void()> onContentChanged;
+    std::function<void()> onSourceChanged;
+    std::function<void (const juce::String& oldName, const juce::String& newName)> onItemRenamed;
+    std::function<void (juce::PopupMenu&)> addMenuItems;
+
+    BasePlugin* const owner;
+    ContentItemList items;
+    juce::StringArray contentTags;
+    juce::StringArray userTags;
+    const juce::String name;
+    const int contentType;
+    bool selected = false;
+    const bool readOnly;
+    const bool taggingEnabled;
+    bool attributesEnabled = true;
+
+    UserTagging userTagging;
+    UserAttributes favourites;
+    UserAttributes pinned;
+
+private:
+    // The user tags the last refresh merged into each item, taken out again before the next one
+    // so that a removed user tag does not linger on an item that was not scanned again.
+    std::map<juce::String, juce::StringArray> appliedUserTags;
+    std::atomic<bool> forceRescan { false };
+    AsyncNotification refreshNotification;
+};
+
+/** Natural order of the names' last "/" parts ignoring case, then the sources' kinds. */
+[[nodiscard]] int compareContentItems (const ContentItem* a, const ContentItem* b);
+/** The tags of the first list not in the second, each once, in order (exact). */
+[[nodiscard]] juce::StringArray subtractTags (const juce::StringArray& tags, const juce::StringArray& other);
+/** Replaces the first old by newTag when old is listed and newTag is not (exact). */
+bool replaceTag (juce::StringArray& tags, const juce::String& oldTag, const juce::String& newTag);

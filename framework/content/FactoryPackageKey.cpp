@@ -1,0 +1,7 @@
+#include "framework/content/FactoryPackageKey.h"
+
+const juce::RSAKey& getFactoryPackageKey()
+{
+    static const juce::RSAKey key (getFactoryPackageKeyText());
+    return key;
+}
