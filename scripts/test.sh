@@ -8,8 +8,9 @@ jobs="$(nproc)"
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release -DVORNAXEL_BUILD_BENCH=ON
 cmake --build build/test --parallel "$jobs"
 
-cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DVORNAXEL_BUILD_BENCH=OFF \
-      "-DVORNAXEL_SANITIZERS=address;undefined"
+# Line tables only: enough for the sanitizers' stack traces, and far quicker to build.
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
+      -DVORNAXEL_BUILD_BENCH=OFF "-DVORNAXEL_SANITIZERS=address;undefined"
 cmake --build build/asan --parallel "$jobs" --target vornaxel_tests
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
