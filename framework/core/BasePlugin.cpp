@@ -2,6 +2,7 @@
 
 #include "editor/BasePluginEditor.h"
 #include "framework/content/ContentSource.h"
+#include "framework/content/UserPathContent.h"
 #include "framework/core/ActionLog.h"
 #include "framework/core/BasePluginCore.h"
 #include "framework/core/DeveloperSettings.h"
@@ -88,7 +89,8 @@ void BasePlugin::initialise()
     if (usesSampleBrowser())
     {
         manager->createSampleBrowserParameters();
-        // The sample slots arrive with the sample features.
+        numSampleSlots = juce::jlimit (0, maxSampleSlots, getNumSampleSlots());
+        sampleSlots = std::make_unique<StringPair[]> ((size_t) numSampleSlots);
     }
 
     listenToAllParameters();
@@ -96,7 +98,7 @@ void BasePlugin::initialise()
     if (hasPresets())
         initialisePresets();
 
-    // The user content paths (loadUserContentPaths) arrive with the user folder sources.
+    loadUserContentPaths();
 
     publishHostSlots();
     midiControl->setApplicationName (getName());

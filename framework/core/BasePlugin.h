@@ -2,12 +2,14 @@
 
 #include "framework/content/ContentItemInfo.h"
 #include "framework/content/ContentTypeInfo.h"
+#include "framework/content/LoadedSample.h"
 #include "framework/core/DeferredUpdater.h"
 #include "framework/core/HostEnvironment.h"
 #include "framework/core/PluginLayoutIdentifiers.h"
 #include "framework/core/ProcessContext.h"
 #include "framework/core/SampleRateConstants.h"
 #include "framework/core/SoftwareDesignation.h"
+#include "framework/core/StringPair.h"
 #include "framework/parameters/Parameter.h"
 #include "framework/parameters/Preset.h"
 
@@ -20,7 +22,9 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 class BasePluginCore;
 class BasePluginEditor;
@@ -31,6 +35,7 @@ class MidiControl;
 class ParameterManager;
 class PluginFolders;
 class PresetChangeDetector;
+class UserPathContent;
 struct FolderRoots;
 
 /**
@@ -90,8 +95,9 @@ public:
     //==============================================================================
     // Set-up, called once each by the adapter
 
-    /** First phase: folders, developer settings and action log, parameter listening, presets,
-        host-automation slots, the MIDI map's application name. */
+    /** First phase: folders, developer settings and action log, sample slots, parameter
+        listening, presets, user content paths, host-automation slots, the MIDI map's
+        application name. */
     void initialise();
 
     /** Second phase, after createProcessingObjects: pushes every parameter into the core, creates
@@ -214,7 +220,9 @@ public:
     [[nodiscard]] virtual juce::String getSampleSlotName (int slot) const;
     [[nodiscard]] virtual int getSampleSlotIndex (const juce::String& name) const;
     [[nodiscard]] virtual bool presetsIncludeSamples() const;
-    // sampleLoaded (slot, sample, notify) arrives with the sample slots and their decoder.
+    /** The product takes the decoded sample of a slot (none when the path gave nothing); the
+        default drops it. */
+    virtual void sampleLoaded (int slot, std::unique_ptr<LoadedSample> sample, bool notify);
     [[nodiscard]] virtual double getSampleMaxSeconds() const;
     [[nodiscard]] virtual bool readsSampleLoops() const;
     [[nodiscard]] virtual int getSamplePadding() const;
@@ -332,6 +340,57 @@ public:
     void reloadParameterFromPreset (int index);
 
     //==============================================================================
+    // User content paths: any folder as a content source of a type, kept per type in the
+    // settings folder's ".userpaths". Message thread.
+
+    static constexpr const char* userPathsFileName = ".userpaths";
+
+    struct UserContentPath
+    {
+        juce::String path;
+        /** The extensions joined with ";". */
+        juce::String fileExtensions;
+        int type = 0;
+    };
+
+    /** An empty uuid (or one that cannot name a file) gets a new random one. Null for a type
+        outside 0..31; the existing source for a uuid already added. */
+    UserPathContent* addUserContentPath (const juce::File& folder, const juce::StringArray& extensions,
+                                         int contentType, const juce::String& uuid = {});
+    /** Deletes the source's side files and the source; false for an unknown uuid. */
+    bool removeUserContentPath (const juce::String& uuid);
+    /** Ignoring case. */
+    [[nodiscard]] bool hasUserContentPath (const juce::File& folder) const;
+    /** Records a new folder for a recorded uuid; false for an unknown uuid, the same path or a
+        path that is not an existing folder. The source re-points itself. */
+    bool setUserContentPathFolder (const juce::String& uuid, const juce::String& newPath);
+    /** In creation order. */
+    [[nodiscard]] juce::Array<UserPathContent*> getContentSourcesOfKind (int contentType) const;
+    /** Reads every type's ".userpaths" and creates the sources; the files are then written back. */
+    void loadUserContentPaths();
+    void saveUserContentPaths();
+    [[nodiscard]] const std::map<juce::String, UserContentPath>& getUserContentPaths() const noexcept { return userContentPaths; }
+    [[nodiscard]] juce::File getUserPathsFile (int contentType) const;
+
+    //==============================================================================
+    // Sample slots (only a product that uses the sample browser has any)
+
+    /** Slot -1 means chooseSampleSlot. A slot outside the table is ignored. The slot takes the
+        path and identity, then sampleLoaded gets the decoded sample. */
+    void loadSampleIntoSlot (int slot, const juce::String& path, bool notify);
+    /** A file picked in a user folder source, notified when "Sample Auto Load" is on. */
+    void loadSampleFromBrowser (const juce::String& path);
+    /** Null for an empty path, a "Factory/" path without factory samples, and a path that is
+        not an acceptable file (see SampleFiles). */
+    [[nodiscard]] std::unique_ptr<LoadedSample> loadSample (const juce::String& path);
+    [[nodiscard]] juce::ValueTree createSamplesXml() const;
+    /** Empties every slot, then takes the paths of a "Samples" tree. */
+    void restoreSamples (const juce::ValueTree& tree);
+    [[nodiscard]] int getSampleSlotCount() const noexcept   { return numSampleSlots; }
+    /** Path and identity; empty outside the table. Any thread. */
+    [[nodiscard]] std::pair<juce::String, juce::String> getSampleSlot (int slot) const;
+
+    //==============================================================================
     // Product information
 
     /** The JUCE wrapper type's name; empty for an unknown type. */
@@ -439,10 +498,15 @@ private:
     ContentChangeNotificator notificator { *this };
     Preset currentPreset;
     std::array<std::atomic<bool>, numContentTypes> busyFlags {};
-    // The user content paths are still to come; their set-up step is marked in initialise.
     std::unique_ptr<PresetChangeDetector> presetChangeDetector;
     std::unique_ptr<ContentSource> userPresets;
     std::unique_ptr<ContentSource> factoryPresets;
+    std::vector<std::unique_ptr<UserPathContent>> userContentSources;
+    std::map<juce::String, UserContentPath> userContentPaths;
+    bool userPathsSavingSuspended = false;
+    static constexpr int maxSampleSlots = 1024;
+    std::unique_ptr<StringPair[]> sampleSlots;
+    int numSampleSlots = 0;
     juce::AudioFormatManager audioFormats;
     juce::AudioProcessor* adapter = nullptr;
     ProcessContext processContext;

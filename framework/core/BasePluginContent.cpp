@@ -188,7 +188,7 @@ void BasePlugin::loadContentItemByName (const juce::String& name, int contentTyp
 bool BasePlugin::usesReducedBrowser (int) const                                   { return false; }
 
 //==============================================================================
-// Samples: the slots and their decoder arrive with the sample features.
+// Sample hooks (the slots live in BasePluginSamples.cpp)
 
 bool BasePlugin::usesSampleBrowser() const                                        { return false; }
 ContentSource* BasePlugin::getFactorySamples()                                    { return nullptr; }
@@ -218,7 +218,9 @@ void BasePlugin::capturePreset (Preset* target, int contentType)
 
     target->setInfo (getCurrentItemInfo (contentType));
     target->setDependency (getCurrentDependency (contentType));
-    // Samples join type 0's captures with the sample slots.
+
+    if (contentType == 0 && usesSampleBrowser() && presetsIncludeSamples())
+        target->setSamples (createSamplesXml());
 }
 
 void BasePlugin::loadContentItem (Preset* item, int contentType)
@@ -226,7 +228,14 @@ void BasePlugin::loadContentItem (Preset* item, int contentType)
     if (item == nullptr)
         return;
 
-    // Samples in type 0's items are restored here once the sample slots exist.
+    if (contentType == 0 && usesSampleBrowser() && presetsIncludeSamples())
+    {
+        restoreSamples (item->getSamples());
+
+        for (int slot = 0; slot < numSampleSlots; ++slot)
+            loadSampleIntoSlot (slot, getSampleSlot (slot).first, true);
+    }
+
     manager->applyPreset (*item, getContentTypeInfo (contentType).parameterRanges,
                           resetsUnlistedParameters (contentType));
     setContentNameText (item->getName(), contentType);
