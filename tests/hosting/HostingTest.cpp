@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 namespace
@@ -138,6 +139,32 @@ TEST (VST3Hosting, ParsesTypedTextsThroughThePlugin)
     ASSERT_NE (gain, nullptr);
     EXPECT_NEAR (gain->getValueForText ("6"), 0.75f, 1.0e-4f);
     EXPECT_NEAR (gain->getValueForText (gain->getText (0.25f, 1024)), 0.25f, 1.0e-3f);
+}
+
+TEST_P (HostingTest, FreshInstanceStartsWithTheStartupPresetAndNormalLatency)
+{
+    auto instance = create();
+    ASSERT_NE (instance, nullptr);
+    settle (*instance);
+
+    EXPECT_EQ (instance->getLatencySamples(), 42);
+
+    // LV2 has no tail to report; VST3 hosts keep processing while the echoes sound.
+    if (GetParam() == HostedFormat::vst3)
+        EXPECT_GT (instance->getTailLengthSeconds(), 0.25);
+
+    // What the start-up preset "Double S" sets, as normalised values (LV2 hosts see no texts).
+    const std::pair<const char*, float> values[] = { { "Stereo Spread", 0.5f },             // "Mode A"
+                                                     { "Delay Left Duration", 0.5f },       // "1/8"
+                                                     { "Feedback Right", 50.0f / 110.0f },
+                                                     { "Output Volume", 0.5f * std::sqrt (std::pow (10.0f, -4.40553f / 20.0f)) } };
+
+    for (const auto& [name, value] : values)
+    {
+        auto* parameter = findParameter (*instance, name);
+        ASSERT_NE (parameter, nullptr) << name;
+        EXPECT_NEAR (parameter->getValue(), value, 1.0e-3f) << name;
+    }
 }
 
 TEST_P (HostingTest, ProcessesOddBlockSizesAtSeveralSampleRates)
