@@ -181,9 +181,9 @@ double Vornaxel::getSyncedDelaySeconds (int side) const noexcept
 
 void Vornaxel::updateDelayTime (int side)
 {
-    auto* core = getVornaxelCore();
+    auto* vornaxelCore = getVornaxelCore();
 
-    if (core == nullptr || syncMode == nullptr)
+    if (vornaxelCore == nullptr || syncMode == nullptr)
         return;
 
     double seconds = 0.0;
@@ -211,17 +211,17 @@ void Vornaxel::updateDelayTime (int side)
 
     const juce::ScopedLock lock (getCoreLock());
 
-    if (seconds == core->getExactDelaySeconds (side))
+    if (seconds == vornaxelCore->getExactDelaySeconds (side))
         return;
 
-    core->setDelaySeconds (side, seconds, std::trunc (seconds * cutStepsPerSecond) / cutStepsPerSecond);
+    vornaxelCore->setDelaySeconds (side, seconds, std::trunc (seconds * cutStepsPerSecond) / cutStepsPerSecond);
 
     if (side == 0)
-        core->updateLeftDelayTime();
+        vornaxelCore->updateLeftDelayTime();
     else
-        core->updateRightDelayTime();
+        vornaxelCore->updateRightDelayTime();
 
-    core->setTailLength (std::max (core->getExactDelaySeconds (0), core->getExactDelaySeconds (1)) + tailMarginSeconds);
+    vornaxelCore->setTailLength (std::max (vornaxelCore->getExactDelaySeconds (0), vornaxelCore->getExactDelaySeconds (1)) + tailMarginSeconds);
 }
 
 void Vornaxel::midiControlParameterChanged (MidiControl*, Parameter* parameter)
@@ -240,20 +240,20 @@ void Vornaxel::midiControlParameterChanged (MidiControl*, Parameter* parameter)
 //==============================================================================
 int Vornaxel::getLatencySamples() const
 {
-    const auto* core = getVornaxelCore();
-    return core != nullptr ? VornaxelCore::getLatencyForQuality (core->getProcessingQuality()) : 0;
+    const auto* vornaxelCore = getVornaxelCore();
+    return vornaxelCore != nullptr ? VornaxelCore::getLatencyForQuality (vornaxelCore->getProcessingQuality()) : 0;
 }
 
 double Vornaxel::getTailLengthSeconds() const
 {
-    const auto* core = getVornaxelCore();
+    const auto* vornaxelCore = getVornaxelCore();
 
-    if (core == nullptr)
+    if (vornaxelCore == nullptr)
         return 0.0;
 
     // The lock guards the core's state, not this object: taking it changes nothing here.
     const juce::ScopedLock lock (const_cast<Vornaxel*> (this)->getCoreLock());
-    return core->getTailSeconds();
+    return vornaxelCore->getTailSeconds();
 }
 
 //==============================================================================

@@ -304,7 +304,7 @@ namespace
     {
         struct RecordingCore final : VornaxelCore
         {
-            RecordingCore (BasePlugin& plugin, std::vector<juce::String>& log) : VornaxelCore (plugin), events (log) {}
+            RecordingCore (BasePlugin& owner, std::vector<juce::String>& log) : VornaxelCore (owner), events (log) {}
 
             void processStereo (const float* inL, const float* inR, float* outL, float* outR, int n, bool bypassed) override
             {

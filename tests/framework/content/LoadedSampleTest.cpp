@@ -103,8 +103,12 @@ TEST (LoadedSample, DecodesChannelsLengthPaddingAndLoopPoints)
             }
 
             for (int i : { 0, c.kept / 2, c.kept - 1 })
+            {
                 if (i >= 0 && c.kept > 0)
+                {
                     EXPECT_NEAR (sample.buffer.getSample (ch, c.padding + i), testValue (ch, i), 1.0e-5f);
+                }
+            }
         }
     }
 }

@@ -10,12 +10,12 @@ namespace content_test
     class MemoryContent : public ContentSource
     {
     public:
-        MemoryContent (const juce::String& name, const juce::File& settingsFolder, bool readOnly = false,
-                       bool taggingEnabled = true, int kind = directoryKind)
-            : ContentSource (nullptr, name, 0, readOnly, taggingEnabled), kind (kind)
+        MemoryContent (const juce::String& sourceName, const juce::File& settingsFolder, bool isReadOnly = false,
+                       bool withTagging = true, int sourceKind = directoryKind)
+            : ContentSource (nullptr, sourceName, 0, isReadOnly, withTagging), kind (sourceKind)
         {
-            userTagging.setFile (settingsFolder.getChildFile (name + taggingExtension));
-            favourites.setFile (settingsFolder.getChildFile (name + favouritesExtension));
+            userTagging.setFile (settingsFolder.getChildFile (sourceName + taggingExtension));
+            favourites.setFile (settingsFolder.getChildFile (sourceName + favouritesExtension));
         }
 
         void addStored (const juce::String& itemName, const juce::StringArray& tags = {})
