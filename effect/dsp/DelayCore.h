@@ -179,9 +179,6 @@ private:
     FilterLanes outputFilters;
     Float4 toneX1 {}, toneX2 {}, toneY1 {}, toneY2 {};
 
-    std::vector<float> bufferL, bufferR;
-    int capacity = 0;
-    int writeIndex = guardSamples;
     int silentRun = 0;      // samples of silence written since the last audio
 
     std::array<float, 2> loopState {};

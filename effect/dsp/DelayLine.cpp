@@ -49,3 +49,22 @@ void DelayLine::updateLengths() noexcept
     leftLength = limit (left);
     rightLength = limit (right);
 }
+
+void DelayLine::resetRings()
+{
+    const auto needed = maximumLength + guardSamples;
+
+    if (capacity < needed)
+    {
+        bufferL.assign ((std::size_t) needed, 0.0f);
+        bufferR.assign ((std::size_t) needed, 0.0f);
+        capacity = needed;
+    }
+    else
+    {
+        std::fill (bufferL.begin(), bufferL.end(), 0.0f);
+        std::fill (bufferR.begin(), bufferR.end(), 0.0f);
+    }
+
+    writeIndex = guardSamples;
+}

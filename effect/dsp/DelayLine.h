@@ -2,6 +2,8 @@
 
 #include "framework/core/SampleRateConstants.h"
 
+#include <vector>
+
 /** The base of the delay stages: turns a left and a right delay time and a stereo spread into
     left and right lengths in samples.
 
@@ -49,6 +51,10 @@ protected:
 
     void updateLengths() noexcept;
 
+    /** Sizes both rings for the maximum length (allocating only when they must grow), clears
+        them and puts the write position at the ring's start. Not for the audio thread. */
+    void resetRings();
+
     const SampleRateConstants& constants;
     double leftTime = initialTime;
     double rightTime = initialTime;
@@ -57,4 +63,8 @@ protected:
     double spread = 0.0;
     int maximumLength = 44100;
     double sampleRate = 44100.0;
+
+    std::vector<float> bufferL, bufferR;
+    int capacity = 0;
+    int writeIndex = guardSamples;
 };

@@ -18,21 +18,7 @@ void PreDelayCore::prepare (double rate, int blockSize, double maximumSeconds)
 {
     DelayLine::prepare (rate, blockSize, maximumSeconds);
 
-    const auto needed = maximumLength + guardSamples;
-
-    if (capacity < needed)
-    {
-        bufferL.assign ((std::size_t) needed, 0.0f);
-        bufferR.assign ((std::size_t) needed, 0.0f);
-        capacity = needed;
-    }
-    else
-    {
-        std::fill (bufferL.begin(), bufferL.end(), 0.0f);
-        std::fill (bufferR.begin(), bufferR.end(), 0.0f);
-    }
-
-    writeIndex = guardSamples;
+    resetRings();
     lengthCoefficient = constants.smoothing * lengthSmoothing;
     smoothedLength = { leftLength, rightLength };
 }

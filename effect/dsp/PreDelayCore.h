@@ -24,7 +24,4 @@ public:
 private:
     std::array<double, 2> smoothedLength {};
     double lengthCoefficient = 0.0;
-    std::vector<float> bufferL, bufferR;
-    int capacity = 0;
-    int writeIndex = guardSamples;
 };
