@@ -1,6 +1,7 @@
 #include "framework/core/DeveloperSettings.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/TemporaryFolder.h"
 
 namespace
 {
@@ -12,15 +13,6 @@ namespace
     class DeveloperSettingsTest : public ::testing::Test
     {
     protected:
-        DeveloperSettingsTest()
-        {
-            folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getNonexistentChildFile ("DeveloperSettingsTest", {});
-            folder.createDirectory();
-        }
-
-        ~DeveloperSettingsTest() override { folder.deleteRecursively(); }
-
         void writeSettings (const juce::String& code)
         {
             ASSERT_TRUE (folder.getChildFile ("superpowers.xml").replaceWithText (
@@ -29,7 +21,8 @@ namespace
                 "</anything>"));
         }
 
-        juce::File folder;
+        TestSupport::TemporaryFolder temporary;
+        const juce::File& folder = temporary.root;
     };
 }
 

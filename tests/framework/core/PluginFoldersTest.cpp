@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include "tests/support/TemporaryFolder.h"
 
 namespace
 {
@@ -14,10 +15,6 @@ namespace
     protected:
         PluginFoldersTest()
         {
-            root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getNonexistentChildFile ("PluginFoldersTest", {});
-            root.createDirectory();
-
             roots.sharedData.add (root.getChildFile ("data"));
             roots.sharedData.add (root.getChildFile ("usr-local-share"));
             roots.sharedData.add (root.getChildFile ("usr-share"));
@@ -25,14 +22,13 @@ namespace
             roots.temporary = root.getChildFile ("tmp");
         }
 
-        ~PluginFoldersTest() override { root.deleteRecursively(); }
-
         static juce::File product (const juce::File& base)
         {
             return base.getChildFile ("Orv Group").getChildFile ("Vornaxel");
         }
 
-        juce::File root;
+        TestSupport::TemporaryFolder temporary;
+        const juce::File& root = temporary.root;
         FolderRoots roots;
     };
 
