@@ -49,6 +49,8 @@ add_dependencies(vornaxel_keys vornaxel_signing_key)
 # The factory packages.
 set(VORNAXEL_FACTORY_SOURCE_DIR "${PROJECT_SOURCE_DIR}/resources/factory")
 set(VORNAXEL_FACTORY_PACKAGE_DIR "${CMAKE_BINARY_DIR}/factory")
+# Made here, so packing commands running in parallel never race to create it.
+file(MAKE_DIRECTORY "${VORNAXEL_FACTORY_PACKAGE_DIR}")
 math(EXPR VORNAXEL_PACKAGE_REVISION
     "${PROJECT_VERSION_MAJOR} * 10000 + ${PROJECT_VERSION_MINOR} * 100 + ${PROJECT_VERSION_PATCH}")
 

@@ -2,6 +2,7 @@
 
 #include "effect/VornaxelCore.h"
 #include "effect/VornaxelParameterManager.h"
+#include "framework/content/FileNames.h"
 #include "framework/content/PresetsDirectoryContent.h"
 #include "framework/content/PresetsPackageContent.h"
 #include "framework/core/PluginFolders.h"
@@ -109,7 +110,7 @@ void Vornaxel::createDelayModelSources()
     userDelayModels.reset();
     const auto userFolder = getUserContentFolder (delayModelContentType);
 
-    if (userFolder != juce::File() && userFolder.createDirectory().wasOk())
+    if (FileNames::ensureFolder (userFolder))
         userDelayModels = std::make_unique<PresetsDirectoryContent> (*this, "User", userFolder,
                                                                      getPresetFileExtension (delayModelContentType),
                                                                      delayModelContentType, false, true);

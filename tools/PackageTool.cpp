@@ -2,6 +2,7 @@
 // The private key is only ever read from or written to the file named on the command line;
 // nothing here prints it.
 
+#include "framework/content/FileNames.h"
 #include "framework/content/PackageArchive.h"
 #include "framework/content/PackageKeys.h"
 #include "framework/content/PackageWriter.h"
@@ -67,7 +68,7 @@ namespace
         if (file.existsAsFile() && file.loadFileAsString() == text)
             return file.setLastModificationTime (juce::Time::getCurrentTime());
 
-        return file.getParentDirectory().createDirectory() && file.replaceWithText (text, false, false, "\n");
+        return FileNames::ensureFolder (file.getParentDirectory()) && file.replaceWithText (text, false, false, "\n");
     }
 
     // The file is created readable by its owner only, before anything is written into it.
@@ -117,7 +118,7 @@ namespace
 
         const auto pair = PackageKeys::createKeyPair (bits);
 
-        if (! file.getParentDirectory().createDirectory())
+        if (! FileNames::ensureFolder (file.getParentDirectory()))
             return fail ("cannot write " + file.getFullPathName());
 
         switch (writePrivateFile (file, pair.privateKey.toString() + "\n"))
@@ -259,7 +260,7 @@ namespace
         const auto content = PackageWriter::createArchive (entries, args.contains ("--store") ? 0 : 9);
         const auto package = PackageWriter::createPackage (content, PackageWriter::sign (content, *privateKey));
 
-        if (! output.getParentDirectory().createDirectory() || ! output.replaceWithData (package.getData(), package.getSize()))
+        if (! FileNames::ensureFolder (output.getParentDirectory()) || ! output.replaceWithData (package.getData(), package.getSize()))
             return fail ("cannot write " + output.getFullPathName());
 
         if (! PackageArchive (output, *publicKey).isUsable())

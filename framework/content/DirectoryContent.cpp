@@ -240,7 +240,7 @@ juce::File DirectoryContent::exportItem (const juce::String& itemName, const juc
 {
     const auto targetFolder = FileNames::resolveChild (destination, name);
 
-    if (targetFolder == juce::File() || ! (targetFolder.isDirectory() || targetFolder.createDirectory()))
+    if (targetFolder == juce::File() || ! FileNames::ensureFolder (targetFolder))
         return {};
 
     const auto itemFile = getItemFile (itemName);

@@ -27,3 +27,21 @@ juce::File resolveChild (const juce::File& folder, const juce::String& name, con
     return child.getParentDirectory() == folder ? child : juce::File();
 }
 }
+
+bool FileNames::ensureFolder (const juce::File& folder)
+{
+    if (folder == juce::File())
+        return false;
+
+    if (folder.isDirectory())
+        return true;
+
+    // File::createDirectory() gives up when a parallel mkdir wins the race for any folder on the
+    // way, so each level is made here and counted as made when it is there afterwards.
+    const auto parent = folder.getParentDirectory();
+
+    if (parent != folder && ! ensureFolder (parent))
+        return false;
+
+    return folder.createDirectory().wasOk() || folder.isDirectory();
+}

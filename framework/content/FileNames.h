@@ -18,4 +18,8 @@ namespace FileNames
         valid or the result would not lie directly inside the folder. */
     [[nodiscard]] juce::File resolveChild (const juce::File& folder, const juce::String& name,
                                            const juce::String& extension = {});
+
+    /** Creates the folder and its parents. True when it is there afterwards, also when another
+        process or thread made it at the same moment. */
+    [[nodiscard]] bool ensureFolder (const juce::File& folder);
 }

@@ -132,7 +132,7 @@ juce::File PackageContent::exportItem (const juce::String& itemName, const juce:
     const auto target = sourceFolder != juce::File() ? resolveItemFile (sourceFolder, itemName, itemExtension)
                                                      : juce::File();
 
-    if (target == juce::File() || ! target.getParentDirectory().createDirectory())
+    if (target == juce::File() || ! FileNames::ensureFolder (target.getParentDirectory()))
         return {};
 
     bool copied = false;

@@ -1,6 +1,7 @@
 #include "framework/core/BasePlugin.h"
 
 #include "editor/BasePluginEditor.h"
+#include "framework/content/FileNames.h"
 #include "framework/core/PluginFolders.h"
 #include "framework/core/SafeXml.h"
 #include "framework/parameters/MidiControl.h"
@@ -225,7 +226,7 @@ bool BasePlugin::saveUserDefaultState()
 {
     const auto file = getUserDefaultStateFile();
 
-    if (! mayTouchUserFiles() || file == juce::File() || ! file.getParentDirectory().createDirectory())
+    if (! mayTouchUserFiles() || file == juce::File() || ! FileNames::ensureFolder (file.getParentDirectory()))
         return false;
 
     const auto state = createStateXml (true);
@@ -242,7 +243,7 @@ bool BasePlugin::saveStateDump()
 {
     const auto file = getStateDumpFile();
 
-    if (! mayTouchUserFiles() || file == juce::File() || ! file.getParentDirectory().createDirectory())
+    if (! mayTouchUserFiles() || file == juce::File() || ! FileNames::ensureFolder (file.getParentDirectory()))
         return false;
 
     const auto state = createStateXml (false);

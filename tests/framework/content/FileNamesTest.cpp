@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 TEST (FileNames, ValidNames)
 {
     const struct { juce::String name; bool valid; } cases[] {
@@ -30,4 +34,28 @@ TEST (FileNames, ResolvedChildStaysInItsFolder)
 
     EXPECT_EQ (FileNames::resolveChild ({}, "Bass", ".vxprs"), juce::File());
     EXPECT_EQ (FileNames::resolveChild (folder, "Bass", "/../x"), juce::File());
+}
+
+TEST (FileNames, FoldersMadeAtOnceByManyThreadsAllSucceed)
+{
+    TestSupport::TemporaryFolder temp;
+    const auto folder = temp.file ("a").getChildFile ("b").getChildFile ("c");
+
+    for (int round = 0; round < 20; ++round)
+    {
+        temp.file ("a").deleteRecursively();
+        std::atomic<int> made { 0 };
+        std::vector<std::thread> threads;
+
+        for (int i = 0; i < 8; ++i)
+            threads.emplace_back ([&] { made += FileNames::ensureFolder (folder) ? 1 : 0; });
+
+        for (auto& t : threads)
+            t.join();
+
+        EXPECT_EQ (made.load(), 8);
+    }
+
+    EXPECT_FALSE (FileNames::ensureFolder ({}));
+    EXPECT_FALSE (FileNames::ensureFolder (temp.write ("file", std::string ("x")).getChildFile ("sub")));
 }
