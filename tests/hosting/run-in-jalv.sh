@@ -33,9 +33,13 @@ jackd_pid=$!
 jack_wait -w -t 10 >/dev/null 2>&1 || fail "the dummy JACK server did not start"
 
 # jalv runs until its standard input closes: the feeder below keeps it open for a few seconds,
-# connects the server's capture ports to the plug-in and lists the ports while it runs.
+# connects the server's capture ports to the plug-in once it has registered them (a slow machine
+# takes a while to build the instance) and lists the ports while it runs.
 {
-    sleep 1
+    for _ in $(seq 1 150); do
+        jack_lsp 2>/dev/null | grep -q "^Vornaxel:audio_out_2$" && break
+        sleep 0.2
+    done
     jack_connect system:capture_1 Vornaxel:audio_in_1 >>"$work/connect.log" 2>&1
     jack_connect system:capture_2 Vornaxel:audio_in_2 >>"$work/connect.log" 2>&1
     jack_connect Vornaxel:audio_out_1 system:playback_1 >>"$work/connect.log" 2>&1
