@@ -127,6 +127,17 @@ const juce::String PluginAudioProcessor::getName() const
 void PluginAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     plugin->prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
+
+    // An LV2 host knows parameter values only from the messages the plug-in sends, and JUCE's
+    // wrapper sends only changes: without this the host would show every value as 0.
+    if (wrapperType == wrapperType_LV2)
+        announceParameterValues();
+}
+
+void PluginAudioProcessor::announceParameterValues()
+{
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 void PluginAudioProcessor::releaseResources()
@@ -211,7 +222,7 @@ void PluginAudioProcessor::PluginAudioProcessorParameter::setValue (float newVal
 
 float PluginAudioProcessor::PluginAudioProcessorParameter::getDefaultValue() const
 {
-    if (const auto* parameter = isPublishedSlot() ? plugin.getHostSlotParameter (getSlot()) : nullptr)
+    if (const auto* parameter = getMappedParameter())
         return plugin.getParameterManager().getHostDefaultNormalised (parameter->getIndex());
 
     return 0.0f;
@@ -265,16 +276,64 @@ float PluginAudioProcessor::PluginAudioProcessorParameter::getValueForText (cons
     if (const auto* parameter = plugin.getHostSlotParameter (getSlot()))
     {
         const auto scratch = makeScratchCopy (*parameter);
-        scratch->setFromText (text.trim(), false);
+        scratch->setFromFormattedText (text, false);
         return scratch->getNormalisedValue();
     }
 
     return juce::jlimit (0.0f, 1.0f, text.getFloatValue());
 }
 
+const Parameter* PluginAudioProcessor::PluginAudioProcessorParameter::getMappedParameter() const
+{
+    return isPublishedSlot() ? plugin.getHostSlotParameter (getSlot()) : nullptr;
+}
+
+int PluginAudioProcessor::PluginAudioProcessorParameter::getMappedSteps() const
+{
+    const auto* parameter = getMappedParameter();
+    return parameter != nullptr ? parameter->getNumSteps() : 0;
+}
+
+int PluginAudioProcessor::PluginAudioProcessorParameter::getNumSteps() const
+{
+    const auto steps = getMappedSteps();
+    return steps >= 2 ? steps : juce::AudioProcessor::getDefaultNumParameterSteps();
+}
+
+bool PluginAudioProcessor::PluginAudioProcessorParameter::isDiscrete() const
+{
+    return getMappedSteps() >= 2;
+}
+
+bool PluginAudioProcessor::PluginAudioProcessorParameter::isBoolean() const
+{
+    const auto* parameter = getMappedParameter();
+    return parameter != nullptr && parameter->isBoolean();
+}
+
+juce::StringArray PluginAudioProcessor::PluginAudioProcessorParameter::getAllValueStrings() const
+{
+    const auto* parameter = getMappedParameter();
+    const auto steps = getMappedSteps();
+
+    if (parameter == nullptr || steps < 2)
+        return {};
+
+    juce::StringArray names;
+    const auto scratch = makeScratchCopy (*parameter);
+
+    for (int step = 0; step < steps; ++step)
+    {
+        scratch->setNormalisedValue ((float) step / (float) (steps - 1), false);
+        names.add (scratch->getFormattedText());
+    }
+
+    return names;
+}
+
 bool PluginAudioProcessor::PluginAudioProcessorParameter::isMetaParameter() const
 {
-    if (const auto* parameter = isPublishedSlot() ? plugin.getHostSlotParameter (getSlot()) : nullptr)
+    if (const auto* parameter = getMappedParameter())
         return parameter->isMeta();
 
     return false;
