@@ -5,6 +5,8 @@
 #include "framework/parameters/Parameter.h"
 #include "framework/parameters/ParameterManager.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr int textLengthWhenUnlimited = 256;
@@ -23,6 +25,43 @@ int findParameterGroupIndex (const ParameterManager& manager, int index)
 std::unique_ptr<Parameter> makeScratchCopy (const Parameter& parameter)
 {
     return parameter.clone (parameter.getIndex(), parameter.getName());
+}
+
+/** The normalised value of the parameter, moved by a few units in the last place where the
+    value it maps back to would fall just across a truncating format's step (10939.999 Hz shows
+    "10.93kHz" where 10940 Hz shows "10.94kHz"; -13.999% shows "-13%"): the host then sees the
+    text that was typed. */
+float normalisedShowingTheSameText (const Parameter& parameter)
+{
+    constexpr int mostNudges = 8;
+    const auto text = parameter.getFormattedText();
+    const auto probe = makeScratchCopy (parameter);
+    const auto normalised = parameter.getNormalisedValue();
+
+    auto showsTheText = [&] (float candidate)
+    {
+        probe->setNormalisedValue (candidate, false);
+        return probe->getFormattedText() == text;
+    };
+
+    if (showsTheText (normalised))
+        return normalised;
+
+    auto up = normalised, down = normalised;
+
+    for (int nudge = 0; nudge < mostNudges; ++nudge)
+    {
+        up = std::nextafter (up, 2.0f);
+        down = std::nextafter (down, -1.0f);
+
+        if (up <= 1.0f && showsTheText (up))
+            return up;
+
+        if (down >= 0.0f && showsTheText (down))
+            return down;
+    }
+
+    return normalised;
 }
 } // namespace
 
@@ -277,7 +316,7 @@ float PluginAudioProcessor::PluginAudioProcessorParameter::getValueForText (cons
     {
         const auto scratch = makeScratchCopy (*parameter);
         scratch->setFromFormattedText (text, false);
-        return scratch->getNormalisedValue();
+        return normalisedShowingTheSameText (*scratch);
     }
 
     return juce::jlimit (0.0f, 1.0f, text.getFloatValue());

@@ -77,6 +77,22 @@ TEST (VornaxelHostValues, EveryShownTextOfEveryParameterReadsBack)
     }
 }
 
+// Through the host, only the normalised value travels: the text typed still shows again.
+TEST (VornaxelHostValues, EveryShownTextReadsBackThroughTheHostParameters)
+{
+    ProductRig rig;
+    constexpr int points = 40;
+
+    for (auto* host : rig.processor->getParameters())
+    {
+        for (int point = 0; point <= points; ++point)
+        {
+            const auto text = host->getText ((float) point / (float) points, 1024);
+            EXPECT_EQ (host->getText (host->getValueForText (text), 1024), text) << host->getName (100) << " at " << point;
+        }
+    }
+}
+
 TEST (VornaxelHostValues, TypedTextsWithAndWithoutUnits)
 {
     ProductRig rig;
