@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cmath>
 #include <thread>
 
@@ -249,14 +250,27 @@ TEST (VST3Hosting, TheHostSeesTheProductVersion)
 // from the bundle's defaults must reach it.
 TEST (LV2Hosting, TheHostSeesTheValuesTheInstanceStartsWith)
 {
-    const auto userFolder = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
-                                .getChildFile ("Orv Group").getChildFile ("Vornaxel");
-    ASSERT_TRUE (userFolder.createDirectory());
-    const auto userDefault = userFolder.getChildFile ("Vornaxel.ini");
-    ASSERT_FALSE (userDefault.exists()) << "the test home holds a user default state already";
+    // A user folder of its own, so that the other formats' tests running at the same time
+    // never meet this user default state.
+    const juce::TemporaryFile userHome;
+    ASSERT_TRUE (userHome.getFile().createDirectory());
+    const auto previousConfigHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    ::setenv ("XDG_CONFIG_HOME", userHome.getFile().getFullPathName().toRawUTF8(), 1);
 
-    struct Removal { juce::File file; ~Removal() { file.deleteFile(); } } removal { userDefault };
-    ASSERT_TRUE (userDefault.replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
+    struct Restore
+    {
+        juce::String configHome;
+        juce::File home;
+        ~Restore()
+        {
+            ::setenv ("XDG_CONFIG_HOME", configHome.toRawUTF8(), 1);
+            home.deleteRecursively();
+        }
+    } restore { previousConfigHome, userHome.getFile() };
+
+    const auto userFolder = userHome.getFile().getChildFile ("Orv Group").getChildFile ("Vornaxel");
+    ASSERT_TRUE (userFolder.createDirectory());
+    ASSERT_TRUE (userFolder.getChildFile ("Vornaxel.ini").replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
 <PluginState application="Vornaxel">
   <ParametersState>
     <Preset name="Mine">
