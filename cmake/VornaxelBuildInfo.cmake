@@ -4,7 +4,6 @@
 
 set(VORNAXEL_BUILD_BRANCH "master" CACHE STRING
     "Build branch; developer settings exist only when it is not 'master'")
-set(VORNAXEL_RELEASE_VERSION "" CACHE STRING "Version shown in place of a release branch's name")
 set(VORNAXEL_DEVELOPER_PASSPHRASE "" CACHE STRING
     "Pass phrase that unlocks developer settings; empty keeps them off")
 

@@ -6,6 +6,7 @@ juce_add_plugin(Vornaxel
     VERSION "${PROJECT_VERSION}"
     PRODUCT_NAME "Vornaxel"
     COMPANY_NAME "Orv Group"
+    COMPANY_WEBSITE "${VORNAXEL_WEB_PAGE}"
     BUNDLE_ID "com.orvgroup.vornaxel"
     PLUGIN_MANUFACTURER_CODE Orvg
     PLUGIN_CODE Vnxl
@@ -25,6 +26,28 @@ target_sources(Vornaxel PRIVATE "${PROJECT_SOURCE_DIR}/effect/plugin/PluginEntry
 target_compile_definitions(Vornaxel PUBLIC "JucePlugin_LV2URI=\"${VORNAXEL_LV2_URI}\"")
 
 target_link_libraries(Vornaxel PRIVATE vornaxel_lib)
+
+# The LV2's own entry points stand in front of JUCE's, which take other names, to give the host's
+# tempo and position a port of their own (see effect/plugin/LV2Entry.cpp); the bundle's description
+# is completed to match after every link.
+set(VORNAXEL_LV2_EVENT_INPUT_PORT 4)
+set(VORNAXEL_LV2_TIME_INPUT_PORT 9)
+get_target_property(_vornaxel_lv2_client_sources juce::juce_audio_plugin_client_LV2 INTERFACE_SOURCES)
+list(FILTER _vornaxel_lv2_client_sources INCLUDE REGEX "/juce_audio_plugin_client_LV2\\.cpp$")
+if(NOT _vornaxel_lv2_client_sources)
+    message(FATAL_ERROR "JUCE's LV2 client source was not found")
+endif()
+set_source_files_properties(${_vornaxel_lv2_client_sources} PROPERTIES COMPILE_DEFINITIONS
+    "lv2_descriptor=vornaxel_juce_lv2_descriptor;lv2ui_descriptor=vornaxel_juce_lv2ui_descriptor")
+target_sources(Vornaxel_LV2 PRIVATE "${PROJECT_SOURCE_DIR}/effect/plugin/LV2Entry.cpp")
+target_compile_definitions(Vornaxel_LV2 PRIVATE
+    VORNAXEL_LV2_EVENT_INPUT_PORT=${VORNAXEL_LV2_EVENT_INPUT_PORT}
+    VORNAXEL_LV2_TIME_INPUT_PORT=${VORNAXEL_LV2_TIME_INPUT_PORT})
+add_custom_command(TARGET Vornaxel_LV2 POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" "-DTTL=$<TARGET_FILE_DIR:Vornaxel_LV2>/dsp.ttl"
+        -DEVENT_INPUT_PORT=${VORNAXEL_LV2_EVENT_INPUT_PORT} -DTIME_INPUT_PORT=${VORNAXEL_LV2_TIME_INPUT_PORT}
+        -P "${PROJECT_SOURCE_DIR}/cmake/VornaxelLv2Turtle.cmake"
+    VERBATIM)
 
 # Installation for the current user (see README): the folders can be overridden for packaging.
 set(VORNAXEL_VST3_INSTALL_DIR "$ENV{HOME}/.vst3" CACHE PATH "Where the VST3 bundle is installed")

@@ -2,8 +2,6 @@
 
 #include "effect/VornaxelCore.h"
 #include "effect/VornaxelParameterManager.h"
-#include "framework/content/FileNames.h"
-#include "framework/content/PresetsDirectoryContent.h"
 #include "framework/content/PresetsPackageContent.h"
 #include "framework/core/PluginFolders.h"
 
@@ -50,7 +48,6 @@ Vornaxel::~Vornaxel()
 {
     getMidiControl().removeListener (this);
     delayModels.reset();
-    userDelayModels.reset();
 }
 
 VornaxelParameterManager& Vornaxel::getVornaxelParameters() const noexcept
@@ -107,13 +104,6 @@ void Vornaxel::createDelayModelSources()
         }
     }
 
-    userDelayModels.reset();
-    const auto userFolder = getUserContentFolder (delayModelContentType);
-
-    if (FileNames::ensureFolder (userFolder))
-        userDelayModels = std::make_unique<PresetsDirectoryContent> (*this, "User", userFolder,
-                                                                     getPresetFileExtension (delayModelContentType),
-                                                                     delayModelContentType, false, true);
 }
 
 //==============================================================================
@@ -329,14 +319,6 @@ ContentSource* Vornaxel::getFactoryContent (int contentType)
     return contentType == presetContentType ? QuillstoneEffect::getFactoryContent (contentType) : nullptr;
 }
 
-ContentSource* Vornaxel::getUserContent (int contentType)
-{
-    if (contentType == delayModelContentType)
-        return userDelayModels.get();
-
-    return QuillstoneEffect::getUserContent (contentType);
-}
-
 const char* Vornaxel::getDefaultStateXml() const
 {
     return VornaxelBinaryData::DefaultState_xml;
@@ -366,7 +348,7 @@ juce::int32 Vornaxel::getPluginIDForMainBusConfig (const juce::AudioChannelSet& 
 
 juce::String Vornaxel::getDescription() const    { return "Vintage Modelled Delay"; }
 juce::String Vornaxel::getVersion() const        { return VornaxelBuildInfo::version; }
-juce::String Vornaxel::getWebPage() const        { return {}; }
+juce::String Vornaxel::getWebPage() const        { return VornaxelBuildInfo::webPage; }
 juce::String Vornaxel::getFirstYear() const      { return "2016"; }
 juce::String Vornaxel::getBuildDate() const      { return VornaxelBuildInfo::buildDate; }
 juce::String Vornaxel::getBuildId() const        { return VornaxelBuildInfo::buildId; }

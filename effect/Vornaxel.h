@@ -13,7 +13,7 @@ class VornaxelParameterManager;
 
 /**
     The delay effect: its identity, its two content kinds (presets, and delay models from
-    "DelayModel.orvpkg" and the user's folder), latency by processing quality, the tail that
+    "DelayModel.orvpkg"; delay models have no user source, only user content paths), latency by processing quality, the tail that
     follows the echoes, and the delay times it pushes into the core from the millisecond
     parameters or, synced, from the note values at the host's tempo.
 
@@ -55,7 +55,6 @@ public:
     [[nodiscard]] int getDefaultStateXmlSize() const override;
     [[nodiscard]] juce::String getPresetFileExtension (int contentType) const override;
     [[nodiscard]] ContentSource* getFactoryContent (int contentType) override;
-    [[nodiscard]] ContentSource* getUserContent (int contentType) override;
 
     [[nodiscard]] bool allowsMonoToMono() const override            { return false; }
     [[nodiscard]] std::unique_ptr<QuillstoneEffectCore> createCore() override;
@@ -106,6 +105,5 @@ private:
     // Looked up once, so that the audio thread's pushes take no lock of the manager.
     Parameter* syncMode = nullptr;
     std::array<Parameter*, 2> delayTimes {}, durations {}, scales {};
-    std::unique_ptr<ContentSource> userDelayModels;
     std::unique_ptr<ContentSource> delayModels;
 };

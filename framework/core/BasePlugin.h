@@ -451,6 +451,25 @@ private:
         BasePlugin& owner;
     };
 
+    /** A host write that the parameter snapped (an enumeration's item, a range end) leaves
+        the host with a value the plug-in does not hold: the held one is sent back later on
+        the message thread, where the host's own write is over and every format hears it. */
+    class SnappedValueReporter final : public DeferredUpdater
+    {
+    public:
+        explicit SnappedValueReporter (BasePlugin& ownerToUse) : owner (ownerToUse) {}
+        ~SnappedValueReporter() override { cancelPendingUpdate(); }
+
+        /** Any thread, the audio thread included. */
+        void raise (int slot) noexcept;
+
+    private:
+        void handleDeferredUpdate() override;
+
+        BasePlugin& owner;
+        std::array<std::atomic<bool>, maxHostSlots> flags {};
+    };
+
     static bool isValidContentType (int contentType) noexcept { return contentType >= 0 && contentType < numContentTypes; }
 
     void findQualityParameters();
@@ -514,4 +533,5 @@ private:
     std::unique_ptr<DeveloperSettings> developerSettings;
     std::unique_ptr<HostEnvironment> hostEnvironment;
     LatencyReporter latencyReporter { *this };
+    SnappedValueReporter snappedValueReporter { *this };
 };

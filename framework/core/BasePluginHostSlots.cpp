@@ -71,7 +71,27 @@ void BasePlugin::writeHostSlot (int slot, float normalisedValue)
         guard.store (1);
         parameter->setNormalisedValue (normalisedValue, true);
         guard.store (0);
+
+        if (parameter->getNormalisedValue() != normalisedValue)
+            snappedValueReporter.raise (slot);
     }
+}
+
+void BasePlugin::SnappedValueReporter::raise (int slot) noexcept
+{
+    if (! juce::isPositiveAndBelow (slot, maxHostSlots))
+        return;
+
+    flags[(size_t) slot].store (true);
+    triggerUpdate();
+}
+
+void BasePlugin::SnappedValueReporter::handleDeferredUpdate()
+{
+    for (int slot = 0; slot < owner.getNumHostSlots(); ++slot)
+        if (flags[(size_t) slot].exchange (false))
+            if (auto* parameter = owner.getHostSlotParameter (slot))
+                owner.sendToHost (parameter);
 }
 
 void BasePlugin::assignHostSlot (int slot, Parameter* parameter, bool notify)

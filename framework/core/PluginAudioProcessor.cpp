@@ -5,6 +5,8 @@
 #include "framework/parameters/Parameter.h"
 #include "framework/parameters/ParameterManager.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr int textLengthWhenUnlimited = 256;
@@ -23,6 +25,43 @@ int findParameterGroupIndex (const ParameterManager& manager, int index)
 std::unique_ptr<Parameter> makeScratchCopy (const Parameter& parameter)
 {
     return parameter.clone (parameter.getIndex(), parameter.getName());
+}
+
+/** The normalised value of the parameter, moved by a few units in the last place where the
+    value it maps back to would fall just across a truncating format's step (10939.999 Hz shows
+    "10.93kHz" where 10940 Hz shows "10.94kHz"; -13.999% shows "-13%"): the host then sees the
+    text that was typed. */
+float normalisedShowingTheSameText (const Parameter& parameter)
+{
+    constexpr int mostNudges = 8;
+    const auto text = parameter.getFormattedText();
+    const auto probe = makeScratchCopy (parameter);
+    const auto normalised = parameter.getNormalisedValue();
+
+    auto showsTheText = [&] (float candidate)
+    {
+        probe->setNormalisedValue (candidate, false);
+        return probe->getFormattedText() == text;
+    };
+
+    if (showsTheText (normalised))
+        return normalised;
+
+    auto up = normalised, down = normalised;
+
+    for (int nudge = 0; nudge < mostNudges; ++nudge)
+    {
+        up = std::nextafter (up, 2.0f);
+        down = std::nextafter (down, -1.0f);
+
+        if (up <= 1.0f && showsTheText (up))
+            return up;
+
+        if (down >= 0.0f && showsTheText (down))
+            return down;
+    }
+
+    return normalised;
 }
 } // namespace
 
@@ -127,6 +166,17 @@ const juce::String PluginAudioProcessor::getName() const
 void PluginAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     plugin->prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
+
+    // An LV2 host knows parameter values only from the messages the plug-in sends, and JUCE's
+    // wrapper sends only changes: without this the host would show every value as 0.
+    if (wrapperType == wrapperType_LV2)
+        announceParameterValues();
+}
+
+void PluginAudioProcessor::announceParameterValues()
+{
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 void PluginAudioProcessor::releaseResources()
@@ -211,7 +261,7 @@ void PluginAudioProcessor::PluginAudioProcessorParameter::setValue (float newVal
 
 float PluginAudioProcessor::PluginAudioProcessorParameter::getDefaultValue() const
 {
-    if (const auto* parameter = isPublishedSlot() ? plugin.getHostSlotParameter (getSlot()) : nullptr)
+    if (const auto* parameter = getMappedParameter())
         return plugin.getParameterManager().getHostDefaultNormalised (parameter->getIndex());
 
     return 0.0f;
@@ -265,16 +315,64 @@ float PluginAudioProcessor::PluginAudioProcessorParameter::getValueForText (cons
     if (const auto* parameter = plugin.getHostSlotParameter (getSlot()))
     {
         const auto scratch = makeScratchCopy (*parameter);
-        scratch->setFromText (text.trim(), false);
-        return scratch->getNormalisedValue();
+        scratch->setFromFormattedText (text, false);
+        return normalisedShowingTheSameText (*scratch);
     }
 
     return juce::jlimit (0.0f, 1.0f, text.getFloatValue());
 }
 
+const Parameter* PluginAudioProcessor::PluginAudioProcessorParameter::getMappedParameter() const
+{
+    return isPublishedSlot() ? plugin.getHostSlotParameter (getSlot()) : nullptr;
+}
+
+int PluginAudioProcessor::PluginAudioProcessorParameter::getMappedSteps() const
+{
+    const auto* parameter = getMappedParameter();
+    return parameter != nullptr ? parameter->getNumSteps() : 0;
+}
+
+int PluginAudioProcessor::PluginAudioProcessorParameter::getNumSteps() const
+{
+    const auto steps = getMappedSteps();
+    return steps >= 2 ? steps : juce::AudioProcessor::getDefaultNumParameterSteps();
+}
+
+bool PluginAudioProcessor::PluginAudioProcessorParameter::isDiscrete() const
+{
+    return getMappedSteps() >= 2;
+}
+
+bool PluginAudioProcessor::PluginAudioProcessorParameter::isBoolean() const
+{
+    const auto* parameter = getMappedParameter();
+    return parameter != nullptr && parameter->isBoolean();
+}
+
+juce::StringArray PluginAudioProcessor::PluginAudioProcessorParameter::getAllValueStrings() const
+{
+    const auto* parameter = getMappedParameter();
+    const auto steps = getMappedSteps();
+
+    if (parameter == nullptr || steps < 2)
+        return {};
+
+    juce::StringArray names;
+    const auto scratch = makeScratchCopy (*parameter);
+
+    for (int step = 0; step < steps; ++step)
+    {
+        scratch->setNormalisedValue ((float) step / (float) (steps - 1), false);
+        names.add (scratch->getFormattedText());
+    }
+
+    return names;
+}
+
 bool PluginAudioProcessor::PluginAudioProcessorParameter::isMetaParameter() const
 {
-    if (const auto* parameter = isPublishedSlot() ? plugin.getHostSlotParameter (getSlot()) : nullptr)
+    if (const auto* parameter = getMappedParameter())
         return parameter->isMeta();
 
     return false;

@@ -7,6 +7,7 @@
 
 class BasePlugin;
 class BasePluginEditor;
+class Parameter;
 class PluginLayoutIdentifiers;
 
 /**
@@ -69,6 +70,8 @@ public:
 
 private:
     void publishHostParameters (bool logicHost);
+    /** Tells the wrapper every host parameter's current value, as if each had just changed. */
+    void announceParameterValues();
 
     std::unique_ptr<BasePlugin> plugin;
 
@@ -99,14 +102,26 @@ public:
     juce::String getLabel() const override  { return {}; }
     /** The display text of the given value; the live value is not touched. */
     juce::String getText (float normalisedValue, int maximumStringLength) const override;
-    /** The normalised value the slot's parameter would take from the text; the live value is
-        not touched. */
+    /** The normalised value the slot's parameter would take from a text it shows, typed by the
+        user; the live value is not touched. */
     float getValueForText (const juce::String& text) const override;
     bool isMetaParameter() const override;
+
+    // Enumerations, integers and switches reach the host as steps with their value names, so
+    // hosts draw lists and switches and step automation. Asked afresh on every call, since the
+    // slot's parameter can change.
+    int getNumSteps() const override;
+    bool isDiscrete() const override;
+    bool isBoolean() const override;
+    juce::StringArray getAllValueStrings() const override;
 
 private:
     [[nodiscard]] int getSlot() const noexcept  { return getParameterIndex(); }
     [[nodiscard]] bool isPublishedSlot() const noexcept;
+    /** Null for an empty or unpublished slot. */
+    [[nodiscard]] const Parameter* getMappedParameter() const;
+    /** The mapped parameter's step count; 0 when continuous or empty. */
+    [[nodiscard]] int getMappedSteps() const;
 
     BasePlugin& plugin;
     const bool logicHost;

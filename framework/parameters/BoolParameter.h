@@ -27,6 +27,9 @@ public:
     void setFromText (const juce::String& text, bool notify) override;
     void copyValueFrom (const Parameter& other, bool notify) override;
 
+    [[nodiscard]] int getNumSteps() const override  { return 2; }
+    [[nodiscard]] bool isBoolean() const override   { return true; }
+
     [[nodiscard]] static bool isTrueText (const juce::String& text);
     [[nodiscard]] static bool isFalseText (const juce::String& text);
 

@@ -79,6 +79,13 @@ float IntParameter::getNormalisedValue() const
 
 int IntParameter::getIntValue() const { return value.load(); }
 bool IntParameter::getBoolValue() const { return value.load() != minimum.load(); }
+int IntParameter::getNumSteps() const
+{
+    constexpr juce::int64 mostSteps = 1 << 20;
+    const auto steps = (juce::int64) maximum.load() - (juce::int64) minimum.load() + 1;
+    return steps >= 2 && steps <= mostSteps ? (int) steps : 0;
+}
+
 juce::String IntParameter::getText() const { return juce::String (value.load()); }
 juce::var IntParameter::getVarValue() const { return value.load(); }
 

@@ -30,6 +30,9 @@ public:
     void setFromText (const juce::String& text, bool notify) override;
     void copyValueFrom (const Parameter& other, bool notify) override;
 
+    /** One step per integer of the range; a range too wide to list counts as continuous. */
+    [[nodiscard]] int getNumSteps() const override;
+
     [[nodiscard]] int getMinimum() const noexcept { return minimum.load(); }
     [[nodiscard]] int getMaximum() const noexcept { return maximum.load(); }
 

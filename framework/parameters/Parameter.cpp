@@ -1,6 +1,7 @@
 #include "framework/parameters/Parameter.h"
 
 #include "framework/parameters/ValueTextFormatter.h"
+#include "framework/parameters/ValueTextParser.h"
 
 // An asynchronous walk in progress; the destructor marks it so that a listener that
 // destroys the parameter ends the walk instead of leaving it on freed memory.
@@ -40,6 +41,11 @@ Parameter::~Parameter()
 juce::String Parameter::getFormattedText() const
 {
     return formatParameterValue (*this);
+}
+
+void Parameter::setFromFormattedText (const juce::String& text, bool notify)
+{
+    setParameterFromDisplayText (*this, text, notify);
 }
 
 void Parameter::copyPropertiesFrom (const Parameter& other)

@@ -76,6 +76,14 @@ public:
 
     /** The display text with unit, by the display format. Never stored. */
     [[nodiscard]] juce::String getFormattedText() const;
+    /** The inverse of getFormattedText, for texts a user types: see ValueTextParser.h. */
+    void setFromFormattedText (const juce::String& text, bool notify);
+
+    /** How many values the normalised range holds, evenly spaced from 0 to 1; 0 for a
+        continuous value. Hosts draw steps and step their automation by it. */
+    [[nodiscard]] virtual int getNumSteps() const  { return 0; }
+    /** A switch between two values, which hosts draw as one. */
+    [[nodiscard]] virtual bool isBoolean() const   { return false; }
 
     /** Copies name, unit, converter, index, flags and format; listeners and pending deliveries stay. */
     void copyPropertiesFrom (const Parameter& other);

@@ -16,51 +16,64 @@ juce::String::CharPointerType skipWhitespace (juce::String::CharPointerType p) n
 }
 } // namespace
 
-float leadingRealNumber (const juce::String& text)
+std::optional<ScannedNumber> scanRealNumber (const juce::String& text, int start)
 {
-    auto p = skipWhitespace (text.getCharPointer());
-    const auto start = p;
+    const auto length = text.length();
+    auto at = [&] (int i) { return i < length ? text[i] : (juce::juce_wchar) 0; };
 
-    if (*p == '+' || *p == '-')
-        ++p;
+    auto i = juce::jmax (0, start);
+
+    while (juce::CharacterFunctions::isWhitespace (at (i)))
+        ++i;
+
+    const auto numberStart = i;
+
+    if (at (i) == '+' || at (i) == '-')
+        ++i;
 
     bool hasDigits = false;
 
-    while (isDigit (*p)) { ++p; hasDigits = true; }
+    while (isDigit (at (i))) { ++i; hasDigits = true; }
 
-    if (*p == '.')
+    if (at (i) == '.')
     {
-        ++p;
-        while (isDigit (*p)) { ++p; hasDigits = true; }
+        ++i;
+        while (isDigit (at (i))) { ++i; hasDigits = true; }
     }
 
     if (! hasDigits)
-        return 0.0f;
+        return std::nullopt;
 
     // An exponent counts only when digits follow it, so "2e" reads as 2.
-    if (*p == 'e' || *p == 'E')
+    if (at (i) == 'e' || at (i) == 'E')
     {
-        auto exponent = p + 1;
+        auto exponent = i + 1;
 
-        if (*exponent == '+' || *exponent == '-')
+        if (at (exponent) == '+' || at (exponent) == '-')
             ++exponent;
 
-        if (isDigit (*exponent))
+        if (isDigit (at (exponent)))
         {
-            p = exponent;
-            while (isDigit (*p))
-                ++p;
+            i = exponent;
+            while (isDigit (at (i)))
+                ++i;
         }
     }
 
     // Only the validated characters reach the locale-independent reader.
-    const auto number = juce::String (start, p).getDoubleValue();
-    constexpr auto largest = (double) std::numeric_limits<float>::max();
+    const auto number = text.substring (numberStart, i).getDoubleValue();
+    return ScannedNumber { std::isnan (number) ? 0.0 : number, i };
+}
 
-    if (std::isnan (number))
+float leadingRealNumber (const juce::String& text)
+{
+    const auto scanned = scanRealNumber (text);
+
+    if (! scanned.has_value())
         return 0.0f;
 
-    return (float) juce::jlimit (-largest, largest, number);
+    constexpr auto largest = (double) std::numeric_limits<float>::max();
+    return (float) juce::jlimit (-largest, largest, scanned->value);
 }
 
 int leadingInteger (const juce::String& text)

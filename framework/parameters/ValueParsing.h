@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 /** The real number at the start of a text: optional white space and sign, digits with an
     optional fraction and exponent. No number gives 0; magnitudes beyond float are clamped. */
 [[nodiscard]] float leadingRealNumber (const juce::String& text);
@@ -9,3 +11,14 @@
 /** The integer at the start of a text: optional white space and sign, then digits. No
     digits give 0; magnitudes beyond int are clamped. */
 [[nodiscard]] int leadingInteger (const juce::String& text);
+
+/** A real number found in a text: its value and the character position just past it. */
+struct ScannedNumber
+{
+    double value = 0.0;
+    int end = 0;
+};
+
+/** The real number at a character position of the text, after optional white space: sign,
+    digits with an optional fraction and exponent. Nothing when no digits are there. */
+[[nodiscard]] std::optional<ScannedNumber> scanRealNumber (const juce::String& text, int start = 0);

@@ -59,7 +59,8 @@ TEST (Vornaxel, NamesItsContentKindsAndLayoutIdentifiers)
     EXPECT_EQ (product.getPresetFileExtension (0), ".vxprs");
     EXPECT_EQ (product.getPresetFileExtension (1), ".vxdmprs");
     EXPECT_EQ (product.getUserContentFolder (1), product.getFolder (PluginFolders::userStoreName).getChildFile ("Delay Models"));
-    EXPECT_NE (product.getUserContent (1), nullptr);
+    // Delay models come from the factory package and from user content paths, never a user folder.
+    EXPECT_EQ (product.getUserContent (1), nullptr);
 
     const auto& info = product.getContentTypeInfo (1);
     EXPECT_EQ (info.nameParameter, Index::delayModelIndex);

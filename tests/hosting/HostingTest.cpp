@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cmath>
 #include <thread>
 
@@ -139,6 +140,158 @@ TEST (VST3Hosting, ParsesTypedTextsThroughThePlugin)
     ASSERT_NE (gain, nullptr);
     EXPECT_NEAR (gain->getValueForText ("6"), 0.75f, 1.0e-4f);
     EXPECT_NEAR (gain->getValueForText (gain->getText (0.25f, 1024)), 0.25f, 1.0e-3f);
+}
+
+TEST_P (HostingTest, DiscreteParametersShowAsStepsWithTheirNames)
+{
+    auto instance = create();
+    ASSERT_NE (instance, nullptr);
+
+    struct Case { const char* name; juce::StringArray names; bool isSwitch; };
+    const Case cases[] = { { "Ping Pong Mode", { "Off", "On" }, true },
+                           { "Stereo Spread", { "Off", "Mode A", "Mode B" }, false },
+                           { "Delay Left Duration", { "1/64", "1/32", "1/16", "1/8", "1/4", "1/2", "1/1" }, false },
+                           { "Phase Invert Right", { "Off", "On" }, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto* parameter = findParameter (*instance, c.name);
+        ASSERT_NE (parameter, nullptr);
+        EXPECT_TRUE (parameter->isDiscrete());
+        ASSERT_EQ (parameter->getNumSteps(), c.names.size());
+
+        // VST3 hosts name the steps by asking the plug-in for each step's text; LV2 hosts read
+        // the names and switches from the bundle.
+        for (int step = 0; step < c.names.size(); ++step)
+            if (GetParam() == HostedFormat::vst3)
+                EXPECT_EQ (parameter->getText ((float) step / (float) (c.names.size() - 1), 1024), c.names[step]);
+
+        if (GetParam() == HostedFormat::lv2)
+        {
+            EXPECT_EQ (parameter->getAllValueStrings(), c.names);
+            EXPECT_EQ (parameter->isBoolean(), c.isSwitch);
+        }
+    }
+
+    auto* gain = findParameter (*instance, "Input Gain");
+    ASSERT_NE (gain, nullptr);
+    EXPECT_FALSE (gain->isDiscrete());
+}
+
+TEST_P (HostingTest, TypedValueNamesAndSnappedWritesReachTheHost)
+{
+    auto instance = create();
+    ASSERT_NE (instance, nullptr);
+    auto* duration = findParameter (*instance, "Delay Left Duration");
+    ASSERT_NE (duration, nullptr);
+
+    EXPECT_NEAR (duration->getValueForText ("1/2"), 5.0f / 6.0f, 1.0e-4f);
+    EXPECT_NEAR (duration->getValueForText ("1/64"), 0.0f, 1.0e-4f);
+
+    // A value between two items: the plug-in takes "1/2", and the host is told so.
+    duration->setValueNotifyingHost (0.75f);
+
+    for (int round = 0; round < 5 && std::abs (duration->getValue() - 5.0f / 6.0f) > 1.0e-4f; ++round)
+    {
+        settle (*instance);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        settle (*instance);
+    }
+
+    EXPECT_NEAR (duration->getValue(), 5.0f / 6.0f, 1.0e-4f);
+}
+
+// VST3 hosts read typed values through the plug-in: whatever it shows reads back as that value.
+TEST (VST3Hosting, TypedDisplayTextsReadBackAsTheirValues)
+{
+    HostedPlugin plugin (HostedFormat::vst3);
+    auto instance = plugin.createInstance();
+    ASSERT_NE (instance, nullptr) << plugin.getError();
+
+    struct Case { const char* name; const char* typed; float normalised; };
+    const Case cases[] = { { "Output Volume", "-inf.", 0.0f },
+                           { "Output Volume", "0dB", 0.5f },
+                           { "LPF Left Frequency", "22kHz", 1.0f },
+                           { "LPF Left Frequency", "1.00KHZ", 0.0f },
+                           { "Panning Left", "75/25% (L/R)", 0.25f },
+                           { "Input Gain", "+6.0 db", 0.75f } };
+
+    for (const auto& c : cases)
+    {
+        auto* parameter = findParameter (*instance, c.name);
+        ASSERT_NE (parameter, nullptr) << c.name;
+        EXPECT_NEAR (parameter->getValueForText (c.typed), c.normalised, 1.0e-4f) << c.name << " from " << c.typed;
+    }
+
+    // And every shown text of a few of them, across the range.
+    for (const auto* name : { "Output Volume", "LPF Right Frequency", "Panning Right", "Feedback Left" })
+    {
+        auto* parameter = findParameter (*instance, name);
+        ASSERT_NE (parameter, nullptr) << name;
+
+        for (int point = 0; point <= 10; ++point)
+        {
+            const auto text = parameter->getText ((float) point / 10.0f, 1024);
+            EXPECT_EQ (parameter->getText (parameter->getValueForText (text), 1024), text) << name;
+        }
+    }
+}
+
+TEST (VST3Hosting, TheHostSeesTheProductVersion)
+{
+    HostedPlugin plugin (HostedFormat::vst3);
+    auto instance = plugin.createInstance();
+    ASSERT_NE (instance, nullptr) << plugin.getError();
+    EXPECT_EQ (instance->getPluginDescription().version, VORNAXEL_VERSION);
+}
+
+// An LV2 host knows values only from what the plug-in sends: a user default state that differs
+// from the bundle's defaults must reach it.
+TEST (LV2Hosting, TheHostSeesTheValuesTheInstanceStartsWith)
+{
+    // A user folder of its own, so that the other formats' tests running at the same time
+    // never meet this user default state.
+    const juce::TemporaryFile userHome;
+    ASSERT_TRUE (userHome.getFile().createDirectory());
+    const auto previousConfigHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    ::setenv ("XDG_CONFIG_HOME", userHome.getFile().getFullPathName().toRawUTF8(), 1);
+
+    struct Restore
+    {
+        juce::String configHome;
+        juce::File home;
+        ~Restore()
+        {
+            ::setenv ("XDG_CONFIG_HOME", configHome.toRawUTF8(), 1);
+            home.deleteRecursively();
+        }
+    } restore { previousConfigHome, userHome.getFile() };
+
+    const auto userFolder = userHome.getFile().getChildFile ("Orv Group").getChildFile ("Vornaxel");
+    ASSERT_TRUE (userFolder.createDirectory());
+    ASSERT_TRUE (userFolder.getChildFile ("Vornaxel.ini").replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
+<PluginState application="Vornaxel">
+  <ParametersState>
+    <Preset name="Mine">
+      <Parameters>
+        <param name="Feedback Left" value="88"/>
+        <param name="Ping Pong Mode" value="On"/>
+        <param name="Delay Left Duration" value="1/2"/>
+      </Parameters>
+    </Preset>
+  </ParametersState>
+</PluginState>
+)"));
+
+    HostedPlugin plugin (HostedFormat::lv2);
+    auto instance = plugin.createInstance();
+    ASSERT_NE (instance, nullptr) << plugin.getError();
+    settle (*instance);
+
+    EXPECT_NEAR (findParameter (*instance, "Feedback Left")->getValue(), 0.8f, 1.0e-3f);
+    EXPECT_NEAR (findParameter (*instance, "Ping Pong Mode")->getValue(), 1.0f, 1.0e-3f);
+    EXPECT_NEAR (findParameter (*instance, "Delay Left Duration")->getValue(), 5.0f / 6.0f, 1.0e-3f);
 }
 
 TEST_P (HostingTest, FreshInstanceStartsWithTheStartupPresetAndNormalLatency)

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Checks with lilv's tools that the bundle declares exactly the plug-in URI it must keep forever.
-# Usage: check-lv2-uri.sh BUNDLE_DIR URI
+# Checks with lilv's tools that the bundle declares exactly the plug-in URI it must keep forever,
+# that it is listed among the delays and carries the product's version.
+# Usage: check-lv2-uri.sh BUNDLE_DIR URI VERSION
 set -euo pipefail
 bundle="$1"
 uri="$2"
+version="$3"
 export LV2_PATH="$(dirname "$bundle")"
 
 listed="$(lv2ls)"
@@ -15,4 +17,14 @@ fi
 info="$(lv2info "$uri")"
 grep -q "Bundle: *file://.*/$(basename "$bundle")/" <<<"$info" || { echo "FAIL: $info"; exit 1; }
 grep -q "Binary: *file://.*\.so" <<<"$info" || { echo "FAIL: no binary in $info"; exit 1; }
-echo "$uri found in $(basename "$bundle")"
+# Plug-in classes are named by the LV2 core specification, which Debian installs as a bundle.
+if [ -d /usr/lib/lv2/core.lv2 ]; then
+    specs="$(mktemp -d)"
+    trap 'rm -rf "$specs"' EXIT
+    ln -s /usr/lib/lv2/core.lv2 "$specs/"
+    class="$(LV2_PATH="$LV2_PATH:$specs" lv2info "$uri" | grep -m1 "Class:")"
+    grep -q "Class: *Delay Plugin" <<<"$class" || { echo "FAIL: not listed as a delay: $class"; exit 1; }
+fi
+
+grep -q "doap:revision \"$version\"" "$bundle/dsp.ttl" || { echo "FAIL: no revision $version in the bundle"; exit 1; }
+echo "$uri found in $(basename "$bundle"), a delay of version $version"

@@ -144,6 +144,10 @@ TEST (PluginAudioProcessor, TextsAreOfTheGivenValueAndParseThroughTheParameter)
     struct Case { int slot; int index; float value; const char* typed; float parsed; };
     const Case cases[] = { { 0, 0, 1.0f, "6", 0.75f },
                            { 0, 0, 0.0f, "-12", 0.0f },
+                           { 0, 0, 0.75f, "+6.0dB", 0.75f },
+                           { 0, 0, 0.25f, "-6 DB", 0.25f },
+                           { 1, 1, 0.5f, "b", 0.5f },
+                           { 2, 3, 0.25f, "25%", 0.25f },
                            { 1, 1, 0.5f, "C", 1.0f },
                            { 2, 3, 0.25f, "25", 0.25f } };
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <lv2/atom/atom.h>
+
+#include <cstdint>
+
+/**
+    Merges the events of two LV2 atom sequences into one, ordered by time; at equal times the
+    events of the first come first. Both sequences must count time the same way (the host's
+    frames). The destination is a buffer of capacity bytes, 8-byte aligned.
+
+    Every event of the first must fit: when they do not, nothing usable is written and the
+    answer is false. Events of the second that no longer fit are left out.
+
+    Real-time safe: no allocation, no lock. A null sequence counts as empty.
+*/
+[[nodiscard]] bool mergeAtomSequences (const LV2_Atom_Sequence* first,
+                                       const LV2_Atom_Sequence* second,
+                                       LV2_Atom_Sequence* destination,
+                                       uint32_t capacity) noexcept;
+
+/** Whether the sequence holds at least one event; false for null. */
+[[nodiscard]] bool hasAtomEvents (const LV2_Atom_Sequence* sequence) noexcept;
