@@ -110,6 +110,7 @@ void ColourEditor::openSelector()
     selector->addChangeListener (this);
     selector->setColour (juce::ColourSelector::backgroundColourId, juce::Colours::transparentBlack);
     selector->setSize (300, 400);
+    selector->setLookAndFeel (&selectorLookAndFeel);
 
     auto& window = frontWindow->getWindow();
     callOut = std::make_unique<juce::CallOutBox> (*selector, window.getLocalArea (this, getLocalBounds()), &window);

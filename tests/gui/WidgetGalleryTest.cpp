@@ -185,3 +185,42 @@ TEST (WidgetGallery, RendersInBothThemes)
         }
     }
 }
+
+TEST (WidgetGallery, ColourSelectorCallOut)
+{
+    struct Window : juce::Component, FrontWindow
+    {
+        Window() : FrontWindow (static_cast<juce::Component&> (*this))  { setSize (420, 480); }
+        ~Window() override                                              { closeAll(); }
+        void paint (juce::Graphics& g) override                         { g.fillAll (findColour (0x0F001000)); }
+    };
+
+    DefaultLookAndFeelScope fonts;
+    DefaultLookAndFeel lf;
+    Window window;
+    window.setLookAndFeel (&lf);
+    ColourEditor editor ("colour");
+    window.addAndMakeVisible (editor);
+    editor.setTopLeftPosition (20, 20);
+    editor.setColourValue (juce::Colour (0xff3070c0));
+    editor.openSelector();
+    ASSERT_NE (editor.getCallOut(), nullptr);
+
+    const auto image = render (window);
+    // The call-out lies inside the window, its arrow at the field it points at.
+    EXPECT_TRUE (window.getLocalBounds().contains (editor.getCallOut()->getBounds()));
+    EXPECT_GT (editor.getCallOut()->getBottom(), editor.getBottom() + 300);
+
+    const auto outputFolder = juce::SystemStats::getEnvironmentVariable ("VORNAXEL_GALLERY_DIR", {});
+
+    if (outputFolder.isNotEmpty())
+    {
+        const auto file = juce::File (outputFolder).getChildFile ("colour-selector.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+
+    window.closeAll();
+    window.setLookAndFeel (nullptr);
+}
