@@ -54,6 +54,7 @@ public:
     [[nodiscard]] juce::TextButton& getPickButton() noexcept   { return pickButton; }
 
     void resized() override;
+    void lookAndFeelChanged() override;
 
     void buttonClicked (juce::Button*) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;

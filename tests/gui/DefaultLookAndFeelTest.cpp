@@ -67,6 +67,7 @@ const Probe probes[] {
     { "text editor outline", 50, 60, 14 },
     { "combo box background", 30, 102, 13 },
     { "combo box outline", 30, 90, 14 },
+    { "combo box arrow", 88, 101, 0 },
     { "separator line", 50, 125, 3 },
     { "scroll-bar thumb", 116, 40, 16 },
     { "check box fill", 3, 150, 13 },
@@ -89,6 +90,7 @@ TEST (DefaultLookAndFeel, WidgetsFollowTheThemeTableWhenItChanges)
     {
         scope.select (themeName, &panel);
         const auto image = render (panel);
+        EXPECT_EQ (panel.combo.findColour (juce::ComboBox::textColourId), scope.theme->getColour (0)) << themeName;
 
         for (const auto& probe : probes)
         {

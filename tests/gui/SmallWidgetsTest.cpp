@@ -232,6 +232,9 @@ TEST (IconLinkButton, OpensOnlyWebLinksAndTurnsWhiteUnderTheMouse)
     withTip.mouseExit (event);
     EXPECT_EQ (withTip.findColour (GuiColourIds::iconButtonIconOn), scope.theme->getColour (5));
     EXPECT_TRUE (carries (*withTip.getNormalImage(), scope.theme->getColour (5)));
+
+    scope.select ("Dark", &withTip);
+    EXPECT_TRUE (carries (*withTip.getNormalImage(), scope.theme->getColour (5)));
     withTip.setLookAndFeel (nullptr);
 }
 
