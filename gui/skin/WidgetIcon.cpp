@@ -1,0 +1,28 @@
+#include "gui/skin/WidgetIcon.h"
+
+#include "VornaxelBinaryData.h"
+
+void WidgetIcon::setIcon (juce::Component* widget, std::unique_ptr<juce::Drawable> newIcon, int defaultWidth, int defaultHeight)
+{
+    if (widget == nullptr)
+        return;
+
+    icon = std::move (newIcon);
+
+    if (icon == nullptr)
+        return;
+
+    widget->setSize (widget->getWidth() < 1 ? defaultWidth : widget->getWidth(),
+                     widget->getHeight() < 1 ? defaultHeight : widget->getHeight());
+
+    icon->setTransformToFit (widget->getLocalBounds().toFloat(),
+                             juce::RectanglePlacement (juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yTop));
+    widget->addAndMakeVisible (*icon);
+}
+
+std::unique_ptr<juce::Drawable> WidgetIcon::createPlaceholderIcon()
+{
+    const auto xml = juce::parseXML (juce::String::createStringFromData (VornaxelBinaryData::PlaceholderIcon_svg,
+                                                                         VornaxelBinaryData::PlaceholderIcon_svgSize));
+    return xml != nullptr ? juce::Drawable::createFromSVG (*xml) : nullptr;
+}
