@@ -77,6 +77,8 @@ public:
     [[nodiscard]] Mode getMode() const noexcept            { return mode; }
     [[nodiscard]] bool isShowingAlternate() const noexcept { return mode == Mode::blink && alternateShown; }
     [[nodiscard]] int getAlternateFrame() const noexcept   { return alternateFrame; }
+    /** The millisecond counter value the playback started at. */
+    [[nodiscard]] juce::uint32 getStartTime() const noexcept { return startTime; }
 
 private:
     juce::ListenerList<Listener> animationListeners;

@@ -3,6 +3,31 @@
 #include "gui/skin/AttributeParsers.h"
 #include "gui/skin/WidgetFactory.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace
+{
+    // JUCE hands font bytes straight to FreeType and crashes when FreeType cannot open them,
+    // so a damaged font in a skin is tried here first.
+    bool isReadableFont (const juce::MemoryBlock& data)
+    {
+        FT_Library library = nullptr;
+
+        if (data.isEmpty() || FT_Init_FreeType (&library) != 0)
+            return false;
+
+        FT_Face face = nullptr;
+        const auto opened = FT_New_Memory_Face (library, static_cast<const FT_Byte*> (data.getData()),
+                                                (FT_Long) data.getSize(), 0, &face) == 0;
+        if (opened)
+            FT_Done_Face (face);
+
+        FT_Done_FreeType (library);
+        return opened;
+    }
+}
+
 Skin::Skin (ParameterManager& manager)
     : parameterManager (manager)
 {
@@ -78,11 +103,8 @@ juce::Font Skin::getTypeface (const juce::String& name)
     juce::MemoryBlock data;
     readResource (name, data);
 
-    auto typeface = data.isEmpty() ? nullptr : juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
-
-    // Bytes that are no font give a typeface without a name: use the default font instead.
-    if (typeface != nullptr && typeface->getName().isEmpty())
-        typeface = nullptr;
+    const auto typeface = isReadableFont (data) ? juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize())
+                                                : nullptr;
 
     typefaces.emplace_back (name, typeface);
     return typeface != nullptr ? juce::Font (typeface).withHeight (height) : juce::Font (height);
