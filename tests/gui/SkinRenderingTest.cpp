@@ -59,6 +59,10 @@ TEST (SkinRendering, TheTestSkinLoadsBindsAndShowsTheParametersFrames)
     EXPECT_EQ (text->getText(), time.getFormattedText());
     ASSERT_NE (text->getContainer(), nullptr);
 
+    // The decoration follows the widget's place one message later.
+    text->getContainer()->flushPendingMove();
+    EXPECT_EQ (root->getLocalPoint (text, juce::Point<int>()), juce::Point<int> (20, 110));
+
     const auto image = render (*root);
     juce::PNGImageFormat png;
     auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vornaxel-test-skin.png");
