@@ -1,5 +1,6 @@
 #include "gui/skin/Skin.h"
 
+#include "gui/GuiUtilities.h"
 #include "gui/skin/AttributeParsers.h"
 #include "gui/skin/WidgetFactory.h"
 
@@ -60,7 +61,7 @@ juce::ValueTree Skin::loadDescription (const juce::String& name)
 
 void Skin::readHeader (const juce::ValueTree& root)
 {
-    descriptionId = juce::Uuid (root.getProperty ("id").toString());
+    descriptionId = juce::Uuid (parseUuidText (root.getProperty ("id").toString()).data());
     descriptionVersion = parseDescriptionVersion (root.getProperty ("gui_ver").toString());
     application = root.getProperty ("application").toString();
 }

@@ -1,5 +1,7 @@
 #include "gui/skin/StandardWidgets.h"
 
+#include "gui/CheckBox.h"
+#include "gui/ColourEditor.h"
 #include "gui/skin/AttributeParsers.h"
 
 namespace StandardWidgets
@@ -29,6 +31,20 @@ void place (juce::Component& component, const juce::ValueTree& element)
 {
     component.setTopLeftPosition ((int) element.getProperty ("x"), (int) element.getProperty ("y"));
     component.setSize ((int) element.getProperty ("w"), (int) element.getProperty ("h"));
+}
+
+std::unique_ptr<juce::Component> createCheckBox (const juce::ValueTree& element)
+{
+    auto checkBox = makePlaced<CheckBox> (element);
+    checkBox->setButtonText (text (element, "text"));
+    return checkBox;
+}
+
+std::unique_ptr<juce::Component> createColourEditor (const juce::ValueTree& element)
+{
+    auto editor = std::make_unique<ColourEditor> (text (element, "name"));
+    editor->setTopLeftPosition ((int) element.getProperty ("x"), (int) element.getProperty ("y"));
+    return editor;
 }
 
 std::unique_ptr<juce::Component> createComboBox (const juce::ValueTree& element)

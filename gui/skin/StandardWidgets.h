@@ -10,6 +10,10 @@ namespace StandardWidgets
     /** Moves to ("x", "y") keeping the size, then sizes to ("w", "h"). */
     void place (juce::Component& component, const juce::ValueTree& element);
 
+    /** The caption comes from "text"; nothing binds it to a parameter. */
+    [[nodiscard]] std::unique_ptr<juce::Component> createCheckBox (const juce::ValueTree& element);
+    /** Placed at ("x", "y") only: it keeps the size it gives itself. */
+    [[nodiscard]] std::unique_ptr<juce::Component> createColourEditor (const juce::ValueTree& element);
     [[nodiscard]] std::unique_ptr<juce::Component> createComboBox (const juce::ValueTree& element);
     [[nodiscard]] std::unique_ptr<juce::Component> createLabel (const juce::ValueTree& element);
     [[nodiscard]] std::unique_ptr<juce::Component> createListBox (const juce::ValueTree& element);

@@ -1,6 +1,7 @@
 #include "gui/skin/WidgetIcon.h"
 
-#include "VornaxelBinaryData.h"
+#include "gui/EmbeddedResources.h"
+#include "gui/GuiDrawing.h"
 
 void WidgetIcon::setIcon (juce::Component* widget, std::unique_ptr<juce::Drawable> newIcon, int defaultWidth, int defaultHeight)
 {
@@ -22,7 +23,5 @@ void WidgetIcon::setIcon (juce::Component* widget, std::unique_ptr<juce::Drawabl
 
 std::unique_ptr<juce::Drawable> WidgetIcon::createPlaceholderIcon()
 {
-    const auto xml = juce::parseXML (juce::String::createStringFromData (VornaxelBinaryData::PlaceholderIcon_svg,
-                                                                         VornaxelBinaryData::PlaceholderIcon_svgSize));
-    return xml != nullptr ? juce::Drawable::createFromSVG (*xml) : nullptr;
+    return createDrawableFromSvg (EmbeddedResources::get ("PlaceholderIcon.svg"));
 }

@@ -1,5 +1,6 @@
 #include "gui/widgets/FrameComponent.h"
 
+#include "gui/GuiDrawing.h"
 #include "gui/skin/AttributeParsers.h"
 
 #include <cmath>
@@ -71,7 +72,7 @@ void FrameComponent::paint (juce::Graphics& g)
 
     if (backgroundFill)
     {
-        const auto background = findColour (backgroundColourId);
+        const auto background = findRegisteredColour (*this, backgroundColourId, juce::Colours::transparentBlack);
 
         if (background.getAlpha() != 0)
             g.fillAll (background);
@@ -79,7 +80,7 @@ void FrameComponent::paint (juce::Graphics& g)
 
     if (t + l + b + r != 0)
     {
-        g.setColour (findColour (borderColourId));
+        g.setColour (findRegisteredColour (*this, borderColourId, juce::Colours::black));
         g.fillRect (0, 0, w, t);
         g.fillRect (0, 0, l, h);
         g.fillRect (0, h - b, w, b);
@@ -105,7 +106,7 @@ void FrameComponent::paintHeader (juce::Graphics& g) const
         g.setFont (font);
     };
 
-    g.setColour (findColour (textColourId));
+    g.setColour (findRegisteredColour (*this, textColourId, juce::Colours::white));
 
     switch (headerPosition)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/GuiColourIds.h"
 #include "gui/widgets/ContainedComponent.h"
 
 /** A plain framed area from a GUI-description element: an optional background fill, four
@@ -10,9 +11,9 @@ class FrameComponent : public juce::Component
 public:
     enum ColourIds
     {
-        backgroundColourId = 0x01001F00,
-        borderColourId     = 0x01001F01,
-        textColourId       = 0x01001F02
+        backgroundColourId = juce::HyperlinkButton::textColourId,
+        borderColourId     = GuiColourIds::frameBorder,
+        textColourId       = GuiColourIds::frameHeaderText
     };
 
     /** Reads "name", "header", "hdrPos", "hdrJust", "border", "bkgCol", "borderCol" and

@@ -1,5 +1,6 @@
 #include "gui/widgets/TextDisplay.h"
 
+#include "gui/GuiDrawing.h"
 #include "gui/skin/AttributeParsers.h"
 #include "gui/skin/Skin.h"
 
@@ -107,10 +108,7 @@ void TextDisplay::paint (juce::Graphics& g)
     const auto background = findColour (displayBackgroundColourId);
 
     if (background.getAlpha() != 0)
-    {
-        g.setColour (background);
-        g.fillRoundedRectangle (getLocalBounds().toFloat(), 3.5f);
-    }
+        fillRoundedBox (g, getLocalBounds(), 3.5f, background);
 
     const auto area = getTextArea();
     g.setFont (font);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/GuiColourIds.h"
 #include "gui/ParameterController.h"
 #include "gui/widgets/ContainedComponent.h"
 
@@ -18,9 +19,9 @@ class TextDisplay : public juce::Component,
 public:
     enum ColourIds
     {
-        displayBackgroundColourId = (int) 0xF0009000,
-        displayTextColourId       = (int) 0xF0009001,
-        displayShadowColourId     = (int) 0xF0009002
+        displayBackgroundColourId = GuiColourIds::displayBackground,
+        displayTextColourId       = GuiColourIds::displayText,
+        displayShadowColourId     = GuiColourIds::displayShadow
     };
 
     static constexpr int defaultWidth = 150;

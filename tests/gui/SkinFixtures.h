@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/skin/PackageSkin.h"
+#include "tests/gui/GuiTestSupport.h"
 #include "tests/framework/content/PackageFixtures.h"
 #include "tests/framework/parameters/ParameterManagerFixtures.h"
 #include "tests/support/TemporaryFolder.h"
@@ -77,10 +78,7 @@ namespace skin_fixtures
         std::unique_ptr<PackageSkin> skin;
     };
 
-    inline juce::Image render (juce::Component& component)
-    {
-        return component.createComponentSnapshot (component.getLocalBounds(), false, 1.0f);
-    }
+    using gui_test::render;
 
     /** The frame a code strip shows at the point, -1 when the pixel is no frame code. */
     inline int frameAt (const juce::Image& image, int x, int y)

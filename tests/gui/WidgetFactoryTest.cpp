@@ -1,3 +1,4 @@
+#include "gui/CheckBox.h"
 #include "gui/skin/Include.h"
 #include "gui/skin/Panel.h"
 #include "gui/widgets/PlaceholderWidget.h"
@@ -38,6 +39,7 @@ TEST (WidgetFactory, TagsMatchExactlyAndUnknownOnesBuildNothing)
     EXPECT_EQ (test.skin->findComponentByName ("C"), nullptr);
 
     auto* label = dynamic_cast<juce::Label*> (test.skin->findComponentByName ("D"));
+    EXPECT_EQ (label->getJustificationType(), juce::Label().getJustificationType());
     ASSERT_NE (label, nullptr);
     EXPECT_EQ (label->getText(), "Hi");
     EXPECT_EQ (label->getBounds(), juce::Rectangle<int> (0, 0, 40, 12));
@@ -201,4 +203,58 @@ TEST (Panel, ControllerListenersReachNestedAndDecoratedWidgetsButNotIncludedOnes
         EXPECT_TRUE (dynamic_cast<ParameterController*> (test.skin->findComponentByName (name))->hasListener (&listener)) << name;
 
     EXPECT_FALSE (dynamic_cast<ParameterController*> (test.skin->findComponentByName ("Included"))->hasListener (&listener));
+}
+
+TEST (StandardWidgets, BuildersPlaceTheWidgetAndReadTheirAttributes)
+{
+    TestSkin test (layoutText ("", editorWith (
+        "<Label name=\"L\" x=\"1\" y=\"2\" w=\"30\" h=\"10\" text=\"a\" justification=\"\" txtCol=\"FFFF0000\" bold=\"1\"/>"
+        "<TextEditor name=\"E\" w=\"50\" h=\"20\" text=\"abc\" readOnly=\"true\" multiline=\"1\" inputLen=\"5\"/>"
+        "<TextEditor name=\"E2\" w=\"50\" h=\"20\" readOnly=\"false\"/>"
+        "<TextButton name=\"B\" w=\"40\" h=\"20\" text=\"Go\" toggleState=\"1\"/>"
+        "<CheckBox name=\"C\" x=\"3\" y=\"4\" w=\"80\" h=\"20\" text=\"Tick\" param=\"Mix Left\"/>"
+        "<ColourEditor name=\"Col\" x=\"5\" y=\"6\" w=\"1\" h=\"1\"/>"
+        "<ComboBox name=\"Combo\"/><ListBox name=\"List\"/><Table name=\"Tab\"/><TreeView name=\"Tree\"/>")));
+    auto root = test.buildRoot();
+    ASSERT_NE (root, nullptr);
+
+    auto* label = dynamic_cast<juce::Label*> (test.skin->findComponentByName ("L"));
+    ASSERT_NE (label, nullptr);
+    EXPECT_EQ (label->getBounds(), juce::Rectangle<int> (1, 2, 30, 10));
+    EXPECT_EQ (label->getJustificationType(), juce::Justification::topLeft);
+    EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colour (0xffff0000));
+    EXPECT_TRUE (label->getFont().isBold());
+    EXPECT_FALSE (label->getFont().isItalic());
+
+    auto* editor = dynamic_cast<juce::TextEditor*> (test.skin->findComponentByName ("E"));
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getText(), "abc");
+    EXPECT_TRUE (editor->isReadOnly());
+    EXPECT_FALSE (editor->isCaretVisible());
+    EXPECT_TRUE (editor->isMultiLine());
+    EXPECT_EQ (editor->findColour (juce::TextEditor::backgroundColourId), juce::Colour (0xffd3d3d3));
+
+    auto* plain = dynamic_cast<juce::TextEditor*> (test.skin->findComponentByName ("E2"));
+    EXPECT_TRUE (plain->isCaretVisible());
+    EXPECT_FALSE (plain->isColourSpecified (juce::TextEditor::backgroundColourId));
+
+    auto* button = dynamic_cast<juce::TextButton*> (test.skin->findComponentByName ("B"));
+    EXPECT_EQ (button->getButtonText(), "Go");
+    EXPECT_TRUE (button->getClickingTogglesState());
+
+    auto* checkBox = dynamic_cast<CheckBox*> (test.skin->findComponentByName ("C"));
+    ASSERT_NE (checkBox, nullptr);
+    EXPECT_EQ (checkBox->getBounds(), juce::Rectangle<int> (3, 4, 80, 20));
+    EXPECT_EQ (checkBox->getButtonText(), "Tick");
+    EXPECT_FALSE (checkBox->isBound());
+
+    auto* colour = test.skin->findComponentByName ("Col");
+    EXPECT_EQ (colour->getBounds(), juce::Rectangle<int> (5, 6, 100, 20));
+
+    for (const auto* name : { "Combo", "List", "Tab", "Tree" })
+    {
+        auto* widget = test.skin->findComponentByName (name);
+        ASSERT_NE (widget, nullptr) << name;
+        EXPECT_EQ (widget->getBounds(), juce::Rectangle<int>()) << name;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "framework/content/PackageArchive.h"
 #include "framework/core/SafeXml.h"
+#include "gui/EmbeddedFonts.h"
 
 namespace SkinMaker
 {
@@ -25,20 +26,10 @@ namespace
         return numFrames > 1 ? (float) frame / (float) (numFrames - 1) : 0.0f;
     }
 
-    juce::Typeface::Ptr loadTypeface (const char* fileName)
-    {
-        juce::MemoryBlock data;
-        juce::File ("/usr/share/fonts/truetype/dejavu").getChildFile (fileName).loadFileAsData (data);
-        return data.isEmpty() ? nullptr : juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
-    }
-
     juce::Font fontOf (const juce::XmlElement& e, float defaultHeight)
     {
-        static const auto regular = loadTypeface ("DejaVuSans.ttf");
-        static const auto bold = loadTypeface ("DejaVuSans-Bold.ttf");
         const auto height = (float) e.getDoubleAttribute ("height", defaultHeight);
-        const auto& typeface = e.getBoolAttribute ("bold", true) ? bold : regular;
-        return typeface != nullptr ? juce::Font (typeface).withHeight (height) : juce::Font (height);
+        return e.getBoolAttribute ("bold", true) ? EmbeddedFonts::bold (height) : EmbeddedFonts::regular (height);
     }
 
     juce::Justification justificationOf (const juce::XmlElement& e)
