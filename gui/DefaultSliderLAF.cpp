@@ -26,21 +26,19 @@ void DefaultSliderLAF::drawLinearSliderThumb (juce::Graphics& g, int x, int y, i
 {
     const auto m = juce::jmin (getSliderThumbRadius (slider), maxThumbWidth);
 
-    switch (style)
+    if (style == juce::Slider::LinearHorizontal)
     {
-        case juce::Slider::LinearHorizontal:
-            drawSliderThumbShape (g, (int) sliderPos - m / 2, y, m, height);
-            break;
-
-        case juce::Slider::TwoValueHorizontal:
-            drawSliderThumbShape (g, (int) minSliderPos - m + 1, y, m, height);
-            drawSliderThumbShape (g, (int) maxSliderPos, y, m, height);
-            break;
-
-        default:
-            juce::LookAndFeel_V3::drawLinearSliderThumb (g, x, y, width, height, sliderPos, minSliderPos,
-                                                        maxSliderPos, style, slider);
-            break;
+        drawSliderThumbShape (g, (int) sliderPos - m / 2, y, m, height);
+    }
+    else if (style == juce::Slider::TwoValueHorizontal)
+    {
+        drawSliderThumbShape (g, (int) minSliderPos - m + 1, y, m, height);
+        drawSliderThumbShape (g, (int) maxSliderPos, y, m, height);
+    }
+    else
+    {
+        juce::LookAndFeel_V3::drawLinearSliderThumb (g, x, y, width, height, sliderPos, minSliderPos,
+                                                    maxSliderPos, style, slider);
     }
 }
 
