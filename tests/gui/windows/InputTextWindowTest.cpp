@@ -182,5 +182,5 @@ TEST (InputTextWindow, LaysOutEditorAndWarningUnderTheMessageAndFocusesTheEditor
     EXPECT_EQ (prompt.getDefaultButton()->getBottom(), content.getBottom());
 
     rig.replaceAll ("alpha");
-    dialog_test::savePng (dialog_test::render (prompt), "vornaxel-prompt.png");
+    dialog_test::savePng (gui_test::render (prompt), "dialog-prompt.png");
 }
