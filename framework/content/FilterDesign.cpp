@@ -130,17 +130,6 @@ juce::StringArray FilterDesign::getGroupNames() const
     return names;
 }
 
-juce::StringArray FilterDesign::getAllTags() const
-{
-    juce::StringArray all;
-
-    for (const auto& group : groups)
-        for (const auto& tag : group.tags)
-            all.addIfNotAlreadyThere (tag);
-
-    return all;
-}
-
 void FilterDesign::removeEmptyGroups()
 {
     for (int i = groups.size(); --i >= 0;)
@@ -148,26 +137,11 @@ void FilterDesign::removeEmptyGroups()
             groups.remove (i);
 }
 
-namespace
-{
-    // The tags of list that keep (or lose) membership in filter, each once, in list order.
-    juce::StringArray filterTags (const juce::StringArray& list, const juce::StringArray& filter, bool keepListed)
-    {
-        juce::StringArray result;
-
-        for (const auto& tag : list)
-            if (filter.contains (tag) == keepListed)
-                result.addIfNotAlreadyThere (tag);
-
-        return result;
-    }
-}
-
 void FilterDesign::retainTags (const juce::StringArray& tags, bool removeEmpty)
 {
     for (auto& group : groups)
         if (! group.tags.isEmpty())
-            group.tags = filterTags (group.tags, tags, true);
+            group.tags = commonStrings (group.tags, tags);
 
     if (removeEmpty)
         removeEmptyGroups();
@@ -187,12 +161,12 @@ void FilterDesign::removeTags (const juce::StringArray& tags)
 
     for (auto& group : groups)
         if (! group.tags.isEmpty())
-            group.tags = filterTags (group.tags, tags, false);
+            group.tags = subtractTags (group.tags, tags);
 }
 
 void FilterDesign::keepOnlyTagsOf (const FilterDesign& other)
 {
-    retainTags (other.getAllTags(), true);
+    retainTags (allTagsOf (other), true);
 }
 
 FilterDesign FilterDesign::restrictedTo (const FilterDesign& other) const
@@ -255,4 +229,108 @@ bool containsAnyOf (const juce::StringArray& list, const juce::StringArray& othe
             return true;
 
     return false;
+}
+
+juce::StringArray subtractTags (const juce::StringArray& tags, const juce::StringArray& other)
+{
+    juce::StringArray result;
+
+    for (const auto& tag : tags)
+        if (! other.contains (tag))
+            result.addIfNotAlreadyThere (tag);
+
+    return result;
+}
+
+//==============================================================================
+namespace
+{
+    void addUnique (juce::StringArray& target, const juce::StringArray& texts)
+    {
+        for (const auto& text : texts)
+            target.addIfNotAlreadyThere (text);
+    }
+
+    TagGroup* findGroupExactly (FilterDesign& design, const juce::String& groupName)
+    {
+        for (auto& group : design.groups)
+            if (group.name == groupName)
+                return &group;
+
+        return nullptr;
+    }
+}
+
+void retainCommonStrings (juce::StringArray& a, const juce::StringArray& b)
+{
+    if (a.isEmpty())
+        return;
+
+    juce::StringArray kept;
+
+    for (const auto& text : a)
+        if (b.contains (text))
+            kept.addIfNotAlreadyThere (text);
+
+    a.swapWith (kept);
+}
+
+juce::StringArray commonStrings (const juce::StringArray& a, const juce::StringArray& b)
+{
+    auto result = a;
+    retainCommonStrings (result, b);
+    return result;
+}
+
+juce::StringArray allTagsOf (const FilterDesign& design)
+{
+    juce::StringArray tags;
+
+    for (const auto& group : design.groups)
+        addUnique (tags, group.tags);
+
+    return tags;
+}
+
+bool addTagsToGroup (FilterDesign& design, const juce::StringArray& tags, const juce::String& groupName)
+{
+    if (tags.isEmpty())
+        return false;
+
+    auto* group = findGroupExactly (design, groupName);
+
+    if (group == nullptr)
+        return design.addGroup (groupName, tags, false);
+
+    juce::StringArray elsewhere;
+
+    for (const auto& other : design.groups)
+        if (&other != group)
+            addUnique (elsewhere, other.tags);
+
+    addUnique (group->tags, subtractTags (tags, elsewhere));
+    return containsAnyOf (group->tags, tags);
+}
+
+void mergeUserGroups (FilterDesign& design, const FilterDesign& other)
+{
+    // insertGroup applies exactly the merge's tests: a new name ignoring case, no tag grouped yet.
+    for (const auto& group : other.groups)
+        design.insertGroup (group);
+}
+
+bool addUngroupedTags (FilterDesign& design, const juce::StringArray& tags, const juce::String& groupName)
+{
+    const auto fresh = subtractTags (tags, allTagsOf (design));
+
+    if (fresh.isEmpty())
+        return false;
+
+    if (auto* group = findGroupExactly (design, groupName))
+    {
+        addUnique (group->tags, fresh);
+        return true;
+    }
+
+    return design.insertGroup ({ groupName, fresh, 0 });
 }
