@@ -24,7 +24,9 @@ const juce::XmlElement* findFirstChildIgnoringCase (const juce::XmlElement& pare
 } // namespace
 
 BasePluginEditor::BasePluginEditor (BasePlugin& pluginToUse)
-    : plugin (pluginToUse)
+    : FrontWindow (static_cast<juce::Component&> (*this)),
+      ScaledGui (1.0f),
+      plugin (pluginToUse)
 {
     setOpaque (true);
     setSize (defaultWidth, defaultHeight);
@@ -33,6 +35,8 @@ BasePluginEditor::BasePluginEditor (BasePlugin& pluginToUse)
 
 BasePluginEditor::~BasePluginEditor()
 {
+    // Every open pop-up is reported (and its owner lets go of it) while the editor is whole.
+    closeAll();
     stopTimer();
     pendingStateNotification.cancelPendingUpdate();
 }
@@ -144,6 +148,27 @@ void BasePluginEditor::applyScaleTransform()
 
     const auto scale = systemScale.load();
     setTransform (juce::AffineTransform::scale (1.0f / scale));
+}
+
+//==============================================================================
+juce::Component* BasePluginEditor::showPopupAt (std::unique_ptr<juce::Component> popup, juce::Component* anchor,
+                                                int popupJustification, int anchorJustification, juce::Point<int> offset)
+{
+    auto* shown = popups.add (std::move (popup));
+    showAt (this, shown, anchor, popupJustification, anchorJustification, offset);
+    return shown;
+}
+
+juce::Component* BasePluginEditor::showPopupCentred (std::unique_ptr<juce::Component> popup)
+{
+    auto* shown = popups.add (std::move (popup));
+    showCentred (this, shown);
+    return shown;
+}
+
+void BasePluginEditor::frontWindowClosed (juce::Component* closed, juce::Component*)
+{
+    popups.retire (closed);
 }
 
 //==============================================================================

@@ -2,6 +2,10 @@
 
 #include "framework/core/AsyncNotification.h"
 #include "framework/core/StringPair.h"
+#include "gui/FrontWindow.h"
+#include "gui/OwnedPopups.h"
+#include "gui/ParameterController.h"
+#include "gui/ScaledGui.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -22,10 +26,18 @@ class BasePlugin;
     StringPairs) and restoring stores them at once while whatever touches components is posted
     to the message thread.
 
+    It is the layer its pop-ups are shown in (FrontWindow), carries the GUI scale (ScaledGui,
+    1 until a skin sets it) and hears every user edit through the widgets (controllerChanged).
+    Pop-ups it owns are shown with showPopupAt / showPopupCentred and deleted once closed.
+
     Construction needs no display: JUCE's LV2 build step creates the plug-in headless.
 */
 class BasePluginEditor : public juce::Component,
-                         public juce::Timer
+                         public juce::Timer,
+                         public FrontWindow,
+                         public FrontWindow::Callback,
+                         public ScaledGui,
+                         public ParameterController::Listener
 {
 public:
     using HostNotification = std::function<void (const juce::AudioProcessorListener::ChangeDetails&)>;
@@ -84,6 +96,27 @@ public:
     virtual void restoreStateXml (const juce::XmlElement* element);
 
     //==============================================================================
+    // Pop-ups
+
+    /** Shows a pop-up the editor owns, placed against anchor (null: the editor) and transient.
+        It is deleted once closed. Returns it. */
+    juce::Component* showPopupAt (std::unique_ptr<juce::Component> popup, juce::Component* anchor,
+                                  int popupJustification, int anchorJustification, juce::Point<int> offset = {});
+
+    /** Shows a dialog the editor owns, centred and modal. It is deleted once closed. Returns it. */
+    juce::Component* showPopupCentred (std::unique_ptr<juce::Component> popup);
+
+    [[nodiscard]] const OwnedPopups& getOwnedPopups() const noexcept  { return popups; }
+
+    /** A shown component was closed: one the editor owns is deleted at the next message-loop
+        pass. Derived editors that show components of their own extend this. */
+    void frontWindowClosed (juce::Component* closed, juce::Component* clicked) override;
+
+    //==============================================================================
+    /** After the user changed a parameter through a bound widget. */
+    void controllerChanged (ParameterController*) override {}
+
+    //==============================================================================
     void paint (juce::Graphics& g) override;
 
 protected:
@@ -110,6 +143,8 @@ private:
     juce::CriticalSection pendingStateLock;
     std::unique_ptr<juce::XmlElement> pendingState;
     AsyncNotification pendingStateNotification;
+
+    OwnedPopups popups;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BasePluginEditor)
 };
