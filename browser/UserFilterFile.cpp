@@ -46,10 +46,7 @@ bool UserFilterFile::write (const FilterDesign& shown, const FilterDesign& facto
     if (! readSucceeded)
         return false;
 
-    auto user = shown;
-    user.removeTags (allTagsOf (factory));
-    user.removeGroupsNamed (factory.getGroupNames());
-    user.removeGroupsNamed ({ juce::String() });
+    auto user = userPartOf (shown, factory);
 
     // A tag the user has since put into a shown group leaves the hidden one, or the group holding
     // it twice would be dropped as a whole when the file is read back.
@@ -75,6 +72,15 @@ bool UserFilterFile::write (const FilterDesign& shown, const FilterDesign& facto
     }
 
     return SafeXml::writeFile (*xml, file);
+}
+
+FilterDesign UserFilterFile::userPartOf (const FilterDesign& shown, const FilterDesign& factory)
+{
+    auto user = shown;
+    user.removeTags (allTagsOf (factory));
+    user.removeGroupsNamed (factory.getGroupNames());
+    user.removeGroupsNamed ({ juce::String() });
+    return user;
 }
 
 FilterDesign UserFilterFile::merge (const FilterDesign& factory, const FilterDesign& user)

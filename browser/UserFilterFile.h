@@ -31,10 +31,13 @@ public:
         later read succeeds. */
     [[nodiscard]] FilterDesign read (const FilterDesign& factory);
 
-    /** Writes the user's part of the shown design (no factory group, no factory tag, no unnamed
-        group), followed by the user's groups the factory hides. False when nothing was written:
+    /** Writes the user's part of the shown design, followed by the user's groups the factory
+        hides. False when nothing was written:
         the last read failed, or the write did. */
     bool write (const FilterDesign& shown, const FilterDesign& factory);
+
+    /** What of the shown design is the user's: no factory group, no factory tag, no unnamed group. */
+    [[nodiscard]] static FilterDesign userPartOf (const FilterDesign& shown, const FilterDesign& factory);
 
     /** The factory groups followed by each user group that fits: not named like an existing
         group (ignoring case), no tag of another group; before a trailing unnamed group. */
