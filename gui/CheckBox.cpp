@@ -10,30 +10,14 @@ CheckBox::CheckBox (const juce::String& buttonText)
 {
     setWantsKeyboardFocus (false);
     setToggleable (true);
-
-    if (tick != nullptr)
-    {
-        tick->setInterceptsMouseClicks (false, false);
-        tick->setMouseClickGrabsKeyboardFocus (false);
-        addChildComponent (tick.get());
-    }
-
     lookAndFeelChanged();
 }
 
-CheckBox::~CheckBox()
-{
-    if (tick != nullptr)
-        removeChildComponent (tick.get());
-}
+CheckBox::~CheckBox() = default;
 
 void CheckBox::updateTick()
 {
-    if (tick == nullptr)
-        return;
-
-    tick->setAlpha (isDrawnDisabled (*this) ? 0.5f : 1.0f);
-    tick->setVisible (getToggleState());
+    repaint();
 }
 
 void CheckBox::lookAndFeelChanged()
@@ -57,20 +41,27 @@ void CheckBox::enablementChanged()
     updateTick();
 }
 
-void CheckBox::resized()
+juce::Rectangle<int> CheckBox::getBoxArea() const
 {
-    const auto s = juce::jmax (0.0f, (float) juce::jmin (getWidth(), getHeight()) * 0.6f);
+    const auto w = getWidth(), h = getHeight();
+    const auto m = juce::jmin (w, h);
 
-    if (tick != nullptr && s > 0.0f)
-        tick->setTransformToFit ({ (float) (getWidth() / 2) - s / 2.0f, (float) (getHeight() / 2) - s / 2.0f, s, s },
-                                 juce::RectanglePlacement::centred);
+    // With a caption the box stands at the left, before the caption's area; alone it is centred.
+    const auto x = getButtonText().isNotEmpty() ? 0 : w / 2 - m / 2;
+    return { x, h / 2 - m / 2, m, m };
+}
+
+juce::Rectangle<float> CheckBox::getTickArea() const
+{
+    const auto box = getBoxArea();
+    const auto s = (float) box.getWidth() * 0.6f;
+    return { (float) box.getCentreX() - s / 2.0f, (float) box.getCentreY() - s / 2.0f, s, s };
 }
 
 void CheckBox::paintButton (juce::Graphics& g, bool, bool)
 {
     const auto w = getWidth(), h = getHeight();
-    const auto m = juce::jmin (w, h);
-    const juce::Rectangle<int> box (w / 2 - m / 2, h / 2 - m / 2, m, m);
+    const auto box = getBoxArea();
     const auto disabled = isDrawnDisabled (*this);
 
     const auto fill = findRegisteredColour (*this, GuiColourIds::checkBoxFill);
@@ -85,6 +76,9 @@ void CheckBox::paintButton (juce::Graphics& g, bool, bool)
         g.setColour (withOpaqueRule (outline, disabled));
         drawRoundedOutline (g, box, 4.0f, 1.0f);
     }
+
+    if (tick != nullptr && getToggleState() && ! getTickArea().isEmpty())
+        tick->drawWithin (g, getTickArea(), juce::RectanglePlacement::centred, disabled ? 0.5f : 1.0f);
 
     if (getButtonText().isNotEmpty())
     {

@@ -6,7 +6,8 @@
 #include <memory>
 
 /**
-    A toggleable text button drawn as a rounded square with a tick, its caption to the right.
+    A toggleable text button drawn as a rounded square with a tick (recoloured to theme colour 0),
+    its caption to the right.
     Bound to a parameter it shows the parameter's boolean value and writes a click back as one
     gesture.
 */
@@ -17,16 +18,20 @@ public:
     explicit CheckBox (const juce::String& buttonText);
     ~CheckBox() override;
 
-    /** Shows the tick while on, at half alpha while disabled. */
+    /** Redraws the box: the tick shows while on, at half alpha while disabled. */
     void updateTick();
 
     void lookAndFeelChanged() override;
     void enablementChanged() override;
-    void resized() override;
     void paintButton (juce::Graphics&, bool isMouseOverButton, bool isButtonDown) override;
     void buttonStateChanged() override;
 
     void updateFromParameter (Parameter*) override;
+
+    /** The box: centred, or at the left when there is a caption. */
+    [[nodiscard]] juce::Rectangle<int> getBoxArea() const;
+    /** Where the tick is drawn: 0.6 of the box, centred in it. */
+    [[nodiscard]] juce::Rectangle<float> getTickArea() const;
 
     [[nodiscard]] const juce::Drawable* getTick() const noexcept  { return tick.get(); }
 

@@ -25,6 +25,15 @@ CreditsText::CreditsText (const juce::String& text)
     addAndMakeVisible (label);
 }
 
+void CreditsText::ScrollingLabel::paint (juce::Graphics& g)
+{
+    g.fillAll (findColour (juce::Label::backgroundColourId));
+    g.setColour (findColour (juce::Label::textColourId));
+    g.setFont (getFont());
+    g.drawFittedText (getText(), getLocalBounds(), getJustificationType(),
+                      juce::jmax (1, (int) ((float) getHeight() / juce::jmax (1.0f, getFont().getHeight()))), 1.0f);
+}
+
 void CreditsText::resized()
 {
     label.setBounds (0, getHeight() + startBelow, getWidth(),

@@ -23,7 +23,15 @@ public:
     [[nodiscard]] int getLineCount() const noexcept             { return lineCount; }
 
 private:
-    juce::Label label;
+    /** Draws its lines in its own font: the look-and-feel's label font follows the label's
+        height, which here is the whole text's. */
+    struct ScrollingLabel : public juce::Label
+    {
+        using juce::Label::Label;
+        void paint (juce::Graphics&) override;
+    };
+
+    ScrollingLabel label;
     int lineCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CreditsText)

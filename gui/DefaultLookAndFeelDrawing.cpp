@@ -65,9 +65,16 @@ int DefaultLookAndFeel::getTextButtonWidthToFitText (juce::TextButton& button, i
 void DefaultLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
     const auto h = button.getHeight();
-    const auto pad = (int) (getTextPaddingRatio() * (float) h);
-    drawButtonTextInArea (g, button, { pad, 0, juce::jmax (0, button.getWidth() - 2 * pad), h },
-                          getTextButtonFont (button, h), juce::Justification::centred);
+    const auto w = button.getWidth();
+    const auto font = getTextButtonFont (button, h);
+    auto pad = (int) (getTextPaddingRatio() * (float) h);
+
+    // The text is centred either way; the padding must not clip away a text that fits the
+    // button (a square "#" button would otherwise show nothing).
+    if ((float) (w - 2 * pad) < font.getStringWidthFloat (button.getButtonText()))
+        pad = 0;
+
+    drawButtonTextInArea (g, button, { pad, 0, juce::jmax (0, w - 2 * pad), h }, font, juce::Justification::centred);
 }
 
 void DefaultLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)

@@ -2,7 +2,7 @@
 
 #include "framework/core/AsyncNotification.h"
 #include "gui/windows/WindowComponent.h"
-#include "gui/DefaultLookAndFeel.h"
+#include "gui/LookAndFeelVariants.h"
 #include "gui/SmallWidgets.h"
 
 #include <memory>

@@ -104,7 +104,7 @@ TEST (AlertWindow, AnswersLaterThroughItsOwnerWhoDeletesIt)
             case Action::escape:          EXPECT_TRUE (alert.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey))); break;
             case Action::closeButton:     alert.getCloseButton().triggerClick(); runMessages(); break;
             case Action::clickFirst:      alert.getButton (0)->triggerClick(); runMessages(); break;
-            case Action::returnOnDefault: alert.getDefaultButton()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); break;
+            case Action::returnOnDefault: static_cast<juce::Component*> (alert.getDefaultButton())->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); break;
         }
 
         if (c.action == Action::escape || c.action == Action::returnOnDefault)
@@ -177,11 +177,11 @@ TEST (AlertWindow, TakesTheGuiScaleOfItsEditor)
     Owner owner (layer);
     auto& alert = owner.own (Orv::AlertWindow::showOkCancel (owner, "Scaled", "Twice as large."));
 
-    EXPECT_TRUE (alert.getTransform().isOnlyTranslationOrScale());
     EXPECT_FLOAT_EQ (alert.getTransform().mat00, 2.0f);
+    EXPECT_FLOAT_EQ (alert.getTransform().mat11, 2.0f);
 
     // Centred as drawn: the window's middle meets the layer's middle.
-    const auto drawn = alert.getBoundsInParent().toFloat().transformedBy (alert.getTransform());
+    const auto drawn = alert.getBoundsInParent().toFloat();   // with the transform applied
     EXPECT_NEAR (drawn.getCentreX(), 400.0f, 2.0f);
     EXPECT_NEAR (drawn.getCentreY(), 300.0f, 2.0f);
 }
