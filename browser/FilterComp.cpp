@@ -1,5 +1,6 @@
 #include "browser/FilterComp.h"
 
+#include "framework/content/ContentSource.h"
 #include "framework/parameters/Preset.h"
 #include "gui/GuiUtilities.h"
 #include "gui/windows/NameInputFilters.h"
@@ -204,7 +205,7 @@ juce::PopupMenu FilterComp::createGroupMenu (const juce::String& groupName)
     return menu;
 }
 
-void FilterComp::showMenu (const juce::PopupMenu& menu, juce::Component& target, bool tagMenu)
+void FilterComp::showMenu (juce::PopupMenu menu, juce::Component& target, bool tagMenu)
 {
     menuShowing = true;
 

@@ -106,7 +106,7 @@ public:
 private:
     [[nodiscard]] bool isFixedGroup (const juce::String& groupName) const;
     [[nodiscard]] bool isUserTag (const juce::String& tag) const;
-    void showMenu (const juce::PopupMenu& menu, juce::Component& target, bool tagMenu);
+    void showMenu (juce::PopupMenu menu, juce::Component& target, bool tagMenu);
     void openPrompt (std::unique_ptr<Orv::InputTextWindow>& slot, const juce::String& title,
                      const juce::String& message, const juce::String& text,
                      const juce::StringArray& existingNames, const juce::String& existsMessage);
