@@ -183,25 +183,39 @@ juce::PopupMenu FilterComp::createTagMenu (const juce::String& tag)
     return menu;
 }
 
-juce::PopupMenu FilterComp::createGroupMenu (const juce::String& groupName)
+bool FilterComp::groupMenuAllows (const juce::String& groupName, int result) const
 {
-    const auto fixed = isFixedGroup (groupName);
+    if (isFixedGroup (groupName))
+        return false;
+
     const auto* group = model.findGroup (groupName);
     const auto index = model.getGroupNames().indexOf (groupName);
-    const auto numFixed = fixedDesign.groups.size();
     const auto numGroups = model.groups.size();
     const auto trailingUnnamed = numGroups > 0 && model.groups.getReference (numGroups - 1).name.isEmpty() ? 1 : 0;
 
+    switch (result)
+    {
+        case addTag:
+        case renameGroup:    return true;
+        case removeGroup:    return group != nullptr && group->tags.isEmpty();
+        // A user group never moves above the factory groups, nor below the unnamed one.
+        case moveGroupUp:    return index > fixedDesign.groups.size();
+        case moveGroupDown:  return index >= 0 && index < numGroups - 1 - trailingUnnamed;
+        default:             return false;
+    }
+}
+
+juce::PopupMenu FilterComp::createGroupMenu (const juce::String& groupName)
+{
     juce::PopupMenu menu;
     menu.setLookAndFeel (&getLookAndFeel());
-    menu.addItem (addTag, "Add tag", ! fixed);
+    menu.addItem (addTag, "Add tag", groupMenuAllows (groupName, addTag));
     menu.addSeparator();
-    menu.addItem (renameGroup, "Rename", ! fixed);
-    menu.addItem (removeGroup, "Remove", ! fixed && group != nullptr && group->tags.isEmpty());
+    menu.addItem (renameGroup, "Rename", groupMenuAllows (groupName, renameGroup));
+    menu.addItem (removeGroup, "Remove", groupMenuAllows (groupName, removeGroup));
     menu.addSeparator();
-    // A user group never moves above the factory groups, nor below the unnamed one.
-    menu.addItem (moveGroupUp, "Move up", ! fixed && index > numFixed);
-    menu.addItem (moveGroupDown, "Move down", ! fixed && index >= 0 && index < numGroups - 1 - trailingUnnamed);
+    menu.addItem (moveGroupUp, "Move up", groupMenuAllows (groupName, moveGroupUp));
+    menu.addItem (moveGroupDown, "Move down", groupMenuAllows (groupName, moveGroupDown));
     return menu;
 }
 
@@ -262,13 +276,18 @@ void FilterComp::askNewGroup()
 
 void FilterComp::askRenameTag (int result)
 {
+    // The model may have changed while the menu was showing; factory tags stay as they are.
+    if (! isUserTag (currentTag) || model.findGroupContainingTag (currentTag) == nullptr)
+        return;
+
     if (result == renameTag)
     {
         openPrompt (renameTagPrompt, "Rename Tag", "Enter new name:", currentTag, allTagsOf (model), "Tag already exists.");
     }
     else if (result == removeTag)
     {
-        if (auto* holder = model.findGroupContainingTag (currentTag))
+        // A tag of the unnamed group has no group to leave.
+        if (auto* holder = model.findGroupContainingTag (currentTag); holder->name.isNotEmpty())
         {
             holder->tags.removeString (currentTag, true);
             rebuildGroups();
@@ -305,6 +324,10 @@ void FilterComp::askTagOrGroupName (int result)
 {
     menuGroup = nullptr;
 
+    // The model may have changed while the menu was showing.
+    if (! groupMenuAllows (currentGroupName, result))
+        return;
+
     switch (result)
     {
         case renameGroup:
@@ -312,23 +335,12 @@ void FilterComp::askTagOrGroupName (int result)
             break;
 
         case removeGroup:
-            for (int i = 0; i < model.groups.size(); ++i)
-            {
-                if (model.groups.getReference (i).name.equalsIgnoreCase (currentGroupName))
-                {
-                    // Only an empty group goes: its tags would otherwise fall out of every group.
-                    if (model.groups.getReference (i).tags.isEmpty())
-                    {
-                        model.groups.remove (i);
-                        rebuildGroups();
+            model.groups.remove ((int) (model.findGroup (currentGroupName) - model.groups.begin()));
+            rebuildGroups();
 
-                        if (onGroupRemoved)
-                            onGroupRemoved (*this, currentGroupName);
-                    }
+            if (onGroupRemoved)
+                onGroupRemoved (*this, currentGroupName);
 
-                    break;
-                }
-            }
             break;
 
         case moveGroupUp:

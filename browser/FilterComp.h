@@ -106,6 +106,8 @@ public:
 private:
     [[nodiscard]] bool isFixedGroup (const juce::String& groupName) const;
     [[nodiscard]] bool isUserTag (const juce::String& tag) const;
+    /** Whether the group menu offers the choice for the group now. */
+    [[nodiscard]] bool groupMenuAllows (const juce::String& groupName, int result) const;
     void showMenu (juce::PopupMenu menu, juce::Component& target, bool tagMenu);
     void openPrompt (std::unique_ptr<Orv::InputTextWindow>& slot, const juce::String& title,
                      const juce::String& message, const juce::String& text,

@@ -5,6 +5,13 @@
 
 #include <gtest/gtest.h>
 
+namespace juce
+{
+    // Readable failure messages.
+    inline void PrintTo (const String& text, std::ostream* os)        { *os << '"' << text << '"'; }
+    inline void PrintTo (const StringArray& list, std::ostream* os)   { *os << '[' << list.joinIntoString ("|") << ']'; }
+}
+
 /** Synthesised mouse input and rendering for the browser's widgets. */
 namespace browser_test
 {
