@@ -148,12 +148,8 @@ void FilterTagComp::mouseUp (const juce::MouseEvent& e)
         {
             owner.showTagMenu (*this);
         }
-        else
+        else if (! locked && state != unset)
         {
-            // A locked or unset tag ignores the click, the button's own handling included.
-            if (locked || state == unset)
-                return;
-
             cycleState();
 
             if (owner.onTagStatesChanged)
@@ -161,6 +157,7 @@ void FilterTagComp::mouseUp (const juce::MouseEvent& e)
         }
     }
 
+    // Always, so the button leaves its pressed look; it has no click action of its own.
     if (alive != nullptr)
         juce::TextButton::mouseUp (e);
 }

@@ -21,6 +21,7 @@
 class UserFilterFile
 {
 public:
+    /** Kept in the content type's settings folder (BasePlugin::getContentSettingsFolder). */
     static constexpr const char* fileName = "User.filter";
     static constexpr const char* backupExtension = ".bak";
 
