@@ -1,9 +1,12 @@
 #include "browser/FiltersEditor.h"
 #include "tests/browser/BrowserTestRig.h"
 #include "tests/editor/EditorTestRig.h"
+#include "tests/framework/content/FilterDesignText.h"
 #include "tests/support/TemporaryFolder.h"
 
 using namespace browser_test;
+
+using filter_text::describe;
 
 namespace
 {
@@ -82,15 +85,6 @@ namespace
         int filterChanges = 0;
     };
 
-    juce::String describe (const FilterDesign& design)
-    {
-        juce::StringArray parts;
-
-        for (const auto& group : design.groups)
-            parts.add (group.name + (group.all == 1 ? "!" : "") + "=" + group.tags.joinIntoString (","));
-
-        return parts.joinIntoString (" ");
-    }
 }
 
 TEST (FiltersEditor, ShowsFactoryThenUserGroups)

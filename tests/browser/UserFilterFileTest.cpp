@@ -1,21 +1,14 @@
 #include "browser/UserFilterFile.h"
 
+#include "tests/framework/content/FilterDesignText.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+using filter_text::describe;
+
 namespace
 {
-    // "Name=Tag,Tag" per group, groups joined with " ".
-    juce::String describe (const FilterDesign& design)
-    {
-        juce::StringArray parts;
-
-        for (const auto& group : design.groups)
-            parts.add (group.name + "=" + group.tags.joinIntoString (","));
-
-        return parts.joinIntoString (" ");
-    }
 
     FilterDesign factoryDesign()
     {
@@ -62,9 +55,9 @@ TEST (UserFilterFile, RoundTripKeepsTheUserGroupsTheFactoryHides)
 
     // "mood" is hidden by "Mood"; factory tags leave the user's groups, which stay even when empty.
     const auto user = userFile.read (factory);
-    EXPECT_EQ (describe (user), "Mine=Fav Solo= =Loose");
+    EXPECT_EQ (describe (user), "Mine!=Fav Solo= =Loose");
     auto shown = UserFilterFile::merge (factory, user);
-    EXPECT_EQ (describe (shown), "Mood=Warm,Dark Type=Tape Mine=Fav Solo= =Loose");
+    EXPECT_EQ (describe (shown), "Mood=Warm,Dark Type!=Tape Mine!=Fav Solo= =Loose");
     EXPECT_EQ (shown.name, "Factory");
 
     // The user adds a group and moves "Bright" into it; the unnamed group is not saved.
@@ -72,13 +65,12 @@ TEST (UserFilterFile, RoundTripKeepsTheUserGroupsTheFactoryHides)
     ASSERT_TRUE (userFile.write (shown, factory));
 
     const auto saved = FilterDesign::fromXmlText (rig.file.loadFileAsString());
-    EXPECT_EQ (describe (saved), "Mine=Fav Solo= New=X,Bright mood=");
-    EXPECT_EQ (saved.findGroup ("Mine")->all, 1);
+    EXPECT_EQ (describe (saved), "Mine!=Fav Solo= New=X,Bright mood=");
     EXPECT_EQ (saved.name, "Factory");
 
     // Without the factory's "Mood", the user's own group of that name shows again.
     const auto plain = UserFilterFile::merge ({}, userFile.read ({}));
-    EXPECT_EQ (describe (plain), "Mine=Fav Solo= New=X,Bright mood=");
+    EXPECT_EQ (describe (plain), "Mine!=Fav Solo= New=X,Bright mood=");
 
     // The replaced version is kept beside the file.
     EXPECT_TRUE (rig.file.withFileExtension (".filter.bak").loadFileAsString().contains ("Bright"));
@@ -127,7 +119,7 @@ TEST (UserFilterFile, UnusableFileIsNeverWrittenOver)
 
         UserFilterFile userFile (rig.file);
         auto shown = UserFilterFile::merge (factoryDesign(), userFile.read (factoryDesign()));
-        EXPECT_EQ (describe (shown), "Mood=Warm,Dark Type=Tape") << text;
+        EXPECT_EQ (describe (shown), "Mood=Warm,Dark Type!=Tape") << text;
         EXPECT_FALSE (userFile.canWrite()) << text;
 
         shown.addGroup ("Edited", { "Z" }, false);

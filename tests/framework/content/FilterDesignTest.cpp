@@ -1,4 +1,5 @@
 #include "framework/content/FilterDesign.h"
+#include "tests/framework/content/FilterDesignText.h"
 
 #include <gtest/gtest.h>
 
@@ -81,45 +82,14 @@ TEST (FilterDesign, WrittenTreeReadsBackTheSame)
     EXPECT_EQ (readBack.groups[0].tags, juce::StringArray ("Kick", "Snare"));
 }
 
-namespace
-{
-    // A design from a compact text: groups separated by " ", a group "Name=Tag,Tag" with a
-    // trailing "!" when it needs all of them; "=A,B" is the unnamed group, "G=" an empty one.
-    FilterDesign designOf (const juce::String& text)
-    {
-        FilterDesign design;
-
-        for (auto part : juce::StringArray::fromTokens (text, " ", {}))
-        {
-            TagGroup group;
-            group.all = part.endsWithChar ('!') ? 1 : 0;
-            part = part.trimCharactersAtEnd ("!");
-            group.name = part.upToFirstOccurrenceOf ("=", false, false);
-            group.tags = juce::StringArray::fromTokens (part.fromFirstOccurrenceOf ("=", false, false), ",", {});
-            group.tags.removeEmptyStrings();
-            design.groups.add (group);
-        }
-
-        return design;
-    }
-
-    juce::String textOf (const FilterDesign& design)
-    {
-        juce::StringArray parts;
-
-        for (const auto& group : design.groups)
-            parts.add (group.name + "=" + group.tags.joinIntoString (",") + (group.all == 1 ? "!" : ""));
-
-        return parts.joinIntoString (" ");
-    }
-}
+using filter_text::designOf;
 
 TEST (FilterDesign, EqualityIgnoresTheDesignNameOnly)
 {
     const struct { const char* a; const char* b; bool equal; } cases[] {
         { "G=A,B H=C",  "G=A,B H=C",  true },
         { "G=A,B",      "G=B,A",      false },   // tag order counts
-        { "G=A,B",      "G=A,B!",     false },   // all-flag counts
+        { "G=A,B",      "G!=A,B",     false },   // all-flag counts
         { "G=A",        "g=A",        false },   // names compare exactly
         { "G=A H=B",    "H=B G=A",    false },   // group order counts
         { "G=A",        "G=a",        false },
@@ -143,7 +113,7 @@ TEST (FilterDesign, TagRestrictions)
     const struct { const char* design; const char* tags; bool removeEmpty; const char* expected; } retainCases[] {
         { "G1=A,B,C G2=D G3=E,F",  "B,D",  true,   "G1=B G2=D" },
         { "G1=A,B,C G2=D G3=E,F",  "B,D",  false,  "G1=B G2=D G3=" },
-        { "G1=A,B G2=C!",          "",     false,  "G1= G2=!" },
+        { "G1=A,B G2!=C",          "",     false,  "G1= G2!=" },
         { "G1=A,B G2=C",           "",     true,   "" },
         { "G1=A,B,A",              "A",    false,  "G1=A" },        // a repeated tag is kept once
         { "G1= G2=A",              "A",    false,  "G1= G2=A" },    // an empty group stays
@@ -154,7 +124,7 @@ TEST (FilterDesign, TagRestrictions)
     {
         auto design = designOf (c.design);
         design.retainTags (juce::StringArray::fromTokens (c.tags, ",", {}), c.removeEmpty);
-        EXPECT_EQ (textOf (design), c.expected) << c.design << " retain " << c.tags;
+        EXPECT_EQ (filter_text::describe (design), c.expected) << c.design << " retain " << c.tags;
     }
 
     const struct { const char* design; const char* tags; const char* expected; } removeCases[] {
@@ -168,11 +138,11 @@ TEST (FilterDesign, TagRestrictions)
     {
         auto design = designOf (c.design);
         design.removeTags (juce::StringArray::fromTokens (c.tags, ",", {}));
-        EXPECT_EQ (textOf (design), c.expected) << c.design << " remove " << c.tags;
+        EXPECT_EQ (filter_text::describe (design), c.expected) << c.design << " remove " << c.tags;
     }
 
     const struct { const char* design; const char* other; const char* expected; } keepCases[] {
-        { "S=A,X! T=Y",       "G=A,B H=Y",  "S=A! T=Y" },
+        { "S!=A,X T=Y",       "G=A,B H=Y",  "S!=A T=Y" },
         { "S=X T=Y",          "G=A",        "" },
         { "S=A",              "",           "" },
         { "S=A,B,A E=",       "G=B H=A",    "S=A,B" },
@@ -183,9 +153,9 @@ TEST (FilterDesign, TagRestrictions)
         auto design = designOf (c.design);
         design.name = "State";
         const auto restricted = design.restrictedTo (designOf (c.other));
-        EXPECT_EQ (textOf (restricted), c.expected) << c.design << " restricted to " << c.other;
+        EXPECT_EQ (filter_text::describe (restricted), c.expected) << c.design << " restricted to " << c.other;
         EXPECT_EQ (restricted.name, "State");
-        EXPECT_EQ (textOf (design), juce::String (c.design)) << "restrictedTo changed its source";
+        EXPECT_EQ (filter_text::describe (design), juce::String (c.design)) << "restrictedTo changed its source";
     }
 }
 
@@ -196,17 +166,17 @@ TEST (FilterDesign, GroupEdits)
     EXPECT_EQ (allTagsOf (design), juce::StringArray ("A", "B", "C", "D"));
 
     design.removeGroupsNamed ({ "" });
-    EXPECT_EQ (textOf (design), "F=A,B U= V=C");
+    EXPECT_EQ (filter_text::describe (design), "F=A,B U= V=C");
 
     design.removeEmptyGroups();
-    EXPECT_EQ (textOf (design), "F=A,B V=C");
+    EXPECT_EQ (filter_text::describe (design), "F=A,B V=C");
 
     ASSERT_NE (design.findGroupContainingTag ("C"), nullptr);
     EXPECT_EQ (design.findGroupContainingTag ("C")->name, "V");
     EXPECT_EQ (design.findGroupContainingTag ("c"), nullptr);
 
     EXPECT_TRUE (design.moveTagToGroup ("B", design.groups.getReference (1)));
-    EXPECT_EQ (textOf (design), "F=A V=C,B");
+    EXPECT_EQ (filter_text::describe (design), "F=A V=C,B");
     EXPECT_FALSE (design.moveTagToGroup ("Missing", design.groups.getReference (0)));
 
     const struct { const char* name; int offset; bool moved; const char* expected; } moveCases[] {
@@ -222,7 +192,7 @@ TEST (FilterDesign, GroupEdits)
     {
         auto groups = designOf ("W=2 X=1 Y=3 Z=4");
         EXPECT_EQ (groups.moveGroup (c.name, c.offset), c.moved) << c.name;
-        EXPECT_EQ (textOf (groups), c.expected) << c.name;
+        EXPECT_EQ (filter_text::describe (groups), c.expected) << c.name;
     }
 }
 
