@@ -43,6 +43,12 @@ void ColourEditor::resized()
     textEditor.setBounds (0, 0, juce::jmax (0, getWidth() - b - 1), getHeight());
 }
 
+void ColourEditor::lookAndFeelChanged()
+{
+    // Text already typed keeps the colour it was typed in; a theme change recolours it.
+    textEditor.applyColourToAllText (textEditor.findColour (juce::TextEditor::textColourId), false);
+}
+
 void ColourEditor::setColourValue (juce::Colour newColour)
 {
     changeColour (newColour);
@@ -110,6 +116,7 @@ void ColourEditor::openSelector()
     selector->addChangeListener (this);
     selector->setColour (juce::ColourSelector::backgroundColourId, juce::Colours::transparentBlack);
     selector->setSize (300, 400);
+    selector->setLookAndFeel (&selectorLookAndFeel);
 
     auto& window = frontWindow->getWindow();
     callOut = std::make_unique<juce::CallOutBox> (*selector, window.getLocalArea (this, getLocalBounds()), &window);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/DefaultLookAndFeel.h"
 #include "gui/FrontWindow.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -53,6 +54,7 @@ public:
     [[nodiscard]] juce::TextButton& getPickButton() noexcept   { return pickButton; }
 
     void resized() override;
+    void lookAndFeelChanged() override;
 
     void buttonClicked (juce::Button*) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
@@ -72,6 +74,17 @@ private:
     juce::Colour colour;
     juce::ListenerList<Listener> listeners;
 
+    /** The selector sizes its labels to their own fonts, which the default look would replace
+        by fonts following the labels' heights. */
+    struct SelectorLookAndFeel : DefaultLookAndFeel
+    {
+        juce::Font getLabelFont (juce::Label& label) override
+        {
+            return getRegularFont().withHeight (label.getFont().getHeight());
+        }
+    };
+
+    SelectorLookAndFeel selectorLookAndFeel;
     std::unique_ptr<juce::ColourSelector> selector;
     std::unique_ptr<juce::CallOutBox> callOut;
 

@@ -72,6 +72,8 @@ namespace
         { juce::TextEditor::highlightedTextColourId, black },
         { juce::CaretComponent::caretColourId, 0 },
         { juce::ComboBox::backgroundColourId, 13 },
+        // Not in the original table: without it a combo box keeps black text in the Dark set.
+        { juce::ComboBox::textColourId, 0 },
         { juce::ComboBox::outlineColourId, 14 },
         { GuiColourIds::checkBoxOutline, 14 },
         { GuiColourIds::checkBoxFill, 13 },
@@ -127,6 +129,14 @@ void DefaultLookAndFeel::applyTheme()
                           : entry.slot == black       ? juce::Colour (0xff000000u)
                                                       : theme->getColour (entry.slot);
         setColour (entry.id, colour);
+    }
+
+    // The combo arrow is drawn in the text colour, so it stays visible in the Dark set.
+    if (comboArrow != nullptr)
+    {
+        const auto arrowColour = theme->getColour (0);
+        comboArrow->replaceColour (comboArrowColour, arrowColour);
+        comboArrowColour = arrowColour;
     }
 }
 

@@ -144,6 +144,7 @@ private:
     juce::Path upArrow, downArrow, leftArrow, rightArrow;
     juce::SharedResourcePointer<GlobalGuiTheme> theme;
     std::unique_ptr<juce::Drawable> comboArrow;
+    juce::Colour comboArrowColour { juce::Colours::black };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DefaultLookAndFeel)
 };

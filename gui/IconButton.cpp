@@ -112,3 +112,9 @@ void IconLinkButton::mouseExit (const juce::MouseEvent&)
 {
     setIconColour (theme->getColour (5));
 }
+
+void IconLinkButton::lookAndFeelChanged()
+{
+    IconButton::lookAndFeelChanged();
+    setIconColour (isMouseOver() ? juce::Colours::white : theme->getColour (5));
+}

@@ -48,6 +48,8 @@ public:
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
+    /** Takes the theme's icon colour again (the theme may have changed). */
+    void lookAndFeelChanged() override;
 
     [[nodiscard]] const juce::URL& getLink() const noexcept  { return link; }
 

@@ -5,5 +5,8 @@
 
 bool ContentTypes::getFlag (const BasePlugin& plugin, int contentType, const juce::Identifier& flag)
 {
+    if (! juce::isPositiveAndBelow (contentType, plugin.getNumContentTypes()))
+        return false;
+
     return plugin.getDeveloperSettings().getContentTypeOption (plugin.getContentTypeName (contentType), flag);
 }

@@ -13,6 +13,6 @@ namespace ContentTypes
     inline const juce::Identifier canRewriteUserContent { "canRewriteUserContent" };
 
     /** The switch of the "Content" entry named like the content type; false without developer
-        settings, without such an entry or without the switch. */
+        settings, without such an entry, without the switch or for a content type the plug-in lacks. */
     [[nodiscard]] bool getFlag (const BasePlugin& plugin, int contentType, const juce::Identifier& flag);
 }

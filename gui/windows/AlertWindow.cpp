@@ -18,8 +18,7 @@ const juce::String& AlertWindow::getButtonText (int code)
 
 AlertWindow::AlertWindow (Caller* callerToUse, const juce::String& title, const juce::String& messageText)
     : caller (callerToUse),
-      focusNotification ([this] { giveInitialFocus(); }),
-      answerNotification ([this] { deliverAnswer(); })
+      focusNotification ([this] { giveInitialFocus(); })
 {
     setWindowTitle (title);
     message.setText (messageText, juce::dontSendNotification);
@@ -35,14 +34,7 @@ AlertWindow::AlertWindow (Caller* callerToUse, const juce::String& title, const 
     setWantsKeyboardFocus (true);
 }
 
-AlertWindow::~AlertWindow()
-{
-    answerNotification.cancelPendingUpdate();
-    focusNotification.cancelPendingUpdate();
-
-    for (auto* button : buttons)
-        button->removeListener (this);
-}
+AlertWindow::~AlertWindow() = default;
 
 juce::TextButton* AlertWindow::addButton (int code, bool isEscape, bool isDefault, const juce::String& text)
 {
@@ -231,14 +223,13 @@ void AlertWindow::answer (int code)
 
 void AlertWindow::sendAnswer (int code)
 {
-    answerCode = code;
-    answerNotification.triggerUpdate();
-}
-
-void AlertWindow::deliverAnswer()
-{
-    if (caller != nullptr)
-        caller->alertWindowClosed (this, answerCode);
+    // Posted rather than called, so that the caller can delete the alert when it hears the
+    // answer: the message owns this call, and nothing of the alert runs once it is gone.
+    juce::MessageManager::callAsync ([alert = SafePointer<AlertWindow> (this), code]
+    {
+        if (alert != nullptr && alert->caller != nullptr)
+            alert->caller->alertWindowClosed (alert.getComponent(), code);
+    });
 }
 
 void AlertWindow::giveInitialFocus()

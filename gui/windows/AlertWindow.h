@@ -15,9 +15,9 @@ namespace Orv
     an answer code.
 
     Its owner implements Caller, is a juce::Component inside the editor, creates the alert,
-    shows it and is told the chosen code once. The answer always arrives later, from the message
-    loop, never from inside one of the alert's own handlers: the owner deletes the alert there.
-    An alert deleted before its answer arrives answers nobody.
+    shows it and is told the chosen code once. The answer always arrives later, as a message of
+    its own, never from inside one of the alert's handlers or callbacks: the owner deletes the
+    alert there. An alert deleted before its answer arrives answers nobody.
 
     Message thread only.
 */
@@ -118,7 +118,6 @@ protected:
 
 private:
     void sendAnswer (int code);
-    void deliverAnswer();
     void giveInitialFocus();
 
     DialogButtonLF buttonLookAndFeel;
@@ -130,9 +129,7 @@ private:
     juce::TextButton* escapeButton = nullptr;
 
     bool answered = false;
-    int answerCode = cancel;
     AsyncNotification focusNotification;
-    AsyncNotification answerNotification;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AlertWindow)
 };

@@ -61,15 +61,17 @@ namespace editor_test
         // The display is opened, and Xlib loaded, by the first question about the screens.
         juce::ignoreUnused (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay());
 
-        if (auto* xlib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_NOLOAD))
+        // The handle is kept: Xlib then stays loaded until the process ends, so the leak
+        // checker can still name (and pass over) what the display keeps for good.
+        static auto* xlib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+
+        if (xlib != nullptr)
         {
             using ErrorHandler = int (*) (void*, void*);
             using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
 
             if (auto set = reinterpret_cast<SetErrorHandler> (dlsym (xlib, "XSetErrorHandler")))
                 set ([] (void*, void*) { return 0; });
-
-            dlclose (xlib);
         }
     }
 

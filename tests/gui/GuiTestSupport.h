@@ -5,8 +5,27 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 namespace gui_test
 {
+/** Delivers the messages already posted (async updates, callAsync), as the message loop would. */
+inline void pumpMessages()
+{
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
+/** Whether any part of the drawing carries the colour. */
+inline bool carries (const juce::Drawable& drawable, juce::Colour colour)
+{
+    return drawable.createCopy()->replaceColour (colour, colour);
+}
+
 /** Renders a component (and its children) into an image at scale 1. */
 inline juce::Image render (juce::Component& component)
 {

@@ -185,3 +185,144 @@ TEST (WidgetGallery, RendersInBothThemes)
         }
     }
 }
+
+TEST (WidgetGallery, ColourSelectorCallOut)
+{
+    struct Window : juce::Component, FrontWindow
+    {
+        Window() : FrontWindow (static_cast<juce::Component&> (*this))  { setSize (420, 480); }
+        ~Window() override                                              { closeAll(); }
+        void paint (juce::Graphics& g) override                         { g.fillAll (findColour (0x0F001000)); }
+    };
+
+    DefaultLookAndFeelScope fonts;
+    DefaultLookAndFeel lf;
+    Window window;
+    window.setLookAndFeel (&lf);
+    ColourEditor editor ("colour");
+    window.addAndMakeVisible (editor);
+    editor.setTopLeftPosition (20, 20);
+    editor.setColourValue (juce::Colour (0xff3070c0));
+    editor.openSelector();
+    ASSERT_NE (editor.getCallOut(), nullptr);
+
+    const auto image = render (window);
+    // The call-out lies inside the window, its arrow at the field it points at.
+    EXPECT_TRUE (window.getLocalBounds().contains (editor.getCallOut()->getBounds()));
+    EXPECT_GT (editor.getCallOut()->getBottom(), editor.getBottom() + 300);
+
+    const auto outputFolder = juce::SystemStats::getEnvironmentVariable ("VORNAXEL_GALLERY_DIR", {});
+
+    if (outputFolder.isNotEmpty())
+    {
+        const auto file = juce::File (outputFolder).getChildFile ("colour-selector.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+
+    window.closeAll();
+    window.setLookAndFeel (nullptr);
+}
+
+TEST (WidgetGallery, MenusTabsTooltipsAndFileRows)
+{
+    ThemeScope themeScope;
+    DefaultLookAndFeelScope fonts;
+    DefaultLookAndFeel lf;
+
+    struct Sheet : juce::Component
+    {
+        explicit Sheet (DefaultLookAndFeel& lfToUse) : lf (lfToUse)
+        {
+            setLookAndFeel (&lf);
+            tabs.addTab ("Presets", juce::Colour (0xffd0d0d0), 0);
+            tabs.addTab ("Delay Models", juce::Colour (0xffd0d0d0), 1);
+            tabs.addTab ("Disabled", juce::Colour (0xffd0d0d0), 2);
+            tabs.getTabButton (2)->setEnabled (false);
+            tabs.setCurrentTabIndex (0, false);
+            tabs.setBounds (10, 10, 400, 28);
+            addAndMakeVisible (tabs);
+
+            bar.setSliderStyle (juce::Slider::LinearBar);
+            bar.setRange (0.0, 100.0, 1.0);
+            bar.setValue (42.0);
+            bar.setBounds (10, 300, 200, 24);
+            addAndMakeVisible (bar);
+            setSize (480, 340);
+        }
+
+        ~Sheet() override  { setLookAndFeel (nullptr); }
+
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (findColour (0x0F001000));
+
+            {
+                juce::Graphics::ScopedSaveState state (g);
+                g.setOrigin ({ 10, 50 });
+                lf.drawPopupMenuBackground (g, 200, 110);
+                const char* items[] { "Open...", "Highlighted", "", "Ticked" };
+                for (int i = 0; i < 4; ++i)
+                {
+                    juce::Graphics::ScopedSaveState itemState (g);
+                    const auto height = i == 2 ? 11 : 24;
+                    const auto y = 4 + (i == 3 ? 24 * 2 + 11 : i * 24);
+                    g.setOrigin ({ 0, y });
+                    lf.drawPopupMenuItem (g, { 200, height }, i == 2, true, i == 1, i == 3, false, items[i], {}, nullptr, nullptr);
+                }
+            }
+
+            {
+                juce::Graphics::ScopedSaveState state (g);
+                const auto tip = lf.getTooltipBounds ("A tooltip", { 230, 60 }, getLocalBounds());
+                g.setOrigin (tip.getPosition());
+                lf.drawTooltip (g, "A tooltip", tip.getWidth(), tip.getHeight());
+            }
+
+            for (int i = 0; i < 2; ++i)
+            {
+                juce::Graphics::ScopedSaveState state (g);
+                g.setOrigin ({ 10, 180 + i * 30 });
+                lf.drawFileBrowserRow (g, 460, 26, {}, i == 0 ? "Folder" : "Preset.vxprs", nullptr, "12 KB", "12 Dec 2026",
+                                       i == 0, i == 1, i, list);
+            }
+        }
+
+        DefaultLookAndFeel& lf;
+        juce::TabbedButtonBar tabs { juce::TabbedButtonBar::TabsAtTop };
+        juce::Slider bar;
+        juce::WildcardFileFilter filter { "*", "*", "all" };
+        juce::TimeSliceThread thread { "list" };
+        juce::DirectoryContentsList contents { &filter, thread };
+        juce::FileListComponent list { contents };
+    };
+
+    Sheet sheet (lf);
+    const auto outputFolder = juce::SystemStats::getEnvironmentVariable ("VORNAXEL_GALLERY_DIR", {});
+
+    for (const auto* themeName : { "Light", "Dark" })
+    {
+        themeScope.select (themeName, &sheet);
+
+        // Tab colours are their owner's choice; the text follows the theme.
+        for (int i = 0; i < sheet.tabs.getNumTabs(); ++i)
+            sheet.tabs.setTabBackgroundColour (i, themeScope.theme->getColour (7));
+
+        const auto image = render (sheet);
+
+        // The menu's black frame and its background.
+        EXPECT_EQ (image.getPixelAt (10, 80).getARGB(), 0xff000000u) << themeName;
+        EXPECT_TRUE (near (image.getPixelAt (15, 55), themeScope.theme->getColour (9))) << themeName;
+
+        if (outputFolder.isNotEmpty())
+        {
+            const auto file = juce::File (outputFolder).getChildFile (juce::String ("sheet-") + themeName + ".png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat().writeImageToStream (image.rescaled (image.getWidth() * 2, image.getHeight() * 2,
+                                                                       juce::Graphics::lowResamplingQuality),
+                                                       out);
+        }
+    }
+}

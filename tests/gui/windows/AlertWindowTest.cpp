@@ -237,9 +237,9 @@ TEST (AlertWindow, RendersTitleMessageAndButtons)
     auto& alert = owner.own (Orv::AlertWindow::showOkCancel (owner, "Delete preset",
         "Do you really want to delete \"Warm Tape Echo\"? This cannot be undone, and the file goes with it."));
 
-    const auto image = dialog_test::render (alert);
-    dialog_test::savePng (image, "vornaxel-alert.png");
-    dialog_test::savePng (dialog_test::render (layer), "vornaxel-alert-in-layer.png");
+    const auto image = gui_test::render (alert);
+    dialog_test::savePng (image, "dialog-alert.png");
+    dialog_test::savePng (gui_test::render (layer), "dialog-alert-in-layer.png");
 
     // Message text in theme colour 0 somewhere in the message's area, not just body colour.
     const auto body = alert.findColour (GuiColourIds::windowBackground);

@@ -6,6 +6,7 @@
 #include "gui/GuiColourIds.h"
 #include "gui/ScaledGui.h"
 #include "gui/windows/AlertWindow.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -58,9 +59,9 @@ namespace dialog_test
                   public Orv::AlertWindow::Caller
     {
     public:
-        explicit Owner (Layer& layer)
+        explicit Owner (juce::Component& parent)
         {
-            layer.addAndMakeVisible (this);
+            parent.addAndMakeVisible (this);
             setBounds (100, 100, 200, 100);
         }
 
@@ -93,19 +94,16 @@ namespace dialog_test
         std::function<void (Orv::AlertWindow&)> onAnswer;
     };
 
-    /** Renders a component on a white ground into an image, at its size. */
-    inline juce::Image render (juce::Component& component)
-    {
-        juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true);
-        juce::Graphics g (image);
-        g.fillAll (juce::Colours::white);
-        component.paintEntireComponent (g, true);
-        return image;
-    }
-
+    /** Writes the picture to the folder named by VORNAXEL_GALLERY_DIR, when it is set, for
+        looking at it. */
     inline void savePng (const juce::Image& image, const juce::String& name)
     {
-        const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
+        const auto folder = juce::SystemStats::getEnvironmentVariable ("VORNAXEL_GALLERY_DIR", {});
+
+        if (folder.isEmpty())
+            return;
+
+        const auto file = juce::File (folder).getChildFile (name);
         file.deleteFile();
         juce::FileOutputStream out (file);
 

@@ -114,6 +114,7 @@ TEST (InputTextWindow, ForbiddenCharactersAreDroppedAndReportedOncePerPaste)
     tags.enter ("Deep:Sub, Bass");
     EXPECT_EQ (tags.prompt->getEditor().getText(), "DeepSub Bass");
     EXPECT_EQ (tags.warning(), "Characters not allowed: | ; , / \\ ' \" < > :");
+    dialog_test::savePng (gui_test::render (*tags.prompt), "dialog-prompt-characters.png");
 }
 
 TEST (InputTextWindow, TheInitialTextPassesThroughTheFilter)
@@ -182,5 +183,5 @@ TEST (InputTextWindow, LaysOutEditorAndWarningUnderTheMessageAndFocusesTheEditor
     EXPECT_EQ (prompt.getDefaultButton()->getBottom(), content.getBottom());
 
     rig.replaceAll ("alpha");
-    dialog_test::savePng (dialog_test::render (prompt), "vornaxel-prompt.png");
+    dialog_test::savePng (gui_test::render (prompt), "dialog-prompt.png");
 }

@@ -135,13 +135,13 @@ TEST (ProgressAlert, TheBarShowsTheClampedProgress)
         bar.setProgress (c.progress);
         EXPECT_FLOAT_EQ (bar.getProgress(), c.shown) << c.progress;
 
-        const auto image = dialog_test::render (bar);
+        const auto image = gui_test::render (bar);
 
         if (c.filledUpTo > 2)
             EXPECT_EQ (image.getPixelAt (c.filledUpTo - 2, 10), juce::Colours::black) << c.progress;
 
         if (c.filledUpTo < 198)
-            EXPECT_EQ (image.getPixelAt (c.filledUpTo + 2, 10), juce::Colours::white) << c.progress;
+            EXPECT_EQ (image.getPixelAt (c.filledUpTo + 2, 10).getAlpha(), 0) << c.progress;
     }
 }
 
@@ -174,7 +174,7 @@ TEST (ProgressAlert, HasNoButtonsAndIgnoresEscape)
     EXPECT_EQ (alert.getContentArea().getWidth(), 200);
     EXPECT_EQ (alert.getContentArea().getHeight(), 23);   // the window is at least 80 high
 
-    dialog_test::savePng (dialog_test::render (alert), "vornaxel-progress.png");
+    dialog_test::savePng (gui_test::render (alert), "dialog-progress.png");
 
     runMessages();
     EXPECT_TRUE (owner.answers.empty());

@@ -103,8 +103,8 @@ TEST (WindowComponent, PaintsBodyTitleBarAndBorderFromItsColourIds)
     const auto frame = window.findColour (GuiColourIds::windowFrame);
     ASSERT_NE (body, frame);
 
-    auto image = dialog_test::render (window);
-    dialog_test::savePng (image, "vornaxel-window.png");
+    auto image = gui_test::render (window);
+    dialog_test::savePng (image, "dialog-window.png");
     EXPECT_EQ (image.getPixelAt (100, 60), body);
     EXPECT_EQ (image.getPixelAt (100, 20), frame);   // title bar
     EXPECT_EQ (image.getPixelAt (1, 60), frame);     // left border
@@ -114,7 +114,7 @@ TEST (WindowComponent, PaintsBodyTitleBarAndBorderFromItsColourIds)
 
     window.setBorderThickness (0);
     window.setColour (GuiColourIds::windowBackground, juce::Colour (0xff123456));
-    image = dialog_test::render (window);
+    image = gui_test::render (window);
     EXPECT_EQ (image.getPixelAt (1, 60), juce::Colour (0xff123456));
     EXPECT_EQ (image.getPixelAt (100, 98), juce::Colour (0xff123456));
 }
