@@ -55,7 +55,13 @@ namespace
             comp.onGroupRemoved = handOver;
         }
 
-        ~FilterPaneRig()  { pane.reset(); }
+        ~FilterPaneRig()
+        {
+            // Menus the test showed answer (with 0) while their owner is still here.
+            juce::PopupMenu::dismissAllActiveMenus();
+            dialog_test::runMessages();
+            pane.reset();
+        }
 
         FilterGroupComp& group (const juce::String& name) const
         {
@@ -113,7 +119,7 @@ TEST (FiltersEditor, ShowsFactoryThenUserGroups)
     rig.pane->filterComp.setEnabled (false);
     rig.pane->filterComp.setEnabled (true);
 
-    const auto image = dialog_test::render (*rig.pane);
+    const auto image = renderOnWhite (*rig.pane);
     dialog_test::savePng (image, "vornaxel-tag-filter.png");
 
     juce::SharedResourcePointer<GlobalGuiTheme> theme;
@@ -246,7 +252,7 @@ TEST (FilterGroupComp, TagsWrapIntoRowsAndTheRuleStopsBeforeTheSwitch)
     EXPECT_EQ (rows.getY(), wide.getBottom() + 5);
 
     // The rule runs from the title to one title height before the switch.
-    const auto image = dialog_test::render (rows);
+    const auto image = renderOnWhite (rows);
     const auto ruleY = rows.title.getHeight() / 2;
     const auto ruleEnd = rows.anyAllSwitch.getX() - 17;
     juce::SharedResourcePointer<GlobalGuiTheme> theme;
@@ -425,6 +431,9 @@ TEST (FilterComp, MenuAnswerAfterItsOwnerIsGoneDoesNothing)
     rig->pane->filterComp.showTagMenu (rig->tag ("Projects", "Live"));
     rig->pane->filterComp.showGroupMenu (rig->group ("Projects"));
     rig->pane.reset();
+
+    // The menus close (their target and owner died) and answer nobody.
+    juce::PopupMenu::dismissAllActiveMenus();
     dialog_test::runMessages();
 
     rig->layer.removeFromDesktop();

@@ -1,6 +1,7 @@
 #include "browser/PaneHeaders.h"
 #include "browser/SearchInput.h"
 #include "tests/browser/BrowserTestRig.h"
+#include "tests/gui/GuiTestSupport.h"
 
 using namespace browser_test;
 
@@ -178,27 +179,23 @@ TEST (PaneWidgets, ThemeChangeRecoloursIconsAndText)
     search.setBounds (0, 30, 200, 24);
     search.setText ("x");
 
-    juce::SharedResourcePointer<GlobalGuiTheme> theme;
+    gui_test::ThemeScope themeScope;
+    auto& theme = themeScope.theme;
     const auto lightAccent = theme->getColour (5);
-    theme->applyDarkColours();
+    themeScope.select ("Dark", &parent);
     ASSERT_NE (theme->getColour (5), lightAccent);
-    theme->notifyListeners();
-    parent.sendLookAndFeelChange();
 
     EXPECT_EQ (header.title.findColour (juce::Label::textColourId), theme->getColour (0));
     EXPECT_EQ (search.findColour (juce::TextEditor::textColourId), theme->getColour (0));
     EXPECT_TRUE (header.isActive());
 
-    // The switch and the cross are drawn in the accent colour of the new theme.
-    const auto switchImage = dialog_test::render (header.activityButton);
+    // The switch is drawn in the accent colour of the new theme.
+    const auto switchImage = renderOnWhite (header.activityButton);
     bool accentFound = false;
 
     for (int x = 0; x < switchImage.getWidth() && ! accentFound; ++x)
         for (int y = 0; y < switchImage.getHeight() && ! accentFound; ++y)
             accentFound = switchImage.getPixelAt (x, y) == theme->getColour (5);
 
-    theme->applyLightColours();
-    theme->notifyListeners();
-    parent.sendLookAndFeelChange();
     EXPECT_TRUE (accentFound);
 }
