@@ -102,6 +102,126 @@ bool FilterDesign::addGroup (const juce::String& groupName, const juce::StringAr
     return insertGroup ({ groupName, tags, all ? 1 : 0 });
 }
 
+bool FilterDesign::operator== (const FilterDesign& other) const
+{
+    if (groups.size() != other.groups.size())
+        return false;
+
+    for (int i = 0; i < groups.size(); ++i)
+    {
+        const auto& a = groups.getReference (i);
+        const auto& b = other.groups.getReference (i);
+
+        // StringArray's own comparison is exact (case-sensitive) and order-sensitive.
+        if (a.name != b.name || a.all != b.all || a.tags != b.tags)
+            return false;
+    }
+
+    return true;
+}
+
+juce::StringArray FilterDesign::getGroupNames() const
+{
+    juce::StringArray names;
+
+    for (const auto& group : groups)
+        names.add (group.name);
+
+    return names;
+}
+
+void FilterDesign::removeEmptyGroups()
+{
+    for (int i = groups.size(); --i >= 0;)
+        if (groups.getReference (i).tags.isEmpty())
+            groups.remove (i);
+}
+
+void FilterDesign::retainTags (const juce::StringArray& tags, bool removeEmpty)
+{
+    for (auto& group : groups)
+        if (! group.tags.isEmpty())
+            group.tags = commonStrings (group.tags, tags);
+
+    if (removeEmpty)
+        removeEmptyGroups();
+}
+
+void FilterDesign::removeGroupsNamed (const juce::StringArray& names)
+{
+    for (int i = groups.size(); --i >= 0;)
+        if (names.contains (groups.getReference (i).name))
+            groups.remove (i);
+}
+
+void FilterDesign::removeTags (const juce::StringArray& tags)
+{
+    if (tags.isEmpty())
+        return;
+
+    for (auto& group : groups)
+        if (! group.tags.isEmpty())
+            group.tags = subtractTags (group.tags, tags);
+}
+
+void FilterDesign::keepOnlyTagsOf (const FilterDesign& other)
+{
+    retainTags (allTagsOf (other), true);
+}
+
+FilterDesign FilterDesign::restrictedTo (const FilterDesign& other) const
+{
+    auto copy = *this;
+    copy.keepOnlyTagsOf (other);
+    return copy;
+}
+
+TagGroup* FilterDesign::findGroupContainingTag (const juce::String& tag)
+{
+    for (auto& group : groups)
+        if (group.tags.contains (tag))
+            return &group;
+
+    return nullptr;
+}
+
+const TagGroup* FilterDesign::findGroupContainingTag (const juce::String& tag) const
+{
+    return const_cast<FilterDesign&> (*this).findGroupContainingTag (tag);
+}
+
+bool FilterDesign::moveTagToGroup (const juce::String& tag, TagGroup& target)
+{
+    auto* holder = findGroupContainingTag (tag);
+
+    if (holder == nullptr)
+        return false;
+
+    holder->tags.removeString (tag, true);
+    target.tags.addIfNotAlreadyThere (tag);
+    return true;
+}
+
+bool FilterDesign::moveGroup (const juce::String& groupName, int offset)
+{
+    int from = -1;
+
+    for (int i = 0; i < groups.size() && from < 0; ++i)
+        if (groups.getReference (i).name.equalsIgnoreCase (groupName))
+            from = i;
+
+    if (from < 0)
+        return false;
+
+    const auto to = juce::jlimit (0, groups.size() - 1, from + offset);
+
+    if (to == from)
+        return false;
+
+    groups.move (from, to);
+    return true;
+}
+
 bool containsAnyOf (const juce::StringArray& list, const juce::StringArray& other)
 {
     for (const auto& text : other)

@@ -1,4 +1,5 @@
 #include "framework/content/FilterDesign.h"
+#include "tests/framework/content/FilterDesignText.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,120 @@ TEST (FilterDesign, WrittenTreeReadsBackTheSame)
     EXPECT_EQ (groupNames (readBack), juce::StringArray ("Drums", ""));
     EXPECT_EQ (readBack.groups[0].all, 1);
     EXPECT_EQ (readBack.groups[0].tags, juce::StringArray ("Kick", "Snare"));
+}
+
+using filter_text::designOf;
+
+TEST (FilterDesign, EqualityIgnoresTheDesignNameOnly)
+{
+    const struct { const char* a; const char* b; bool equal; } cases[] {
+        { "G=A,B H=C",  "G=A,B H=C",  true },
+        { "G=A,B",      "G=B,A",      false },   // tag order counts
+        { "G=A,B",      "G!=A,B",     false },   // all-flag counts
+        { "G=A",        "g=A",        false },   // names compare exactly
+        { "G=A H=B",    "H=B G=A",    false },   // group order counts
+        { "G=A",        "G=a",        false },
+        { "",           "",           true },
+        { "G=A",        "G=A H=",     false },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto a = designOf (c.a);
+        auto b = designOf (c.b);
+        a.name = "First";
+        b.name = "Second";
+        EXPECT_EQ (a == b, c.equal) << c.a << " vs " << c.b;
+        EXPECT_EQ (a != b, ! c.equal) << c.a << " vs " << c.b;
+    }
+}
+
+TEST (FilterDesign, TagRestrictions)
+{
+    const struct { const char* design; const char* tags; bool removeEmpty; const char* expected; } retainCases[] {
+        { "G1=A,B,C G2=D G3=E,F",  "B,D",  true,   "G1=B G2=D" },
+        { "G1=A,B,C G2=D G3=E,F",  "B,D",  false,  "G1=B G2=D G3=" },
+        { "G1=A,B G2!=C",          "",     false,  "G1= G2!=" },
+        { "G1=A,B G2=C",           "",     true,   "" },
+        { "G1=A,B,A",              "A",    false,  "G1=A" },        // a repeated tag is kept once
+        { "G1= G2=A",              "A",    false,  "G1= G2=A" },    // an empty group stays
+        { "G1=a",                  "A",    true,   "" },            // exact comparison
+    };
+
+    for (const auto& c : retainCases)
+    {
+        auto design = designOf (c.design);
+        design.retainTags (juce::StringArray::fromTokens (c.tags, ",", {}), c.removeEmpty);
+        EXPECT_EQ (filter_text::describe (design), c.expected) << c.design << " retain " << c.tags;
+    }
+
+    const struct { const char* design; const char* tags; const char* expected; } removeCases[] {
+        { "G1=A,B,C G2=C,D",  "C",    "G1=A,B G2=D" },
+        { "G1=A,B,A G2=",     "B",    "G1=A G2=" },
+        { "G1=A,A",           "",     "G1=A,A" },       // an empty list changes nothing at all
+        { "G1=A G2=B",        "A,B",  "G1= G2=" },       // emptied groups stay
+    };
+
+    for (const auto& c : removeCases)
+    {
+        auto design = designOf (c.design);
+        design.removeTags (juce::StringArray::fromTokens (c.tags, ",", {}));
+        EXPECT_EQ (filter_text::describe (design), c.expected) << c.design << " remove " << c.tags;
+    }
+
+    const struct { const char* design; const char* other; const char* expected; } keepCases[] {
+        { "S!=A,X T=Y",       "G=A,B H=Y",  "S!=A T=Y" },
+        { "S=X T=Y",          "G=A",        "" },
+        { "S=A",              "",           "" },
+        { "S=A,B,A E=",       "G=B H=A",    "S=A,B" },
+    };
+
+    for (const auto& c : keepCases)
+    {
+        auto design = designOf (c.design);
+        design.name = "State";
+        const auto restricted = design.restrictedTo (designOf (c.other));
+        EXPECT_EQ (filter_text::describe (restricted), c.expected) << c.design << " restricted to " << c.other;
+        EXPECT_EQ (restricted.name, "State");
+        EXPECT_EQ (filter_text::describe (design), juce::String (c.design)) << "restrictedTo changed its source";
+    }
+}
+
+TEST (FilterDesign, GroupEdits)
+{
+    auto design = designOf ("F=A,B U= V=C =D");
+    EXPECT_EQ (design.getGroupNames(), juce::StringArray ("F", "U", "V", ""));
+    EXPECT_EQ (allTagsOf (design), juce::StringArray ("A", "B", "C", "D"));
+
+    design.removeGroupsNamed ({ "" });
+    EXPECT_EQ (filter_text::describe (design), "F=A,B U= V=C");
+
+    design.removeEmptyGroups();
+    EXPECT_EQ (filter_text::describe (design), "F=A,B V=C");
+
+    ASSERT_NE (design.findGroupContainingTag ("C"), nullptr);
+    EXPECT_EQ (design.findGroupContainingTag ("C")->name, "V");
+    EXPECT_EQ (design.findGroupContainingTag ("c"), nullptr);
+
+    EXPECT_TRUE (design.moveTagToGroup ("B", design.groups.getReference (1)));
+    EXPECT_EQ (filter_text::describe (design), "F=A V=C,B");
+    EXPECT_FALSE (design.moveTagToGroup ("Missing", design.groups.getReference (0)));
+
+    const struct { const char* name; int offset; bool moved; const char* expected; } moveCases[] {
+        { "W",  1,   true,   "X=1 W=2 Y=3 Z=4" },
+        { "w",  -1,  false,  "W=2 X=1 Y=3 Z=4" },     // ignoring case; already first
+        { "Y",  10,  true,   "W=2 X=1 Z=4 Y=3" },     // clamped to the end
+        { "Z",  -9,  true,   "Z=4 W=2 X=1 Y=3" },
+        { "Q",  1,   false,  "W=2 X=1 Y=3 Z=4" },
+        { "X",  0,   false,  "W=2 X=1 Y=3 Z=4" },
+    };
+
+    for (const auto& c : moveCases)
+    {
+        auto groups = designOf ("W=2 X=1 Y=3 Z=4");
+        EXPECT_EQ (groups.moveGroup (c.name, c.offset), c.moved) << c.name;
+        EXPECT_EQ (filter_text::describe (groups), c.expected) << c.name;
+    }
 }
 
 //==============================================================================
