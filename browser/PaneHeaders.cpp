@@ -23,8 +23,8 @@ void makeButtonBackgroundTransparent (juce::Component& button)
 ClickableLabel::ClickableLabel (const juce::String& text)
     : juce::Label ({}, text)
 {
-    const auto border = getBorderSize();
-    setBorderSize ({ 0, border.getLeft(), 0, border.getRight() });
+    const auto labelBorder = getBorderSize();
+    setBorderSize ({ 0, labelBorder.getLeft(), 0, labelBorder.getRight() });
     setTextColourIndex (textIndex);
 }
 

@@ -129,7 +129,7 @@ TEST (UserFilterFile, UnusableFileIsNeverWrittenOver)
 
         // Mended by the user, it is read and written again.
         rig.write ("<Filter/>");
-        userFile.read (factoryDesign());
+        [[maybe_unused]] const auto reread = userFile.read (factoryDesign());
         EXPECT_TRUE (userFile.write (shown, factoryDesign())) << text;
         EXPECT_EQ (describe (FilterDesign::fromXmlText (rig.file.loadFileAsString())), "Edited=Z") << text;
     }

@@ -16,8 +16,12 @@
 namespace juce
 {
     // JUCE's own step of its message loop (Linux). The tests have no modal loop to run, and
-    // JUCE posts button clicks and text-editor notifications as messages.
+    // JUCE posts button clicks and text-editor notifications as messages. The plug-in client's
+    // Linux message thread declares it too, in the files that include that.
+   #pragma GCC diagnostic push
+   #pragma GCC diagnostic ignored "-Wredundant-decls"
     bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+   #pragma GCC diagnostic pop
 }
 
 /** An editor's pop-up layer in miniature, an owner inside it, and a way to run what is queued. */

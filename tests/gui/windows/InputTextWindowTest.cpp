@@ -88,7 +88,9 @@ TEST (InputTextWindow, RefusesEmptyExistingAndUnusableNames)
         EXPECT_EQ (rig.warningShown(), ! c.accepted) << c.text;
 
         if (! c.accepted)
+        {
             EXPECT_EQ (rig.warning(), c.warning) << c.text;
+        }
 
         EXPECT_FALSE (rig.prompt->getEditor().getText().startsWithChar (' ')) << c.text;
     }

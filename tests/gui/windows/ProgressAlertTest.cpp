@@ -138,10 +138,14 @@ TEST (ProgressAlert, TheBarShowsTheClampedProgress)
         const auto image = gui_test::render (bar);
 
         if (c.filledUpTo > 2)
+        {
             EXPECT_EQ (image.getPixelAt (c.filledUpTo - 2, 10), juce::Colours::black) << c.progress;
+        }
 
         if (c.filledUpTo < 198)
+        {
             EXPECT_EQ (image.getPixelAt (c.filledUpTo + 2, 10).getAlpha(), 0) << c.progress;
+        }
     }
 }
 
