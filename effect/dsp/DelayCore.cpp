@@ -147,14 +147,14 @@ DelayCore::DelayCore (const SampleRateConstants& c)
       highPassR (c, StateVariableFilter::highPass),
       lowPassR (c, StateVariableFilter::lowPass)
 {
-    for (auto* up : { &clipperUp, &outputUp })
+    for (auto* up : { &loop.clipperUp, &output.up })
         up->outer.coefficient = up->inner.coefficient = upCoefficients;
 
-    for (auto* down : { &clipperDown, &outputDown })
+    for (auto* down : { &loop.clipperDown, &output.down })
         down->outer.coefficient = down->inner.coefficient = downCoefficients;
 
-    feedbackUp.coefficient = upCoefficients;
-    feedbackDown.coefficient = downCoefficients;
+    loop.feedbackUp.coefficient = upCoefficients;
+    loop.feedbackDown.coefficient = downCoefficients;
 
     DelayCore::prepare (44100.0, 1024, 2.0);
 }
@@ -196,27 +196,27 @@ void DelayCore::prepare (double rate, int blockSize, double maximumSeconds)
 
 void DelayCore::resetLoop() noexcept
 {
-    loopState = {};
+    loop.loopL = loop.loopR = 0.0f;
 
-    for (auto* up : { &clipperUp, &outputUp })
+    for (auto* up : { &loop.clipperUp, &output.up })
     {
         up->outer.reset();
         up->inner.reset();
     }
 
-    for (auto* down : { &clipperDown, &outputDown })
+    for (auto* down : { &loop.clipperDown, &output.down })
     {
         down->inner.reset();
         down->outer.reset();
     }
 
-    feedbackUp.reset();
-    feedbackDown.reset();
-    analogState = {};
-    dcState = {};
-    feedbackState = {};
-    outputFilters.band = outputFilters.low = Float4 {};
-    toneX1 = toneX2 = toneY1 = toneY2 = Float4 {};
+    loop.feedbackUp.reset();
+    loop.feedbackDown.reset();
+    loop.analogState = {};
+    loop.dcState = {};
+    loop.feedbackState = {};
+    output.filters.band = output.filters.low = Float4 {};
+    output.toneX1 = output.toneX2 = output.toneY1 = output.toneY2 = Float4 {};
 }
 
 void DelayCore::setFeedback (int side, float value) noexcept
@@ -278,14 +278,16 @@ float DelayCore::readInterpolated (const float* buffer, double length) const noe
     return buffer[i] + (buffer[i + 1] - buffer[i]) * fraction;
 }
 
-void DelayCore::runLoop (float readL, float readR) noexcept
+// Inlined into the sample loop, so that the states stay in registers between samples.
+[[gnu::always_inline]] inline void DelayCore::runLoop (LoopStates& loop, const LoopSettings& settings, float readL, float readR) noexcept
 {
+    auto& [clipperUp, clipperDown, feedbackUp, feedbackDown, analogState, dcState, feedbackState, loopStateL, loopStateR] = loop;
     Float4 y { readL, readR, 0.0f, 0.0f };
 
-    if (analogFeedbackOn)
-        y = (narrow (analogState.process (SimdLanes::finiteOrZero (widen (y)), analogLowPass.getGain())) + y) * 0.5f;
+    if (settings.analogFeedbackOn)
+        y = (narrow (analogState.process (SimdLanes::finiteOrZero (widen (y)), settings.analogGain)) + y) * 0.5f;
 
-    y -= narrow (dcState.process (SimdLanes::finiteOrZero (widen (y)), dcBlocker.getGain()));
+    y -= narrow (dcState.process (SimdLanes::finiteOrZero (widen (y)), settings.dcGain));
 
     // Two extreme neighbours in the ring can overflow the read or the DC blocker's difference;
     // such a sample is taken as silence before it reaches a recursive stage.
@@ -300,22 +302,22 @@ void DelayCore::runLoop (float readL, float readR) noexcept
     {
         for (int side = 0; side < 2; ++side)
         {
-            auto& loop = side == 0 ? loopL : loopR;
+            auto& value = side == 0 ? loopL : loopR;
 
-            if (! std::isfinite (loop))
+            if (! std::isfinite (value))
             {
-                for (auto* stage : { &clipperUp.outer, &clipperUp.inner, &clipperDown.inner, &clipperDown.outer })
-                    stage->resetSide (side);
+                for (auto* half : { &clipperUp.outer, &clipperUp.inner, &clipperDown.inner, &clipperDown.outer })
+                    half->resetSide (side);
 
-                loop = 0.0f;
+                value = 0.0f;
             }
         }
     }
 
-    if (feedbackFilterOn)
+    if (settings.feedbackFilterOn)
     {
         const auto o = feedbackUp.process (Float4 { loopL, loopL, loopR, loopR });
-        const auto gain = feedbackFilter.getGain();
+        const auto gain = settings.feedbackGain;
         const auto early = feedbackState.process (Double2 { o[0], o[2] }, gain);
         const auto late = feedbackState.process (Double2 { o[1], o[3] }, gain);
         const auto z = feedbackDown.process (Float4 { (float) early[0], (float) late[0], (float) early[1], (float) late[1] });
@@ -323,7 +325,8 @@ void DelayCore::runLoop (float readL, float readR) noexcept
         loopR = (z[3] + z[2]) * 0.5f;
     }
 
-    loopState = { loopL, loopR };
+    loopStateL = loopL;
+    loopStateR = loopR;
 }
 
 void DelayCore::renderOutput (const ChunkValues& values, int count, float* outL, float* outR) noexcept
@@ -331,6 +334,7 @@ void DelayCore::renderOutput (const ChunkValues& values, int count, float* outL,
     // Up-sample the whole chunk, then run the filters over its sub-samples, the low-pass lanes
     // one step behind the high-pass ones; the first and last steps move only the lanes that have
     // an input.
+    auto [outputUp, outputDown, outputFilters, toneX1, toneX2, toneY1, toneY2] = output;
     Float4 up[2 * chunkSize];
 
     for (int k = 0; k < count; ++k)
@@ -385,6 +389,8 @@ void DelayCore::renderOutput (const ChunkValues& values, int count, float* outL,
         outL[k] = (2.0f - panL) * 0.5f * yL + (2.0f - panR) * 0.5f * yR;
         outR[k] = panL * 0.5f * yL + panR * 0.5f * yR;
     }
+
+    output = { outputUp, outputDown, outputFilters, toneX1, toneX2, toneY1, toneY2 };
 }
 
 void DelayCore::process (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
@@ -401,15 +407,23 @@ void DelayCore::process (const float* inL, const float* inR, float* outL, float*
     highPassR.setFrequency (highPassHz[1]);
     lowPassR.setFrequency (lowPassHz[1]);
 
-    outputFilters.setCoefficients (highPassL.getCoefficients(), highPassR.getCoefficients(),
-                                   lowPassL.getCoefficients(), lowPassR.getCoefficients());
+    output.filters.setCoefficients (highPassL.getCoefficients(), highPassR.getCoefficients(),
+                                    lowPassL.getCoefficients(), lowPassR.getCoefficients());
     silentRun = 0;
 
+    const LoopSettings settings { analogFeedbackOn, feedbackFilterOn,
+                                  analogLowPass.getGain(), dcBlocker.getGain(), feedbackFilter.getGain() };
+    auto* left = bufferL.data();
+    auto* right = bufferR.data();
+    auto states = loop;
     ChunkValues values;
 
     for (int start = 0; start < n; start += chunkSize)
     {
         const auto count = std::min (chunkSize, n - start);
+
+        // Settled smoothers and lengths are the same at every step: the loop then skips them.
+        const bool gliding = ! (loopSmoother.isSettled() && colourSmoother.isSettled() && lengthsSettled());
 
         // The loop, sample by sample: what it leaves feeds the output filters, which do not
         // feed back and so run over the chunk afterwards.
@@ -418,9 +432,12 @@ void DelayCore::process (const float* inL, const float* inR, float* outL, float*
             const auto xL = sanitise (inL[start + k]);
             const auto xR = sanitise (inR[start + k]);
 
-            loopSmoother.advance();
-            colourSmoother.advance();
-            advanceLengths();
+            if (gliding)
+            {
+                loopSmoother.advance();
+                colourSmoother.advance();
+                advanceLengths();
+            }
 
             const auto gainL = loopSmoother[0];
             const auto gainR = loopSmoother[1];
@@ -428,29 +445,29 @@ void DelayCore::process (const float* inL, const float* inR, float* outL, float*
 
             if (pingPong)
             {
-                writeL = xL + gainR * loopState[1];
-                writeR = xR + loopState[0];
+                writeL = xL + gainR * states.loopR;
+                writeR = xR + states.loopL;
             }
             else
             {
-                writeL = xL + gainL * loopState[0];
-                writeR = xR + gainR * loopState[1];
+                writeL = xL + gainL * states.loopL;
+                writeR = xR + gainR * states.loopR;
             }
 
-            bufferL[(std::size_t) writeIndex] = writeL;
-            bufferR[(std::size_t) writeIndex] = writeR;
+            left[writeIndex] = writeL;
+            right[writeIndex] = writeR;
 
             if (writeIndex >= maximumLength)
             {
-                bufferL[(std::size_t) (writeIndex - maximumLength)] = writeL;
-                bufferR[(std::size_t) (writeIndex - maximumLength)] = writeR;
+                left[writeIndex - maximumLength] = writeL;
+                right[writeIndex - maximumLength] = writeR;
             }
 
-            runLoop (readInterpolated (bufferL.data(), lengthStage2[0]), readInterpolated (bufferR.data(), lengthStage2[1]));
+            runLoop (states, settings, readInterpolated (left, lengthStage2[0]), readInterpolated (right, lengthStage2[1]));
             advanceWriteIndex();
 
-            values.loopL[k] = loopState[0];
-            values.loopR[k] = loopState[1];
+            values.loopL[k] = states.loopL;
+            values.loopR[k] = states.loopR;
             values.colourL[k] = colourSmoother[0];
             values.colourR[k] = colourSmoother[1];
             values.panL[k] = loopSmoother[2];
@@ -459,6 +476,8 @@ void DelayCore::process (const float* inL, const float* inR, float* outL, float*
 
         renderOutput (values, count, outL + start, outR + start);
     }
+
+    loop = states;
 }
 
 void DelayCore::writeSilence (int n) noexcept

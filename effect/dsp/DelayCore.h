@@ -142,6 +142,33 @@ private:
         float panL[chunkSize], panR[chunkSize];
     };
 
+    /** Everything the feedback loop carries from one sample to the next. The loop works on a
+        copy of it held in registers, and stores it back once per call. */
+    struct LoopStates
+    {
+        QuadUp clipperUp;
+        QuadDown clipperDown;
+        HalfBandLanes feedbackUp, feedbackDown;
+        OnePoleLanes analogState, dcState, feedbackState;
+        float loopL = 0.0f, loopR = 0.0f;
+    };
+
+    /** What the loop reads of the settings, fixed for one call. */
+    struct LoopSettings
+    {
+        bool analogFeedbackOn, feedbackFilterOn;
+        double analogGain, dcGain, feedbackGain;
+    };
+
+    /** The states of the output side, likewise copied for a chunk. */
+    struct OutputStates
+    {
+        QuadUp up;
+        QuadDown down;
+        FilterLanes filters;
+        Float4 toneX1 {}, toneX2 {}, toneY1 {}, toneY2 {};
+    };
+
     void setSmootherTargets() noexcept;
     void advanceLengths() noexcept;
     [[nodiscard]] bool lengthsSettled() const noexcept;
@@ -149,7 +176,7 @@ private:
     void advanceWriteIndex() noexcept;
     void resetLoop() noexcept;
     [[nodiscard]] float readInterpolated (const float* buffer, double length) const noexcept;
-    void runLoop (float readL, float readR) noexcept;
+    static void runLoop (LoopStates& loop, const LoopSettings& settings, float readL, float readR) noexcept;
     void renderOutput (const ChunkValues& values, int count, float* outL, float* outR) noexcept;
 
     std::array<float, 2> feedback {};
@@ -170,18 +197,10 @@ private:
     SecondOrderFilter tone;
     StateVariableFilter highPassL, lowPassL, highPassR, lowPassR;
 
-    QuadUp clipperUp;
-    QuadDown clipperDown;
-    HalfBandLanes feedbackUp, feedbackDown;
-    QuadUp outputUp;
-    QuadDown outputDown;
-    OnePoleLanes analogState, dcState, feedbackState;
-    FilterLanes outputFilters;
-    Float4 toneX1 {}, toneX2 {}, toneY1 {}, toneY2 {};
+    LoopStates loop;
+    OutputStates output;
 
     int silentRun = 0;      // samples of silence written since the last audio
-
-    std::array<float, 2> loopState {};
     std::array<float, 2> colour {};
     std::array<float, 2> pan { 0.0f, 2.0f };
 
