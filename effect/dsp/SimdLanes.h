@@ -44,4 +44,47 @@ namespace SimdLanes
         const auto ok = (x - x) == 0.0f;
         return ok[0] && ok[1] && ok[2] && ok[3];
     }
+
+    /** Eight lanes, for code compiled for processors with 256-bit registers (a function marked
+        wideTarget and called only when wideLanesAvailable). Elsewhere the compiler splits
+        them into two halves. */
+    using Float8 = float __attribute__ ((vector_size (32)));
+
+   #if defined (__x86_64__) || defined (__i386__)
+    #define VORNAXEL_WIDE_TARGET __attribute__ ((target ("avx2")))
+   #else
+    #define VORNAXEL_WIDE_TARGET
+   #endif
+
+    /** Whether this processor and its system run the wide code. Multiplications and additions
+        round the same in either width, and no fused multiply-add is used, so the wide code gives
+        the same results as the narrow. */
+    inline bool wideLanesAvailable() noexcept
+    {
+       #if defined (__x86_64__) || defined (__i386__)
+        static const bool available = __builtin_cpu_supports ("avx2");
+        return available;
+       #else
+        return false;
+       #endif
+    }
+
+    // Always inlined into their callers, so no wide vector crosses a call: the warning about
+    // the calling convention of wide vectors does not apply.
+   #pragma GCC diagnostic push
+   #pragma GCC diagnostic ignored "-Wpsabi"
+    template <typename Vector>
+    [[gnu::always_inline]] inline Vector loadLanes (const float* p) noexcept
+    {
+        Vector v;
+        std::memcpy (&v, p, sizeof (v));
+        return v;
+    }
+
+    template <typename Vector>
+    [[gnu::always_inline]] inline void storeLanes (float* p, Vector v) noexcept
+    {
+        std::memcpy (p, &v, sizeof (v));
+    }
+   #pragma GCC diagnostic pop
 }
