@@ -57,7 +57,7 @@ namespace
 
 static void PluginProcess (benchmark::State& state)
 {
-    static const juce::ScopedJuceInitialiser_GUI juce;
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const auto setting = (int) state.range (0);
 
     vornaxel_product_test::ProductRig rig;
