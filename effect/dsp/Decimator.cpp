@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if VORNAXEL_DECIMATOR_WIDE
+ #include <immintrin.h>
+#endif
+
 namespace
 {
     constexpr double pi = 3.14159265358979323846;
@@ -209,6 +213,47 @@ std::pair<double, double> Decimator::sumResiduals() noexcept
     return { l[0] + l[1], r[0] + r[1] };
 }
 
+#if VORNAXEL_DECIMATOR_WIDE
+// The same sums as above in four lanes of doubles, the residual table read by gathers. The
+// partial sums and their reduction keep the same order, so the result is the same.
+VORNAXEL_WIDE_TARGET std::pair<double, double> Decimator::sumResidualsWide() noexcept
+{
+    __m256d left[2] = { _mm256_setzero_pd(), _mm256_setzero_pd() };
+    __m256d right[2] = { _mm256_setzero_pd(), _mm256_setzero_pd() };
+    const auto all = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
+    const auto step = _mm256_set1_pd (kernelStep);
+    const auto end = _mm256_set1_pd (residualEnd);
+    const double* table = stepResidualTable.data();
+
+    for (int e = 0; e < historyLength; e += 8)
+    {
+        for (int a = 0; a < 2; ++a)
+        {
+            const auto k = (size_t) (e + 4 * a);
+            const auto position = _mm256_loadu_pd (residualPositions.data() + k);
+            const auto index = _mm256_cvttpd_epi32 (position);
+            const auto t = _mm256_sub_pd (position, _mm256_cvtepi32_pd (index));
+            const auto low = _mm256_mask_i32gather_pd (_mm256_setzero_pd(), table, index, all, 8);
+            const auto high = _mm256_mask_i32gather_pd (_mm256_setzero_pd(), table + 1, index, all, 8);
+            const auto residual = _mm256_add_pd (low, _mm256_mul_pd (t, _mm256_sub_pd (high, low)));
+
+            left[a] = _mm256_add_pd (left[a], _mm256_mul_pd (residual, _mm256_loadu_pd (stepsLeft.data() + k)));
+            right[a] = _mm256_add_pd (right[a], _mm256_mul_pd (residual, _mm256_loadu_pd (stepsRight.data() + k)));
+            _mm256_storeu_pd (residualPositions.data() + k, _mm256_min_pd (_mm256_add_pd (position, step), end));
+        }
+    }
+
+    double l[8], r[8];
+    _mm256_storeu_pd (l, left[0]);
+    _mm256_storeu_pd (l + 4, left[1]);
+    _mm256_storeu_pd (r, right[0]);
+    _mm256_storeu_pd (r + 4, right[1]);
+
+    return { ((l[0] + l[2]) + (l[4] + l[6])) + ((l[1] + l[3]) + (l[5] + l[7])),
+             ((r[0] + r[2]) + (r[4] + r[6])) + ((r[1] + r[3]) + (r[5] + r[7])) };
+}
+#endif
+
 void Decimator::updateActivity (float left, float right) noexcept
 {
     if (std::abs (left) > activityThreshold)
@@ -239,6 +284,10 @@ void Decimator::updateActivity (float left, float right) noexcept
 
 void Decimator::process (float* left, float* right, int n) noexcept
 {
+   #if VORNAXEL_DECIMATOR_WIDE
+    const bool wide = SimdLanes::wideLanesAvailable();
+   #endif
+
     for (int i = 0; i < n; ++i)
     {
         const float inLeft = left[i], inRight = right[i];
@@ -274,7 +323,11 @@ void Decimator::process (float* left, float* right, int n) noexcept
                 holdNewValue (fraction, dither);
             }
 
+           #if VORNAXEL_DECIMATOR_WIDE
+            const auto [residualLeft, residualRight] = wide ? sumResidualsWide() : sumResiduals();
+           #else
             const auto [residualLeft, residualRight] = sumResiduals();
+           #endif
             const double wetLeft = heldLeft + residualLeft, wetRight = heldRight + residualRight;
 
             const double mix = smoother[mixLane];

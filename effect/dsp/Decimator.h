@@ -4,6 +4,12 @@
 #include "framework/core/SampleRateConstants.h"
 
 #include <array>
+
+#if defined (__x86_64__)
+ #define VORNAXEL_DECIMATOR_WIDE 1
+#else
+ #define VORNAXEL_DECIMATOR_WIDE 0
+#endif
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -84,6 +90,9 @@ private:
     /** The residuals of the recorded steps at their positions, left and right; moves every
         position on by the kernel step. */
     [[nodiscard]] std::pair<double, double> sumResiduals() noexcept;
+   #if VORNAXEL_DECIMATOR_WIDE
+    [[nodiscard]] std::pair<double, double> sumResidualsWide() noexcept;
+   #endif
     [[nodiscard]] double quantise (double value, double dither) const noexcept;
     [[nodiscard]] double nextDither() noexcept;
     void updateActivity (float left, float right) noexcept;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstring>
 
 #if ! (defined (__GNUC__) || defined (__clang__))
@@ -56,6 +57,13 @@ namespace SimdLanes
     #define VORNAXEL_WIDE_TARGET
    #endif
 
+    /** Cleared, the narrow code runs even where the wide could: lets a test compare the two. */
+    inline std::atomic<bool>& wideLanesAllowed() noexcept
+    {
+        static std::atomic<bool> allowed { true };
+        return allowed;
+    }
+
     /** Whether this processor and its system run the wide code. Multiplications and additions
         round the same in either width, and no fused multiply-add is used, so the wide code gives
         the same results as the narrow. */
@@ -63,7 +71,7 @@ namespace SimdLanes
     {
        #if defined (__x86_64__) || defined (__i386__)
         static const bool available = __builtin_cpu_supports ("avx2");
-        return available;
+        return available && wideLanesAllowed().load (std::memory_order_relaxed);
        #else
         return false;
        #endif
