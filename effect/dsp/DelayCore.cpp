@@ -22,10 +22,8 @@ namespace
     // from the write position at either end of the ring.
     constexpr double shortestRead = 1.0;
 
-    constexpr float a = HalfBandStage::coefficientA;
-    constexpr float b = HalfBandStage::coefficientB;
-    constexpr Float4 upCoefficients { a, b, a, b };
-    constexpr Float4 downCoefficients { b, a, b, a };
+    using StereoLanes::downCoefficients;
+    using StereoLanes::upCoefficients;
 
     /** Identity within +-0.75, above it 0.75 + 0.25 tanh (4 (x - 0.75)), mirrored below. */
     inline float softClip (float x) noexcept
@@ -57,15 +55,6 @@ namespace
 
     inline Double2 widen (Float4 x) noexcept        { return Double2 { x[0], x[1] }; }
     inline Float4 narrow (Double2 x) noexcept       { return Float4 { (float) x[0], (float) x[1], 0.0f, 0.0f }; }
-}
-
-void DelayCore::HalfBandLanes::resetSide (int side) noexcept
-{
-    for (int lane = 2 * side; lane < 2 * side + 2; ++lane)
-    {
-        previousInput[lane] = 0.0f;
-        previousOutput[lane] = 0.0f;
-    }
 }
 
 void DelayCore::FilterLanes::setCoefficients (const StateVariableFilter::Coefficients& highPassLeft, const StateVariableFilter::Coefficients& highPassRight,
@@ -153,8 +142,6 @@ DelayCore::DelayCore (const SampleRateConstants& c)
     for (auto* down : { &loop.clipperDown, &output.down })
         down->outer.coefficient = down->inner.coefficient = downCoefficients;
 
-    loop.feedbackUp.coefficient = upCoefficients;
-    loop.feedbackDown.coefficient = downCoefficients;
 
     DelayCore::prepare (44100.0, 1024, 2.0);
 }
@@ -210,11 +197,9 @@ void DelayCore::resetLoop() noexcept
         down->outer.reset();
     }
 
-    loop.feedbackUp.reset();
-    loop.feedbackDown.reset();
+    loop.feedbackFilter.reset();
     loop.analogState = {};
     loop.dcState = {};
-    loop.feedbackState = {};
     output.filters.band = output.filters.low = Float4 {};
     output.toneX1 = output.toneX2 = output.toneY1 = output.toneY2 = Float4 {};
 }
@@ -281,7 +266,7 @@ float DelayCore::readInterpolated (const float* buffer, double length) const noe
 // Inlined into the sample loop, so that the states stay in registers between samples.
 [[gnu::always_inline]] inline void DelayCore::runLoop (LoopStates& loop, const LoopSettings& settings, float readL, float readR) noexcept
 {
-    auto& [clipperUp, clipperDown, feedbackUp, feedbackDown, analogState, dcState, feedbackState, loopStateL, loopStateR] = loop;
+    auto& [clipperUp, clipperDown, feedbackLowPass, analogState, dcState, loopStateL, loopStateR] = loop;
     Float4 y { readL, readR, 0.0f, 0.0f };
 
     if (settings.analogFeedbackOn)
@@ -315,15 +300,7 @@ float DelayCore::readInterpolated (const float* buffer, double length) const noe
     }
 
     if (settings.feedbackFilterOn)
-    {
-        const auto o = feedbackUp.process (Float4 { loopL, loopL, loopR, loopR });
-        const auto gain = settings.feedbackGain;
-        const auto early = feedbackState.process (Double2 { o[0], o[2] }, gain);
-        const auto late = feedbackState.process (Double2 { o[1], o[3] }, gain);
-        const auto z = feedbackDown.process (Float4 { (float) early[0], (float) late[0], (float) early[1], (float) late[1] });
-        loopL = (z[1] + z[0]) * 0.5f;
-        loopR = (z[3] + z[2]) * 0.5f;
-    }
+        feedbackLowPass.process (loopL, loopR, settings.feedbackGain);
 
     loopStateL = loopL;
     loopStateR = loopR;

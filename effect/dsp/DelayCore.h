@@ -6,6 +6,7 @@
 #include "effect/dsp/SecondOrderFilter.h"
 #include "effect/dsp/SimdLanes.h"
 #include "effect/dsp/StateVariableFilter.h"
+#include "effect/dsp/StereoLanes.h"
 
 #include <array>
 #include <vector>
@@ -64,25 +65,8 @@ private:
     using Float4 = SimdLanes::Float4;
     using Double2 = SimdLanes::Double2;
 
-    /** Half-band stages of both sides in one vector. An up-sampler's lanes are (A left, B left,
-        A right, B right); a down-sampler's are (B, A, B, A), so that each side's pair of
-        sub-samples enters in order, the earlier one through B. */
-    struct HalfBandLanes
-    {
-        Float4 coefficient;
-        Float4 previousInput {}, previousOutput {};
-
-        Float4 process (Float4 x) noexcept
-        {
-            const auto y = coefficient * (x - previousOutput) + previousInput;
-            previousInput = x;
-            previousOutput = y;
-            return y;
-        }
-
-        void reset() noexcept                   { previousInput = previousOutput = Float4 {}; }
-        void resetSide (int side) noexcept;
-    };
+    using HalfBandLanes = StereoLanes::HalfBandLanes;
+    using OnePoleLanes = StereoLanes::OnePoleLanes;
 
     struct QuadUp
     {
@@ -95,20 +79,6 @@ private:
     {
         HalfBandLanes inner, outer;
         void process (Float4 first, Float4 second, float& left, float& right) noexcept;
-    };
-
-    /** The one-pole low-pass step of both sides, in double precision. */
-    struct OnePoleLanes
-    {
-        Double2 state {};
-
-        Double2 process (Double2 x, double gain) noexcept
-        {
-            const auto v = (x - state) * gain;
-            const auto y = v + state;
-            state = y + v;
-            return y;
-        }
     };
 
     /** The high-pass and the low-pass state-variable filters of both sides in one vector: lanes
@@ -148,8 +118,8 @@ private:
     {
         QuadUp clipperUp;
         QuadDown clipperDown;
-        HalfBandLanes feedbackUp, feedbackDown;
-        OnePoleLanes analogState, dcState, feedbackState;
+        StereoLanes::DoubleRateLowPass feedbackFilter;
+        OnePoleLanes analogState, dcState;
         float loopL = 0.0f, loopR = 0.0f;
     };
 
