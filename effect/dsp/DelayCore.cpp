@@ -400,7 +400,8 @@ void DelayCore::process (const float* inL, const float* inR, float* outL, float*
         const auto count = std::min (chunkSize, n - start);
 
         // Settled smoothers and lengths are the same at every step: the loop then skips them.
-        const bool gliding = ! (loopSmoother.isSettled() && colourSmoother.isSettled() && lengthsSettled());
+        const bool smoothing = ! (loopSmoother.isSettled() && colourSmoother.isSettled());
+        const bool gliding = ! lengthsSettled();
 
         // The loop, sample by sample: what it leaves feeds the output filters, which do not
         // feed back and so run over the chunk afterwards.
@@ -409,12 +410,14 @@ void DelayCore::process (const float* inL, const float* inR, float* outL, float*
             const auto xL = sanitise (inL[start + k]);
             const auto xR = sanitise (inR[start + k]);
 
-            if (gliding)
+            if (smoothing)
             {
                 loopSmoother.advance();
                 colourSmoother.advance();
-                advanceLengths();
             }
+
+            if (gliding)
+                advanceLengths();
 
             const auto gainL = loopSmoother[0];
             const auto gainR = loopSmoother[1];
