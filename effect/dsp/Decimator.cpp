@@ -129,7 +129,7 @@ double Decimator::nextDither() noexcept
     return (double) ((float) (std::int32_t) previous * ditherScale);
 }
 
-double Decimator::quantise (double value, double dither) const noexcept
+inline double Decimator::quantise (double value, double dither) const noexcept
 {
     const double levels = quantisationLevels;
 
@@ -288,12 +288,16 @@ void Decimator::process (float* left, float* right, int n) noexcept
     const bool wide = SimdLanes::wideLanesAvailable();
    #endif
 
+    // The gain and mix rest on their targets once settled; a step would change nothing.
+    const bool smoothing = ! smoother.isSettled();
+
     for (int i = 0; i < n; ++i)
     {
         const float inLeft = left[i], inRight = right[i];
 
         updateActivity (inLeft, inRight);
-        smoother.advance();
+        if (smoothing)
+            smoother.advance();
 
         const auto p = (size_t) inputPosition;
         inputRing[p] = inputRing[p + historyLength] = { (double) inLeft, (double) inRight };
