@@ -79,6 +79,9 @@ Decimator::Decimator()
 {
     smoother.setTargets (1.0f, 0.0f, 1.0f, 0.0f);
     prepare (SampleRateConstants::referenceRate);
+
+    // Asks the processor here, off the audio thread.
+    (void) SimdLanes::wideLanesAvailable();
 }
 
 void Decimator::prepare (double sampleRate)

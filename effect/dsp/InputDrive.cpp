@@ -119,6 +119,8 @@ InputDrive::InputDrive()
       highStage { PolyphaseOversampler (8, 16), PolyphaseOversampler (8, 16) },
       ultraStage { PolyphaseOversampler (16, 32), PolyphaseOversampler (16, 32) }
 {
+    // Asks the processor here, off the audio thread.
+    (void) SimdLanes::wideLanesAvailable();
 }
 
 float InputDrive::saturate (float x) noexcept
