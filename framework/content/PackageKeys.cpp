@@ -115,4 +115,11 @@ std::optional<juce::RSAKey> publicKeyFor (const juce::RSAKey& privateKey)
 
     return makeKey (exponent, parts.modulus);
 }
+
+juce::String digestOf (const juce::MemoryBlock& content)
+{
+    // Hashed from a stream: an empty block has no data pointer to hand the hasher.
+    juce::MemoryInputStream stream (content, false);
+    return juce::MD5 (stream).toHexString();
+}
 }
