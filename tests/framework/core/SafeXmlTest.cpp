@@ -364,11 +364,19 @@ TEST (SafeXmlTest, ShapeIsCountedAsTheParserBuildsTheTree)
 
 TEST (SafeXmlTest, TheDeepestDocumentAcceptedIsReadOnASmallThreadStack)
 {
-    // Hosts may restore a state on a thread of their own with little stack.
+    // Hosts may restore a state on a thread of their own with little stack. The parser's frames
+    // take about a third of this at the deepest nesting accepted; the address sanitizer's
+    // instrumented frames are several times larger.
+   #if defined (__SANITIZE_ADDRESS__)
+    constexpr size_t stackBytes = 4 * 256 * 1024;
+   #else
+    constexpr size_t stackBytes = 256 * 1024;
+   #endif
+
     class SmallStackThread : public juce::Thread
     {
     public:
-        SmallStackThread() : juce::Thread ("small stack", 256 * 1024) {}
+        SmallStackThread() : juce::Thread ("small stack", stackBytes) {}
 
         void run() override
         {
