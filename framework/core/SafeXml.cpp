@@ -464,7 +464,27 @@ juce::String decodeText (const void* data, size_t numBytes)
 
 bool containsDoctype (const juce::String& text)
 {
-    return text.containsIgnoreCase ("<!DOCTYPE");
+    // Over the bytes: the markup is ASCII, and no byte of a longer UTF-8 sequence is.
+    static constexpr char declaration[] = "<!doctype";
+    constexpr auto length = sizeof (declaration) - 1;
+    const auto* start = text.toRawUTF8();
+    const auto* end = start + text.getNumBytesAsUTF8();
+
+    for (auto* p = start; (p = static_cast<const char*> (std::memchr (p, '<', (size_t) (end - p)))) != nullptr; ++p)
+    {
+        if ((size_t) (end - p) < length)
+            return false;
+
+        size_t i = 1;
+
+        while (i < length && (p[i] >= 'A' && p[i] <= 'Z' ? p[i] + ('a' - 'A') : p[i]) == declaration[i])
+            ++i;
+
+        if (i == length)
+            return true;
+    }
+
+    return false;
 }
 
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, Scope scope)

@@ -39,7 +39,7 @@ namespace SafeXml
     {
         int depth = 256;
         int elements = 500000;
-        int attributes = 1000000;
+        int attributes = 500000;
         int attributesPerElement = 1024;
         int distinctNames = 10000;
     };
