@@ -237,10 +237,14 @@ TEST_F (PluginFoldersTest, InstanceFoldersLeftByProcessesThatAreGoneAreRemovedAt
         EXPECT_TRUE (folder.getChildFile ("nested").getChildFile ("file.bin").create().wasOk());
 
         if (owner.has_value())
+        {
             EXPECT_TRUE (owner->writeTo (folder));
+        }
 
         if (daysUntouched > 0)
+        {
             EXPECT_TRUE (folder.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::days (daysUntouched)));
+        }
 
         return folder;
     };

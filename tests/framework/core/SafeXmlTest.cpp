@@ -34,8 +34,15 @@ namespace
 
     Bytes utf8Bytes (const std::string& text, bool withMark = false)
     {
-        Bytes bytes = withMark ? Bytes { 0xef, 0xbb, 0xbf } : Bytes {};
-        bytes.insert (bytes.end(), text.begin(), text.end());
+        Bytes bytes;
+        bytes.reserve (text.size() + 3);
+
+        if (withMark)
+            bytes = { 0xef, 0xbb, 0xbf };
+
+        for (const auto c : text)
+            bytes.push_back ((std::uint8_t) c);
+
         return bytes;
     }
 
