@@ -1,0 +1,65 @@
+#pragma once
+
+#include "gui/DefaultLookAndFeel.h"
+#include "gui/GlobalGuiTheme.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace gui_test
+{
+/** Delivers the messages already posted (async updates, callAsync), as the message loop would. */
+inline void pumpMessages()
+{
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
+/** Whether any part of the drawing carries the colour. */
+inline bool carries (const juce::Drawable& drawable, juce::Colour colour)
+{
+    return drawable.createCopy()->replaceColour (colour, colour);
+}
+
+/** Renders a component (and its children) into an image at scale 1. */
+inline juce::Image render (juce::Component& component)
+{
+    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+}
+
+/** Pixel colours compared without alpha rounding noise. */
+inline bool near (juce::Colour a, juce::Colour b, int tolerance = 2)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+        && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
+}
+
+/** Holds the shared theme and puts it back to Light when the test ends, so tests run in one
+    process don't see each other's theme. */
+struct ThemeScope
+{
+    juce::SharedResourcePointer<GlobalGuiTheme> theme;
+
+    ~ThemeScope()
+    {
+        theme->setName ({});
+        theme->applyLightColours();
+        theme->notifyListeners();
+    }
+
+    /** Selects the theme and lets the components under root take the new colours, as the editor
+        does after installing a skin. */
+    void select (const juce::String& name, juce::Component* root = nullptr)
+    {
+        theme->selectTheme (name);
+
+        if (root != nullptr)
+            root->sendLookAndFeelChange();
+    }
+};
+} // namespace gui_test
