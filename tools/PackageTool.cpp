@@ -42,23 +42,9 @@ namespace
         return 1;
     }
 
-    std::optional<juce::RSAKey> readKeyFile (const juce::File& file)
-    {
-        if (! file.existsAsFile() || file.getSize() > 16384)
-            return std::nullopt;
-
-        const auto text = file.loadFileAsString().trim();
-
-        if (! text.containsChar (',') || ! text.containsOnly ("0123456789abcdefABCDEF,"))
-            return std::nullopt;
-
-        const juce::RSAKey key (text);
-        return PackageKeys::split (key).isUsable() ? std::optional<juce::RSAKey> (key) : std::nullopt;
-    }
-
     std::optional<juce::RSAKey> readPrivateKey (const juce::String& path)
     {
-        return readKeyFile (juce::File::getCurrentWorkingDirectory().getChildFile (path));
+        return PackageKeys::readKeyFile (juce::File::getCurrentWorkingDirectory().getChildFile (path));
     }
 
     // Same text: only the time stamp moves, so the build sees the file up to date without
@@ -109,7 +95,7 @@ namespace
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (args[1]);
 
         if (file.exists())
-            return readKeyFile (file).has_value() ? 0 : fail ("not a key file: " + file.getFullPathName());
+            return PackageKeys::readKeyFile (file).has_value() ? 0 : fail ("not a key file: " + file.getFullPathName());
 
         const auto bits = args.size() > 2 ? args[2].getIntValue() : PackageKeys::defaultModulusBits;
 
@@ -124,7 +110,7 @@ namespace
         switch (writePrivateFile (file, pair.privateKey.toString() + "\n"))
         {
             case WriteResult::written:       break;
-            case WriteResult::alreadyThere:  return readKeyFile (file).has_value() ? 0 : fail ("not a key file: " + file.getFullPathName());
+            case WriteResult::alreadyThere:  return PackageKeys::readKeyFile (file).has_value() ? 0 : fail ("not a key file: " + file.getFullPathName());
             case WriteResult::failed:        return fail ("cannot write " + file.getFullPathName());
         }
 
@@ -279,7 +265,7 @@ namespace
             return fail (usage);
 
         const auto keyFile = juce::File::getCurrentWorkingDirectory().getChildFile (args[2]);
-        const auto key = keyFile.existsAsFile() ? readKeyFile (keyFile) : std::optional<juce::RSAKey> (juce::RSAKey (args[2]));
+        const auto key = keyFile.existsAsFile() ? PackageKeys::readKeyFile (keyFile) : std::optional<juce::RSAKey> (juce::RSAKey (args[2]));
 
         if (! key.has_value() || ! PackageKeys::split (*key).isUsable())
             return fail ("not a key: " + args[2]);

@@ -115,4 +115,17 @@ std::optional<juce::RSAKey> publicKeyFor (const juce::RSAKey& privateKey)
 
     return makeKey (exponent, parts.modulus);
 }
+std::optional<juce::RSAKey> readKeyFile (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() > 16384)
+        return std::nullopt;
+
+    const auto text = file.loadFileAsString().trim();
+
+    if (! text.containsChar (',') || ! text.containsOnly ("0123456789abcdefABCDEF,"))
+        return std::nullopt;
+
+    const juce::RSAKey key (text);
+    return split (key).isUsable() ? std::optional<juce::RSAKey> (key) : std::nullopt;
+}
 }

@@ -31,6 +31,10 @@ namespace PackageKeys
         at least 128), from the system's random source. */
     [[nodiscard]] KeyPair createKeyPair (int numBits = defaultModulusBits);
 
+    /** A key written to a file as its text; none when the file is missing, large, or holds
+        anything but a usable key. */
+    [[nodiscard]] std::optional<juce::RSAKey> readKeyFile (const juce::File& file);
+
     /** The public half of a private key made by createKeyPair, checked by a round trip; none
         when the key does not belong to the exponent 65537. */
     [[nodiscard]] std::optional<juce::RSAKey> publicKeyFor (const juce::RSAKey& privateKey);

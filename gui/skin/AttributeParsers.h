@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <utility>
+
+/** The small text forms a GUI description writes placement, borders, ranges, colours and
+    versions in. None of them fails: bad input gives the documented default. */
+
+/** "a.b.c" (decimal) packed as (a & 255) << 16 | (b & 255) << 8 | (c & 255). */
+[[nodiscard]] int parseGuiVersion (const juce::String& text);
+
+/** A description's "gui_ver": one hexadecimal number, every other character skipped. Numbers
+    that do not fit 32 bits read as the largest int, so they count as newer than any code
+    instead of wrapping round to an accepted value. */
+[[nodiscard]] int parseDescriptionVersion (const juce::String& text);
+
+/** A justification by its exact name ("centredLeft", "topRight"...); empty or unknown text is
+    top-left. */
+[[nodiscard]] juce::Justification parseJustification (const juce::String& text);
+
+/** Up to four integers separated by ";", in the order written; one value without ";" gives all
+    four, missing ones are 0. */
+[[nodiscard]] std::array<int, 4> parseIntQuad (const juce::String& text);
+
+/** The same as top, left, bottom, right. */
+[[nodiscard]] juce::BorderSize<int> parseBorder (const juce::String& text);
+
+/** Up to two integers separated by ";", as (smaller, larger); one value gives it twice. */
+[[nodiscard]] std::pair<int, int> parseIntRange (const juce::String& text);
+
+/** Hexadecimal ARGB; characters that are not hexadecimal digits are skipped. */
+[[nodiscard]] juce::Colour parseColour (const juce::String& text);
+
+/** Sets the label's text to the ";"-separated lines joined by new lines (empty lines kept),
+    without notification. Returns the number of lines; widest receives the widest line's width
+    in the font (0 without lines). */
+int setTextLines (juce::Label& label, const juce::String& text, const juce::Font& font, float& widest);

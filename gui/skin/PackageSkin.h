@@ -1,0 +1,46 @@
+#pragma once
+
+#include "gui/skin/Skin.h"
+
+#include <juce_cryptography/juce_cryptography.h>
+
+#include <memory>
+
+class PackageArchive;
+
+/**
+    A skin read from one signed ".orvskin" package. The package is opened and its signature
+    checked on the first access, once; a package that fails the check offers nothing. Images
+    are decoded once and cached (a failed decoding too); a missing image is looked up again.
+*/
+class PackageSkin : public Skin
+{
+public:
+    static constexpr const char* fileExtension = ".orvskin";
+    static constexpr const char* descriptionPattern = "*.orvgui";
+
+    /** Checked against the built-in public key. */
+    PackageSkin (ParameterManager& parameterManager, const juce::File& packageFile);
+    /** Checked against another key, for tools and tests. */
+    PackageSkin (ParameterManager& parameterManager, const juce::File& packageFile, const juce::RSAKey& publicKey);
+    ~PackageSkin() override;
+
+    [[nodiscard]] juce::Image getImage (const juce::String& name) override;
+    [[nodiscard]] bool hasResource (const juce::String& name) override;
+    [[nodiscard]] juce::String getResourceText (const juce::String& name) override;
+    [[nodiscard]] juce::ValueTree readDescription (const juce::String& name) override;
+    void readResource (const juce::String& name, juce::MemoryBlock& dest) override;
+
+    /** The archive, opened on first use; null never, but it may be unusable. */
+    PackageArchive& openPackage();
+
+    [[nodiscard]] const juce::File& getPackageFile() const noexcept { return packageFile; }
+
+private:
+    [[nodiscard]] bool readEntry (const juce::String& name, juce::MemoryBlock& dest);
+
+    const juce::File packageFile;
+    const juce::RSAKey publicKey;
+    std::unique_ptr<PackageArchive> archive;
+    std::unordered_map<juce::String, juce::Image> images;
+};

@@ -1,0 +1,75 @@
+#include "gui/skin/WidgetFactory.h"
+
+#include "gui/skin/Include.h"
+#include "gui/skin/Panel.h"
+#include "gui/skin/StandardWidgets.h"
+#include "gui/widgets/PlaceholderWidget.h"
+#include "gui/widgets/TextDisplay.h"
+
+namespace WidgetFactory
+{
+namespace
+{
+    using Builder = std::unique_ptr<juce::Component> (*) (const juce::ValueTree&, Skin&);
+
+    template <typename Widget>
+    std::unique_ptr<juce::Component> make (const juce::ValueTree& element, Skin& skin)
+    {
+        return std::make_unique<Widget> (element, skin);
+    }
+
+    template <std::unique_ptr<juce::Component> (*create) (const juce::ValueTree&)>
+    std::unique_ptr<juce::Component> standard (const juce::ValueTree& element, Skin&)
+    {
+        return create (element);
+    }
+
+    // Widgets that are not built yet stand in as placeholders showing their image or outline.
+    const std::pair<const char*, Builder> builders[] = {
+        { "Panel",             make<Panel> },
+        { "EnumDisplay",       make<PlaceholderWidget> },
+        { "ImgAnim",           make<PlaceholderWidget> },
+        { "ImgButton",         make<PlaceholderWidget> },
+        { "ImgKeyboard",       make<PlaceholderWidget> },
+        { "ImgKnob",           make<PlaceholderWidget> },
+        { "ImgMixer",          make<PlaceholderWidget> },
+        { "ImgPictureDisplay", make<PlaceholderWidget> },
+        { "ImgSwitch",         make<PlaceholderWidget> },
+        { "ImgSlider",         make<PlaceholderWidget> },
+        { "NumericDisplay",    make<PlaceholderWidget> },
+        { "PresetNameDisplay", make<PlaceholderWidget> },
+        { "TextDisplay",       make<TextDisplay> },
+        { "Include",           make<Include> },
+        { "RoomVisualizer",    make<PlaceholderWidget> },
+        { "CheckBox",          standard<StandardWidgets::createCheckBox> },
+        { "ColourEditor",      standard<StandardWidgets::createColourEditor> },
+        { "ComboBox",          standard<StandardWidgets::createComboBox> },
+        { "Label",             standard<StandardWidgets::createLabel> },
+        { "ListBox",           standard<StandardWidgets::createListBox> },
+        { "Table",             standard<StandardWidgets::createTable> },
+        { "TextButton",        standard<StandardWidgets::createTextButton> },
+        { "TextEditor",        standard<StandardWidgets::createTextEditor> },
+        { "TreeView",          standard<StandardWidgets::createTreeView> },
+    };
+
+    Builder findBuilder (const juce::String& tag)
+    {
+        for (const auto& [name, builder] : builders)
+            if (tag == name)
+                return builder;
+
+        return nullptr;
+    }
+}
+
+std::unique_ptr<juce::Component> build (const juce::ValueTree& element, Skin& skin)
+{
+    const auto builder = findBuilder (element.getType().toString());
+    return builder != nullptr ? builder (element, skin) : nullptr;
+}
+
+bool isKnownTag (const juce::String& tag)
+{
+    return findBuilder (tag) != nullptr;
+}
+}

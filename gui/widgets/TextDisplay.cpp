@@ -1,0 +1,126 @@
+#include "gui/widgets/TextDisplay.h"
+
+#include "gui/GuiDrawing.h"
+#include "gui/skin/AttributeParsers.h"
+#include "gui/skin/Skin.h"
+
+#include <cmath>
+
+namespace
+{
+    // Enough of the segment font's all-lit character to fill any display's width.
+    juce::String defaultShadowText()
+    {
+        return juce::String::repeatedString (juce::String::charToString ((juce::juce_wchar) 0xa5), 200);
+    }
+}
+
+TextDisplay::TextDisplay (const juce::String& name, const juce::String& initialText)
+    : juce::Component (name),
+      text (initialText),
+      shadowText (defaultShadowText()),
+      font ("Tahoma", 13.0f, juce::Font::plain)
+{
+    setColour (displayBackgroundColourId, juce::Colours::transparentBlack);
+    setColour (displayTextColourId, juce::Colours::black);
+    setColour (displayShadowColourId, juce::Colours::transparentBlack);
+}
+
+TextDisplay::TextDisplay (const juce::ValueTree& description, Skin& skin)
+    : TextDisplay (description.getProperty ("name").toString(), {})
+{
+    const auto attribute = [&description] (const char* name) { return description.getProperty (name); };
+
+    setTopLeftPosition ((int) attribute ("x"), (int) attribute ("y"));
+    setSize ((int) attribute ("w"), (int) attribute ("h"));
+
+    if (getWidth() < 1 || getHeight() < 1)
+        setSize (defaultWidth, defaultHeight);
+
+    placeholder = attribute ("placeholder").toString();
+
+    if (description.hasProperty ("shadow"))
+        shadowText = attribute ("shadow").toString();
+
+    if (description.hasProperty ("justification"))
+        justification = parseJustification (attribute ("justification").toString());
+
+    const auto fontElement = description.getChildWithName ("font");
+
+    if (fontElement.isValid())
+    {
+        auto skinFont = skin.getTypeface (fontElement.getProperty ("name", "Tahoma").toString())
+                            .withHeight ((float) (double) fontElement.getProperty ("height", 13.0));
+
+        if (fontElement.hasProperty ("kerning"))
+            skinFont.setExtraKerningFactor ((float) (double) fontElement.getProperty ("kerning"));
+
+        font = skinFont;
+    }
+
+    const std::pair<const char*, int> colours[] = { { "txtCol", displayTextColourId },
+                                                    { "bkgCol", displayBackgroundColourId },
+                                                    { "shdCol", displayShadowColourId } };
+    for (const auto& [name, id] : colours)
+        if (description.hasProperty (name))
+            setColour (id, parseColour (attribute (name).toString()));
+
+    bindFromDescription (description, skin.getParameterManager());
+    createContainer (description, *this);
+}
+
+TextDisplay::~TextDisplay()
+{
+    deleteContainer();
+}
+
+juce::Rectangle<float> TextDisplay::getTextArea() const
+{
+    return getLocalBounds().toFloat();
+}
+
+void TextDisplay::updateTooltip()
+{
+    if (! tooltipWhenTruncated)
+        return;
+
+    const auto width = std::ceil (font.getStringWidthFloat (text));
+    setTooltip (width > getTextArea().getWidth() ? text : juce::String());
+}
+
+void TextDisplay::updateFromParameter (Parameter* parameter)
+{
+    if (parameter == nullptr)
+        return;
+
+    const auto newText = parameter->getFormattedText();
+
+    if (newText == text)
+        return;
+
+    text = newText;
+    repaint();
+    updateTooltip();
+}
+
+void TextDisplay::paint (juce::Graphics& g)
+{
+    const auto background = findColour (displayBackgroundColourId);
+
+    if (background.getAlpha() != 0)
+        fillRoundedBox (g, getLocalBounds(), 3.5f, background);
+
+    const auto area = getTextArea();
+    g.setFont (font);
+
+    const auto shadow = findColour (displayShadowColourId);
+
+    if (shadow.getAlpha() != 0)
+    {
+        g.setColour (shadow);
+        g.drawText (shadowText, area, justification, false);
+    }
+
+    g.setColour (findColour (displayTextColourId));
+    g.drawText (text.isEmpty() ? placeholder : text, area, justification, false);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "gui/GuiColourIds.h"
+#include "gui/ParameterController.h"
+#include "gui/widgets/ContainedComponent.h"
+
+class Skin;
+
+/**
+    One line of text: the display text of the bound parameter in a skin font, over an optional
+    rounded background and an optional "shadow" text (drawn first, so a segment font can show
+    its unlit segments). Passive: it never writes to its parameter.
+*/
+class TextDisplay : public juce::Component,
+                    public ParameterController,
+                    public juce::SettableTooltipClient,
+                    public ContainedComponent
+{
+public:
+    enum ColourIds
+    {
+        displayBackgroundColourId = GuiColourIds::displayBackground,
+        displayTextColourId       = GuiColourIds::displayText,
+        displayShadowColourId     = GuiColourIds::displayShadow
+    };
+
+    static constexpr int defaultWidth = 150;
+    static constexpr int defaultHeight = 30;
+
+    TextDisplay (const juce::String& name, const juce::String& text);
+
+    /** Reads "name", "y", "x", "h", "w", "placeholder", "shadow", "justification", the "font"
+        child, "txtCol", "bkgCol" and "shdCol", binds "param" and builds its decoration. */
+    TextDisplay (const juce::ValueTree& description, Skin& skin);
+    ~TextDisplay() override;
+
+    void paint (juce::Graphics& g) override;
+    void colourChanged() override { repaint(); }
+
+    /** Where the shadow and the text are drawn; the whole widget by default. */
+    [[nodiscard]] virtual juce::Rectangle<float> getTextArea() const;
+
+    /** With the tooltip-when-truncated flag: the whole text as tooltip when it does not fit. */
+    void updateTooltip();
+
+    void updateFromParameter (Parameter* parameter) override;
+
+    [[nodiscard]] const juce::String& getText() const noexcept        { return text; }
+    [[nodiscard]] const juce::String& getPlaceholder() const noexcept { return placeholder; }
+    [[nodiscard]] const juce::Font& getFont() const noexcept          { return font; }
+    [[nodiscard]] juce::Justification getJustification() const noexcept { return justification; }
+
+protected:
+    void setTooltipWhenTruncated (bool shouldShow) noexcept { tooltipWhenTruncated = shouldShow; }
+
+private:
+    juce::String text;
+    juce::String placeholder;
+    juce::String shadowText;
+    bool tooltipWhenTruncated = false;
+    juce::Font font;
+    juce::Justification justification { juce::Justification::centredLeft };
+};
