@@ -82,6 +82,7 @@ juce::Rectangle<float> PresetNameDisplay::ArrowButton::getImageBounds() const
 PresetNameDisplay::PresetNameDisplay (const juce::ValueTree& element, Skin& skin)
     : TextDisplay (element, skin)
 {
+    dropRefusedBinding();
     setTooltipWhenTruncated (true);
     updateTooltip();
 
