@@ -10,27 +10,29 @@ namespace
         jassert (! data.isEmpty());
         return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
     }
+
+    /** Made once, released when JUCE shuts down (the typefaces' glyph caches are JUCE objects
+        that must be gone by then). */
+    class EmbeddedTypefaces : private juce::DeletedAtShutdown
+    {
+    public:
+        ~EmbeddedTypefaces() override  { clearSingletonInstance(); }
+
+        const juce::Typeface::Ptr regular { loadTypeface ("DejaVuSans.ttf") };
+        const juce::Typeface::Ptr bold { loadTypeface ("DejaVuSans-Bold.ttf") };
+        const juce::Typeface::Ptr brand { loadTypeface ("DejaVuSansCondensed-Bold.ttf") };
+
+        JUCE_DECLARE_SINGLETON (EmbeddedTypefaces, false)
+    };
+
+    JUCE_IMPLEMENT_SINGLETON (EmbeddedTypefaces)
 }
 
 namespace EmbeddedFonts
 {
-    juce::Typeface::Ptr getRegularTypeface()
-    {
-        static const juce::Typeface::Ptr typeface = loadTypeface ("DejaVuSans.ttf");
-        return typeface;
-    }
-
-    juce::Typeface::Ptr getBoldTypeface()
-    {
-        static const juce::Typeface::Ptr typeface = loadTypeface ("DejaVuSans-Bold.ttf");
-        return typeface;
-    }
-
-    juce::Typeface::Ptr getBrandTypeface()
-    {
-        static const juce::Typeface::Ptr typeface = loadTypeface ("DejaVuSansCondensed-Bold.ttf");
-        return typeface;
-    }
+    juce::Typeface::Ptr getRegularTypeface()    { return EmbeddedTypefaces::getInstance()->regular; }
+    juce::Typeface::Ptr getBoldTypeface()       { return EmbeddedTypefaces::getInstance()->bold; }
+    juce::Typeface::Ptr getBrandTypeface()      { return EmbeddedTypefaces::getInstance()->brand; }
 
     juce::Font getRegularFont()
     {

@@ -5,7 +5,7 @@
 /**
     The fonts compiled into the library: DejaVu Sans Book (regular), DejaVu Sans Bold (bold) and
     DejaVu Sans Condensed Bold (the brand face). Their typefaces are made once, on first use, and
-    live until the library is unloaded. Every font the framework draws with comes from them, so
+    live until JUCE shuts down. Any thread. Every font the framework draws with comes from them, so
     text measures the same on every machine, with or without system fonts.
 */
 namespace EmbeddedFonts

@@ -47,7 +47,11 @@ public:
 
     /** Selects a theme by name, as the editor does when it installs a skin. An empty name, "."
         and "Light" give the Light set, "Dark" the Dark set, and any other name is only stored.
-        Selecting the current name again does nothing. Returns whether the colours changed. */
+        Selecting the current name again does nothing. Returns whether the colours changed.
+
+        The look-and-feels take the new colours at once; widgets that recolour drawings of their
+        own (check box, icon buttons) do it in lookAndFeelChanged, so after a change the caller
+        sends a look-and-feel change through its component tree and repaints it. */
     bool selectTheme (const juce::String& themeName);
 
     [[nodiscard]] const juce::String& getName() const noexcept  { return name; }

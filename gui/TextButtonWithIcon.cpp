@@ -62,7 +62,7 @@ void TextButtonWithIcon::updateIconColours()
 void TextButtonWithIcon::updateIconVisibility()
 {
     const auto on = getToggleState();
-    const auto copy = isDrawnDisabled (*this) || ! isEnabled()   ? (on ? disabledOn : disabledOff)
+    const auto copy = ! isEnabled()                                ? (on ? disabledOn : disabledOff)
                     : isMouseOver (false)                          ? (on ? overOn : overOff)
                                                                    : (on ? normalOn : normalOff);
     auto* chosen = icons[(size_t) copy].get();

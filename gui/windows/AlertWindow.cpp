@@ -34,13 +34,7 @@ AlertWindow::AlertWindow (Caller* callerToUse, const juce::String& title, const 
     setWantsKeyboardFocus (true);
 }
 
-AlertWindow::~AlertWindow()
-{
-    focusNotification.cancelPendingUpdate();
-
-    for (auto* button : buttons)
-        button->removeListener (this);
-}
+AlertWindow::~AlertWindow() = default;
 
 juce::TextButton* AlertWindow::addButton (int code, bool isEscape, bool isDefault, const juce::String& text)
 {

@@ -134,6 +134,7 @@ TEST (CheckBox, BoundWritesOnlyOnARealClickInsideOneGesture)
 TEST (TextButtonWithIcon, IconPlacementColoursAndBinding)
 {
     DefaultLookAndFeel lf;
+    BoolParameter parameter (0, "Show", false);
     TextButtonWithIcon button ("Sources");
     button.setLookAndFeel (&lf);
     const auto icon = createDrawableFromSvg (EmbeddedResources::get ("Folder.svg"));
@@ -166,7 +167,6 @@ TEST (TextButtonWithIcon, IconPlacementColoursAndBinding)
     EXPECT_EQ (button.getWidth(), 10 + 13 + textWidth + 15 + 6);
 
     // Bound: the parameter's value shows as the toggle state without a click or a write.
-    BoolParameter parameter (0, "Show", false);
     GestureLog log (parameter);
     Clicks clicks;
     button.juce::Button::addListener (&clicks);
