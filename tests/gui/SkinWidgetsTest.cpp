@@ -6,6 +6,7 @@
 #include "gui/widgets/ImgKnob.h"
 #include "gui/widgets/ImgSlider.h"
 #include "gui/widgets/ImgSwitch.h"
+#include "gui/widgets/PresetNameDisplay.h"
 #include "tests/gui/DesktopMouse.h"
 #include "tests/gui/SkinFixtures.h"
 
@@ -479,4 +480,77 @@ TEST (ImgAnim, AcceptsEveryParameterAndShowsThePlaceholderWithoutStrip)
     EXPECT_EQ (bare->getBounds(), juce::Rectangle<int> (7, 0, 60, 60));
     EXPECT_NE (bare->getIcon(), nullptr);
     EXPECT_EQ (bare->getFrame(), 0);
+}
+
+TEST (SkinWidgets, ADrawnSkinShowsTheWidgetsAtTheirValues)
+{
+    const auto images =
+        R"(<Background resource="bg.png" w="420" h="200" colour="FF2B2F33">)"
+        R"(  <Box x="10" y="10" w="400" h="36" colour="FF383C40" corner="6"/>)"
+        R"(  <Box x="10" y="56" w="400" h="134" colour="FF383C40" corner="6"/>)"
+        R"(</Background>)"
+        R"(<Knob resource="knob_32.png" size="56" frames="32" colour="FF3A8EDB"/>)"
+        R"(<Button resource="power_4.png" w="48" h="24" frames="4" caption="ON" height="12"/>)"
+        R"(<Button resource="tap_2.png" w="48" h="24" frames="2" caption="TAP" height="12"/>)"
+        R"(<Switch resource="mode_3.png" w="24" h="60" frames="3"/>)"
+        R"(<Button resource="thumb_1.png" w="30" h="14" frames="1"/>)"
+        R"(<Meter resource="vu_16.png" w="12" h="100" frames="16" segments="10"/>)";
+
+    const auto controls =
+        R"(<PresetNameDisplay name="PresetName" x="20" y="16" w="380" h="24" param="Name" showPrevNext="1")"
+        R"(  txtCol="FFE6E6E6" bkgCol="FF1C1F22"><font height="15"/></PresetNameDisplay>)"
+        R"(<ImgKnob name="Knob" x="30" y="80" img="knob_32.png" param="Level"/>)"
+        R"(<ImgButton name="Power" x="110" y="90" img="power_4.png" toggle="1" param="Power"/>)"
+        R"(<ImgButton name="Tap" x="110" y="130" img="tap_2.png" param="Hold"/>)"
+        R"(<ImgSwitch name="Mode" x="190" y="76" img="mode_3.png" style="Vertical" thumb="20" param="Mode"/>)"
+        R"(<ImgSlider name="Fader" x="250" y="66" thumb="thumb_1.png" h="118" param="Steps"/>)"
+        R"(<ImgAnim name="Meter" x="320" y="76" img="vu_16.png" param="Level"/>)"
+        R"(<ImgKnob name="NoStrip" x="340" y="76" param="Level"/>)";
+
+    WidgetParameters parameters;
+    TestSkin test (layoutText (images, "<PluginEditor><Panel name=\"Root\" background=\"bg.png\"><controls>"
+                                       + juce::String (controls) + "</controls></Panel></PluginEditor>"));
+    test.skin = std::make_unique<PackageSkin> (parameters, test.file, package_fixtures::signingKeys().publicKey);
+    auto root = test.buildRoot();
+    ASSERT_NE (root, nullptr) << test.skin->getErrorText();
+
+    auto* knob = dynamic_cast<ImgKnob*> (test.skin->findComponentByName ("Knob"));
+    auto* fader = dynamic_cast<ImgSlider*> (test.skin->findComponentByName ("Fader"));
+    ASSERT_NE (knob, nullptr);
+    ASSERT_NE (fader, nullptr);
+
+    const auto knobBefore = render (*knob);
+    const auto differs = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return true;
+
+        return false;
+    };
+
+    const std::pair<const char*, float> values[] { { "Level", 0.7f }, { "Power", 1.0f }, { "Mode", 1.0f }, { "Steps", 2.0f } };
+    for (const auto& [name, value] : values)
+        parameters.getParameterByName (name)->setValue (value, true);
+    DeferredUpdater::deliverAllPending();
+
+    // The knob turned; the fader's thumb sits at its value, centred on the travel's position.
+    EXPECT_EQ (knob->getFrame(), 22);
+    EXPECT_TRUE (differs (render (*knob), knobBefore));
+    const auto thumbCentre = (int) (7.0f + (118.0f - 14.0f) * (1.0f - 5.0f / 6.0f));
+    const auto faderImage = render (*fader);
+    EXPECT_NE (faderImage.getPixelAt (15, thumbCentre).getAlpha(), 0);
+    EXPECT_EQ (faderImage.getPixelAt (15, 110).getAlpha(), 0) << "no track is drawn";
+
+    auto* display = dynamic_cast<PresetNameDisplay*> (test.skin->findComponentByName ("PresetName"));
+    ASSERT_NE (display, nullptr);
+    display->getPreviousArrow()->setVisible (true);
+    display->getNextArrow()->setVisible (true);
+
+    const auto image = render (*root);
+    auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vornaxel-skin-widgets.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image.rescaled (image.getWidth() * 2, image.getHeight() * 2), out);
 }
