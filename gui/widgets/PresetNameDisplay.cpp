@@ -175,6 +175,9 @@ void PresetNameDisplay::setArrowsVisible (bool shouldBeVisible)
 
     previousArrow->setVisible (shouldBeVisible);
     nextArrow->setVisible (shouldBeVisible);
+
+    // The text area shrinks while the arrows show, which is when a tooltip can appear.
+    updateTooltip();
     repaint();
 }
 

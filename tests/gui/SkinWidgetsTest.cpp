@@ -472,7 +472,8 @@ TEST (ImgSlider, RangesFramesAndPlaceholder)
 
 TEST (ImgAnim, AcceptsEveryParameterAndShowsThePlaceholderWithoutStrip)
 {
-    WidgetRig rig (R"(<ImgAnim name="W" img="anim_31.png" param="Name"/><ImgAnim name="Bare" x="7" param="Level"/>)");
+    WidgetRig rig (R"(<ImgAnim name="W" img="anim_31.png" param="Name"/><ImgAnim name="Bare" x="7" param="Level"/>)"
+                   R"(<ImgButton name="Button" x="9" param="Power"/>)");
     EXPECT_TRUE (rig.as<ImgAnim>().isBound());
 
     auto* bare = dynamic_cast<ImgAnim*> (rig.test.skin->findComponentByName ("Bare"));
@@ -480,6 +481,12 @@ TEST (ImgAnim, AcceptsEveryParameterAndShowsThePlaceholderWithoutStrip)
     EXPECT_EQ (bare->getBounds(), juce::Rectangle<int> (7, 0, 60, 60));
     EXPECT_NE (bare->getIcon(), nullptr);
     EXPECT_EQ (bare->getFrame(), 0);
+
+    auto* button = dynamic_cast<ImgButton*> (rig.test.skin->findComponentByName ("Button"));
+    ASSERT_NE (button, nullptr);
+    EXPECT_EQ (button->getBounds(), juce::Rectangle<int> (9, 0, 60, 60));
+    EXPECT_NE (button->getIcon(), nullptr);
+    EXPECT_TRUE (button->isBound());
 }
 
 TEST (SkinWidgets, ADrawnSkinShowsTheWidgetsAtTheirValues)
