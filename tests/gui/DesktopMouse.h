@@ -8,9 +8,12 @@ namespace gui_test
 {
     /**
         Puts a component tree in a desktop window (the suite runs under xvfb) and drives it with
-        mouse events through the window, so JUCE routes them as it would for a user: to the
+        pointer events through the window, so JUCE routes them as it would for a user: to the
         component under the pointer, with enter and exit, button state and modifiers. Keyboard
         modifiers are set as the platform would before each event.
+
+        The events come from a pen: JUCE then judges hovering from the events' positions, not
+        from the system pointer, which test processes sharing the display would fight over.
     */
     class DesktopMouse
     {
@@ -70,7 +73,7 @@ namespace gui_test
             time += 1000;
             move (position);
             if (window != nullptr)
-                root.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, position, time, details);
+                root.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::pen, position, time, details);
         }
 
     private:
@@ -92,10 +95,7 @@ namespace gui_test
             if (window == nullptr)
                 return;
 
-            // JUCE asks the system where the pointer is when it checks hovering, so the real
-            // pointer goes there too.
-            juce::Desktop::setMousePosition (root.localPointToGlobal (position).roundToInt());
-            root.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position,
+            root.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::pen, position,
                                               keys.withFlags (buttons.getRawFlags()),
                                               juce::MouseInputSource::defaultPressure,
                                               juce::MouseInputSource::defaultOrientation, time += 10);
