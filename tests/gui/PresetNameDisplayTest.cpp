@@ -1,4 +1,5 @@
 #include "framework/parameters/ParameterManager.h"
+#include "gui/ScaledGui.h"
 #include "gui/widgets/PresetNameDisplay.h"
 #include "tests/gui/DesktopMouse.h"
 #include "tests/gui/SkinFixtures.h"
@@ -256,4 +257,34 @@ TEST (PresetNameDisplay, AMenuOutlivingItsDisplayDoesNothing)
     gui_test::pumpMessages();
     EXPECT_EQ (text, "");
     EXPECT_EQ (findMenuWindow(), nullptr);
+}
+
+TEST (PresetNameDisplay, TheMenuTargetFollowsTheScaleAndLivesUntilTheMenuAnswered)
+{
+    struct ScaledHost : juce::Component, ScaledGui
+    {
+        ScaledHost() : ScaledGui (2.0f)  { setSize (800, 200); }
+    };
+
+    DisplayRig rig (R"(w="300" h="20" param="Preset")");
+    rig.display->actionMask |= PresetNameDisplay::saveAction;
+
+    ScaledHost host;
+    host.addAndMakeVisible (*rig.root);
+    Mouse mouse (host);
+    mouse.click (mouse.at (*rig.display, { 100, 10 }), Mouse::right);
+    ASSERT_NE (findMenuWindow(), nullptr);
+
+    // The stand-in target covers the display's area of the host, drawn at the host's scale.
+    ASSERT_EQ (host.getNumChildComponents(), 2);
+    auto* target = host.getChildComponent (1);
+    EXPECT_EQ (target->getTransform(), juce::AffineTransform::scale (2.0f));
+    EXPECT_EQ (target->getBoundsInParent(), juce::Rectangle<int> (10, 10, 300, 20));
+
+    // The display goes first; the target stays until the menu's answer has come.
+    rig.root.reset();
+    EXPECT_EQ (host.getNumChildComponents(), 1);
+    juce::PopupMenu::dismissAllActiveMenus();
+    gui_test::pumpMessages();
+    EXPECT_EQ (host.getNumChildComponents(), 0);
 }
