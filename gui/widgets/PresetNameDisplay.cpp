@@ -249,18 +249,22 @@ void PresetNameDisplay::showActionMenu()
 
     menu.setLookAndFeel (&getLookAndFeel());
 
-    // The stand-in target lies over the display at the editor's scale. The callback owns it, so
-    // it lives until the menu has answered, even if the display goes first; JUCE still calls
-    // the callback then (with 0), and the safe pointer makes it do nothing.
+    // The stand-in target lies over the display at the editor's scale; the callback owns it,
+    // so it lives until the menu has answered, even if the display goes first.
     std::shared_ptr<juce::Component> target = std::make_shared<ScaledGui::PopupMenuTargetComponent> (*this);
     auto* targetComponent = target->getParentComponent() != nullptr ? target.get() : static_cast<juce::Component*> (this);
 
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (targetComponent).withDeletionCheck (*this),
-                        [display = juce::Component::SafePointer<PresetNameDisplay> (this), target] (int result)
-                        {
-                            juce::ignoreUnused (target);
+                        createMenuCallback (std::move (target)));
+}
 
-                            if (display != nullptr && result != 0)
-                                display->reportAction (result);
-                        });
+std::function<void (int)> PresetNameDisplay::createMenuCallback (std::shared_ptr<juce::Component> menuTarget)
+{
+    return [display = juce::Component::SafePointer<PresetNameDisplay> (this), menuTarget] (int result)
+    {
+        juce::ignoreUnused (menuTarget);
+
+        if (display != nullptr && result != 0)
+            display->reportAction (result);
+    };
 }

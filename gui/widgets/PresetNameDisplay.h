@@ -89,6 +89,11 @@ public:
     /** Shows the action menu over the display, at the editor's GUI scale; nothing when empty. */
     void showActionMenu();
 
+    /** What the menu calls with the chosen item's id (0 when dismissed): reports the action.
+        It holds the menu's target until it is dropped, and does nothing once the display is
+        gone, since JUCE still calls it after the display was deleted. */
+    [[nodiscard]] std::function<void (int)> createMenuCallback (std::shared_ptr<juce::Component> menuTarget);
+
     /** The arrow colour for a background and a shadow colour. */
     [[nodiscard]] static juce::Colour arrowColourFor (juce::Colour background, juce::Colour shadow);
 

@@ -31,6 +31,10 @@ namespace gui_test
             editor_test::ignoreXErrors();
             root.setVisible (true);
             root.addToDesktop (0);
+
+            // The pen's first event only makes its input source: JUCE then sees the pointer
+            // arrive, so the first real event finds it over the window like any later one.
+            move ({ -10.0f, -10.0f });
         }
 
         ~DesktopMouse()

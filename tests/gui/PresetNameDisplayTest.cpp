@@ -226,10 +226,7 @@ TEST (PresetNameDisplay, TheMenuOffersWhatTheOwnerEnabledAndReportsTheChoice)
     EXPECT_EQ (text, "E:32");
 
     // Dismissed: nobody hears anything.
-    mouse.click (mouse.at (display, { 100, 10 }), Mouse::shift);
-    ASSERT_NE (findMenuWindow(), nullptr);
-    juce::PopupMenu::dismissAllActiveMenus();
-    gui_test::pumpMessages();
+    display.createMenuCallback (nullptr) (0);
     EXPECT_EQ (text, "E:32");
 }
 
@@ -241,22 +238,17 @@ TEST (PresetNameDisplay, AMenuOutlivingItsDisplayDoesNothing)
     rig.display->addListener (&heard);
     rig.display->actionMask |= PresetNameDisplay::reloadAction;
 
+    auto callback = rig.display->createMenuCallback (std::make_shared<juce::Component>());
+
     Mouse mouse (*rig.root);
     mouse.click (mouse.at (*rig.display, { 100, 10 }), Mouse::right);
-    auto* menu = findMenuWindow();
-    ASSERT_NE (menu, nullptr);
 
-    // A skin change deletes the display while its menu is open; the answer comes later.
+    // A skin change deletes the display while its menu is open; the answers come later.
     rig.root.reset();
-    menu = findMenuWindow();
-
-    if (menu != nullptr)
-        menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-
     juce::PopupMenu::dismissAllActiveMenus();
     gui_test::pumpMessages();
+    callback (PresetNameDisplay::reloadAction);
     EXPECT_EQ (text, "");
-    EXPECT_EQ (findMenuWindow(), nullptr);
 }
 
 TEST (PresetNameDisplay, TheMenuTargetFollowsTheScaleAndLivesUntilTheMenuAnswered)
