@@ -43,7 +43,9 @@ void ImgButton::mouseDown (const juce::MouseEvent& e)
     if (! press.begin (e))
         return;
 
-    beginEdit();
+    // A disabled button takes the press but edits nothing, as a disabled slider does.
+    if (isEnabled())
+        beginEdit();
 
     const juce::Component::SafePointer<juce::Component> alive (this);
     juce::Button::mouseDown (e);

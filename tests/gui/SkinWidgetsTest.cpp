@@ -240,6 +240,8 @@ TEST (SkinWidgets, EachWidgetEditsAndFollowsItsParameter)
           { { 'c', 10, 10, 0, 2 }, { 'x', 0, 0, 0, 0 }, { 'n', 0, 0, 0, 2 } }, 1.0f, "begin value end", 1, { 15, 10 } },
         { "toggle released off the button", R"(<ImgButton name="W" x="20" y="100" img="btn_4.png" toggle="1" param="Power"/>)", "Power",
           { { 'p', 10, 10, 0, 1 }, { 'd', 100, 10, 0, 0 }, { 'r', 100, 10, 0, 0 } }, 0.0f, "begin end", 1, { 15, 10 } },
+        { "momentary pressed while disabled", R"(<ImgButton name="W" x="20" y="100" img="btn_2.png" param="Hold"/>)", "Hold",
+          { { 'x' }, { 'p', 10, 10, 0, 0 }, { 'r', 10, 10, 0, 0 } }, 0.0f, "", 0, { 15, 10 } },
         { "toggle one-frame strip", R"(<ImgButton name="W" x="20" y="100" img="btn_1.png" toggle="1" param="Power"/>)", "Power",
           { { 'c', 10, 10, 0, 0 } }, 1.0f, "begin value end", 1, { 15, 10 } },
         { "toggle follows the host", R"(<ImgButton name="W" x="20" y="100" img="btn_2.png" toggle="1" param="Power"/>)", "Power",
