@@ -80,6 +80,21 @@ namespace
         return nullptr;
     }
 
+    /** A press handed straight to the component, so a menu it opens does not depend on how the
+        window system routes the pointer. */
+    void pressDirectly (juce::Component& component, juce::ModifierKeys mods)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent e { juce::Desktop::getInstance().getMainMouseSource(), { 10.0f, 10.0f }, mods,
+                                   juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                   juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                   juce::MouseInputSource::defaultTiltY, &component, &component, now, { 10.0f, 10.0f },
+                                   now, 1, false };
+        component.mouseDown (e);
+    }
+
+    const juce::ModifierKeys rightButton (juce::ModifierKeys::rightButtonModifier);
+
     using Mouse = gui_test::DesktopMouse;
 }
 
@@ -215,7 +230,7 @@ TEST (PresetNameDisplay, TheMenuOffersWhatTheOwnerEnabledAndReportsTheChoice)
     display.actionMask = 4 | 16 | 32 | 64;
 
     Mouse mouse (*rig.root);
-    mouse.click (mouse.at (display, { 100, 10 }), Mouse::right);
+    pressDirectly (display, rightButton);
     auto* menu = findMenuWindow();
     ASSERT_NE (menu, nullptr);
 
@@ -241,7 +256,7 @@ TEST (PresetNameDisplay, AMenuOutlivingItsDisplayDoesNothing)
     auto callback = rig.display->createMenuCallback (std::make_shared<juce::Component>());
 
     Mouse mouse (*rig.root);
-    mouse.click (mouse.at (*rig.display, { 100, 10 }), Mouse::right);
+    pressDirectly (*rig.display, rightButton);
 
     // A skin change deletes the display while its menu is open; the answers come later.
     rig.root.reset();
@@ -264,7 +279,7 @@ TEST (PresetNameDisplay, TheMenuTargetFollowsTheScaleAndLivesUntilTheMenuAnswere
     ScaledHost host;
     host.addAndMakeVisible (*rig.root);
     Mouse mouse (host);
-    mouse.click (mouse.at (*rig.display, { 100, 10 }), Mouse::right);
+    pressDirectly (*rig.display, rightButton);
     ASSERT_NE (findMenuWindow(), nullptr);
 
     // The stand-in target covers the display's area of the host, drawn at the host's scale.
