@@ -375,7 +375,8 @@ void ResultsList::setItems (const juce::Array<ContentItem*>& items)
     for (const auto* item : itemInfo.findShownItems (sorted))
         selectedItems.add (ContentItemKey::of (item));
 
-    if (! currentItem.isEmpty() && ! itemInfo.holds (currentItem))
+    // The current item stays while the pane holds it and its source still lists it.
+    if (! currentItem.isEmpty() && (! itemInfo.holds (currentItem) || currentItem.find() == nullptr))
         currentItem = {};
 
     anchorItem = currentItem;
