@@ -370,3 +370,55 @@ TEST (ResultsList, DragsTheSelectionOutAsFiles)
     EXPECT_EQ (dropped, files);
     EXPECT_FALSE (canMove);
 }
+
+TEST (ResultsList, DrawsRowsInColumnsWithTheirMarks)
+{
+    ListRig rig ({ "Analog Tape|tags=\"Tape|Warm\" author=\"Studio\"", "Ambient Wash|tags=\"Ambient\"",
+                   "Bright Slap|tags=\"Slapback|Bright\"", "Dark Dub|tags=\"Dark\"", "Lo-Fi Cassette|tags=\"Lo-Fi|Tape\"",
+                   "Ping Pong Eighths|tags=\"Ping-Pong|Rhythmic\"", "Rhythmic Dots", "Space Echo|tags=\"Tape|Ambient\"",
+                   "Tight Doubler", "Vocal Plate|tags=\"Warm\" author=\"Someone\" desc=\"Short and smooth.\"" }, 5);
+    FilterDesign design;
+    design.addGroup ("Character", { "Warm", "Dark", "Bright", "Lo-Fi" }, false);
+    design.addGroup ("Type", { "Tape", "Slapback", "Ping-Pong", "Ambient", "Rhythmic" }, false);
+    rig.info.setTagDesign (design);
+
+    rig.press ("Bright Slap");
+    rig.list.menuItemChosen (ResultsList::menuPin, {}, rig.list.getSelectedKeys());
+    rig.press ("Dark Dub");
+    rig.list.menuItemChosen (ResultsList::menuSetFavourite, {}, rig.list.getSelectedKeys());
+    rig.press ("Analog Tape");
+    rig.press ("Space Echo", ctrl);
+    rig.press ("Vocal Plate", ctrl);
+
+    juce::Image image (juce::Image::ARGB, 680, 260, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::white);
+        rig.layer.paintEntireComponent (g, true);
+    }
+    dialog_test::savePng (image, "vornaxel-results-and-info.png");
+
+    juce::SharedResourcePointer<GlobalGuiTheme> theme;
+    const auto at = [&rig] (const juce::String& name, juce::Point<int> p) { return rig.layer.getLocalPoint (&rig.row (name), p); };
+    const auto selected = at ("Space Echo", { 2, 2 });
+    const auto plain = at ("Tight Doubler", { 2, 2 });
+    EXPECT_EQ (image.getPixelAt (selected.x, selected.y), theme->getColour (30));
+    EXPECT_EQ (image.getPixelAt (plain.x, plain.y), juce::Colours::white);
+
+    // The marks show without the mouse; the second column starts at the column width.
+    EXPECT_TRUE (rig.row ("Bright Slap").pinButton.isVisible());
+    EXPECT_TRUE (rig.row ("Dark Dub").favouriteButton.isVisible());
+    EXPECT_FALSE (rig.row ("Tight Doubler").pinButton.isVisible());
+    EXPECT_EQ (rig.row ("Ping Pong Eighths").getX(), rig.list.columnWidth);
+    EXPECT_EQ (rig.info.moreLabel.getText(), "+ 2 more");
+    EXPECT_EQ (rig.info.nameText.getText(), "Vocal Plate");
+
+    // Editing the tags: the rows show the pane's items on orange, the header OK and Cancel.
+    rig.info.tagsHeader.editButton.triggerClick();
+    dialog_test::runMessages();
+    rig.list.setEditView (true);
+    EXPECT_TRUE (rig.info.tagsHeader.okButton.isVisible());
+    EXPECT_EQ (ListRig::names (rig.list.getSelectedKeys()), "Analog Tape|Space Echo|Vocal Plate");
+    EXPECT_EQ (rig.list.getNumRows(), 3);
+    dialog_test::savePng (browser_test::renderOnWhite (rig.layer), "vornaxel-results-editing.png");
+}
