@@ -22,7 +22,9 @@ if [ -d /usr/lib/lv2/core.lv2 ]; then
     specs="$(mktemp -d)"
     trap 'rm -rf "$specs"' EXIT
     ln -s /usr/lib/lv2/core.lv2 "$specs/"
-    class="$(LV2_PATH="$LV2_PATH:$specs" lv2info "$uri" | grep -m1 "Class:")"
+    # Read whole before searching: a search that stops early ends lv2info with a broken pipe.
+    full="$(LV2_PATH="$LV2_PATH:$specs" lv2info "$uri")"
+    class="$(grep -m1 "Class:" <<<"$full" || true)"
     grep -q "Class: *Delay Plugin" <<<"$class" || { echo "FAIL: not listed as a delay: $class"; exit 1; }
 fi
 

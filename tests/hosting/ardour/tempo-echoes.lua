@@ -4,6 +4,9 @@
 -- Usage: ardour7-lua tempo-echoes.lua WORK_FOLDER PLUGIN_URI BPM
 
 local work, uri, bpm = arg[1], arg[2], tonumber (arg[3])
+
+-- Ardour 7.3 can abort while tearing its session down; a line-buffered verdict is out by then.
+io.stdout:setvbuf ("line")
 local rate = 48000
 local click = 4800
 local length = rate
@@ -115,8 +118,6 @@ local found = peaks (samples, channels)
 local step = 60 / bpm / 2 * rate
 local tolerance = step * 0.01
 
-close_session ()
-
 if #found < 2 then fail ("found " .. #found .. " echoes") end
 local first, spacing = found[1] - click, found[2] - found[1]
 print (string.format ("tempo %g: first echo %d samples after the click, then every %d; expected %d", bpm, first, spacing, step))
@@ -126,3 +127,6 @@ if math.abs (spacing - step) > tolerance or math.abs (first - step) > tolerance 
 end
 
 print ("RESULT: PASS")
+
+-- Last: Ardour 7.3 sometimes aborts in its session teardown, after the verdict is out.
+close_session ()
