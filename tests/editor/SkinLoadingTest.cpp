@@ -382,3 +382,28 @@ TEST (EditorSkinState, ARestoreOnTheHostsThreadLoadsTheSkinOnTheMessageThread)
     EXPECT_TRUE (shows (editor, largeSkin));
     EXPECT_EQ (editor.getSkinChangedAlert(), nullptr);
 }
+
+TEST (EditorSkinState, ANewSystemScaleIsKeptOnlyWhenConfirmed)
+{
+    EditorRig rig;
+    auto& editor = rig.editor();
+
+    editor.setSystemScale (0.5f);   // clamped to 1: no change, no question
+    EXPECT_EQ (editor.getScaleChangedAlert(), nullptr);
+
+    editor.setSystemScale (2.0f);
+    ASSERT_NE (editor.getScaleChangedAlert(), nullptr);
+    EXPECT_EQ (editor.getScaleChangedAlert()->getWindowTitle(), "System scale was changed");
+    EXPECT_FLOAT_EQ (editor.getTransform().mat00, 0.5f);
+
+    editor.alertWindowClosed (editor.getScaleChangedAlert(), Orv::AlertWindow::cancel);
+    EXPECT_EQ (editor.getScaleChangedAlert(), nullptr);
+    EXPECT_FLOAT_EQ (editor.getSystemScale(), 1.0f);
+    EXPECT_TRUE (editor.getTransform().isIdentity());
+
+    editor.setSystemScale (7.0f);
+    const auto notices = rig.host.stateChanges;
+    editor.alertWindowClosed (editor.getScaleChangedAlert(), Orv::AlertWindow::ok);
+    EXPECT_FLOAT_EQ (editor.getSystemScale(), 4.0f);
+    EXPECT_EQ (rig.host.stateChanges, notices + 1);
+}
