@@ -428,9 +428,9 @@ void BasePluginEditor::restoreStateXml (const juce::XmlElement* element)
         std::swap (browsersState, copy);
     }
 
-    if (scale != scaleBefore)
-        if (juce::MessageManager::existsAndIsCurrentThread())
-            previousSystemScale = scaleBefore;
+    // The value to go back to belongs to the message thread; elsewhere it is left as it was.
+    if (scale != scaleBefore && juce::MessageManager::existsAndIsCurrentThread())
+        previousSystemScale = scaleBefore;
 
     auto copy = std::make_unique<juce::XmlElement> (*element);
 

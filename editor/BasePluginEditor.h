@@ -84,12 +84,12 @@ public:
         none. Called once, by the plug-in's set-up. */
     virtual void initialiseSkins();
 
-    /** Asks for a skin. Nothing happens when it is the one shown. Once a host window was
+    /** Message thread: asks for a skin. Nothing happens when it is the one shown. Once a host window was
         open, the load starts soon; before that, the first window builds it. prompt asks the
         user afterwards whether to keep it; restoring says "RESTORING SKIN" while it loads. */
     void requestSkin (const SkinKey& key, bool prompt, bool restoring);
 
-    /** Loads the requested skin, in the background or at once on the message thread. */
+    /** Message thread: loads the requested skin, in the background or at once. */
     virtual void startSkinLoad (bool inBackground);
 
     /** The skins found by initialiseSkins. */
