@@ -99,7 +99,8 @@ bool SkinCatalogue::isWellFormed (const SkinKey& key)
 
 int SkinCatalogue::leadingNumber (const juce::String& name)
 {
-    auto text = name.trimStart().getCharPointer();
+    const auto trimmed = name.trimStart();
+    auto text = trimmed.getCharPointer();
     bool negative = false;
 
     if (*text == '-' || *text == '+')
@@ -108,9 +109,7 @@ int SkinCatalogue::leadingNumber (const juce::String& name)
     juce::int64 value = 0;
 
     while (text.isDigit())
-    {
         value = std::min<juce::int64> (value * 10 + (text.getAndAdvance() - '0'), std::numeric_limits<int>::max());
-    }
 
     return (int) (negative ? -value : value);
 }

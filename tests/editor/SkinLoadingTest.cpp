@@ -238,7 +238,9 @@ TEST (SkinLoading, DestroyingTheEditorDuringALoadStopsIt)
         editor.startSkinLoad (true);
 
         if (threadStarted)
+        {
             ASSERT_TRUE (runUntil ([&] { return editor.isLoadingSkin(); }));
+        }
 
         // As a host ends: its window first, then the plug-in with its editor.
         rig.window.reset();
