@@ -1,18 +1,26 @@
 #include "editor/BasePluginEditor.h"
 
+#include "framework/content/FactoryPackageKey.h"
 #include "framework/core/BasePlugin.h"
+#include "framework/core/PluginFolders.h"
 #include "framework/core/SafeXml.h"
+#include "gui/skin/PackageSkin.h"
+#include "gui/skin/Panel.h"
+
+#include <cmath>
 
 namespace
 {
-constexpr int defaultWidth = 600;
-constexpr int defaultHeight = 400;
-
 const juce::Identifier systemScaleAttribute ("systemScale");
 const juce::String skinTag ("Skin");
 const juce::String presetTag ("Preset");
+const juce::String browsersTag ("Browsers");
 const juce::Identifier themeAttribute ("theme");
 const juce::Identifier nameAttribute ("name");
+const juce::Identifier pluginThemesProperty ("pluginThemes");
+
+constexpr int aboutWindowWidth = 950;
+constexpr int aboutWindowHeight = 320;
 
 const juce::XmlElement* findFirstChildIgnoringCase (const juce::XmlElement& parent, const juce::String& tag)
 {
@@ -22,24 +30,56 @@ const juce::XmlElement* findFirstChildIgnoringCase (const juce::XmlElement& pare
 
     return nullptr;
 }
+
+float clampSystemScale (double scale)
+{
+    if (! std::isfinite (scale))
+        return 1.0f;
+
+    return (float) juce::jlimit ((double) BasePluginEditor::minSystemScale, (double) BasePluginEditor::maxSystemScale, scale);
+}
+
+const char* const keepSettingsQuestion = "Do you want to keep this settings?\n\n";
 } // namespace
 
 BasePluginEditor::BasePluginEditor (BasePlugin& pluginToUse)
     : FrontWindow (static_cast<juce::Component&> (*this)),
       ScaledGui (1.0f),
-      plugin (pluginToUse)
+      plugin (pluginToUse),
+      skinPublicKey (getFactoryPackageKey())
 {
+    lookAndFeel.setTooltipScaleSource (getScaleAddress());
+    setLookAndFeel (&lookAndFeel);
     setOpaque (true);
     setSize (defaultWidth, defaultHeight);
+
     pendingStateNotification.setCallback ([this] { applyPendingState(); });
+    skinLoadNotification.setCallback ([this] { startSkinLoad (true); });
+    skinChangedAlertNotification.setCallback ([this] { showSkinChangedAlert(); });
+    setSkinPublicKey (skinPublicKey);
 }
 
 BasePluginEditor::~BasePluginEditor()
 {
+    // A load in progress ends before anything it builds into or reads from goes.
+    skinLoader.reset();
+
     // Every open pop-up is reported (and its owner lets go of it) while the editor is whole.
     closeAll();
     stopTimer();
     pendingStateNotification.cancelPendingUpdate();
+    skinLoadNotification.cancelPendingUpdate();
+    skinChangedAlertNotification.cancelPendingUpdate();
+
+    guiChangedAlert.reset();
+    scaleChangedAlert.reset();
+    messageAlert.reset();
+
+    reserved = {};
+    rootPanel.reset();
+    skin.reset();
+
+    setLookAndFeel (nullptr);
 }
 
 void BasePluginEditor::notifyHostOfStateChange()
@@ -48,21 +88,274 @@ void BasePluginEditor::notifyHostOfStateChange()
         hostNotification (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
 }
 
+void BasePluginEditor::timerCallback()
+{
+    if (! isLoadingSkin())
+        timerTick (isVisible());
+}
+
+void BasePluginEditor::visibilityChanged()
+{
+    if (! isVisible())
+        juce::PopupMenu::dismissAllActiveMenus();
+
+    timerTick (isVisible());
+}
+
 //==============================================================================
+void BasePluginEditor::setSkinPublicKey (const juce::RSAKey& key)
+{
+    jassert (skinLoader == nullptr || ! skinLoader->isLoading());
+
+    skinPublicKey = key;
+    skinLoader = std::make_unique<SkinLoader> (plugin.getParameterManager(), skinPublicKey,
+                                               [this] (SkinLoader::Result& result) { finishSkinLoad (result); });
+}
+
+bool BasePluginEditor::isLoadingSkin() const noexcept
+{
+    return skinLoader != nullptr && skinLoader->isLoading();
+}
+
+Skin* BasePluginEditor::getSkin() const noexcept
+{
+    return skin.get();
+}
+
+SkinKey BasePluginEditor::getCurrentSkinKey() const
+{
+    const auto [theme, name] = currentSkin.get();
+    return { theme, name };
+}
+
 void BasePluginEditor::initialiseSkins()
 {
-    // No skins are installed yet: there is nothing to find or load.
+    skins.scan (plugin.getFolders().getApplicationDataFolder().getChildFile (SkinCatalogue::folderName));
+    defaultSkin = skins.chooseDefault (getDefaultThemeName(), getBaseSkinWidth());
+
+    if (skins.find (defaultSkin) < 0)
+        showMessage ("Skin error", "Plugin skins not found in directory:\n" + skins.getFolder().getFullPathName()
+                                       + "\nPlease reinstall to repair.");
+    else
+        requestSkin (defaultSkin, false, false);
+
+    initialiseBrowsers();
+}
+
+void BasePluginEditor::requestSkin (const SkinKey& key, bool prompt, bool restoring)
+{
+    if (key.matches (getCurrentSkinKey()))
+        return;
+
+    {
+        const juce::ScopedLock sl (skinLock);
+        requestedSkin.set (key.theme, key.name);
+    }
+
+    restoringSkin = restoring;
+    promptAfterLoad = prompt;
+
+    // Before the first host window the window itself builds the skin, at once.
+    if (openedOnce)
+        skinLoadNotification.triggerUpdate();
 }
 
 void BasePluginEditor::startSkinLoad (bool inBackground)
 {
-    juce::ignoreUnused (inBackground);
+    skinLoadNotification.cancelPendingUpdate();
+
+    // Pop-ups and alerts may point into the skin about to go.
+    closeAll();
+    guiChangedAlert.reset();
+    scaleChangedAlert.reset();
+    messageAlert.reset();
+
+    skinLoadStarting();
+
+    skinLoader->setMessage (restoringSkin ? "RESTORING SKIN" : "LOADING SKIN");
+    skinLoader->setBounds (getLocalBounds());
+    showCentred (this, skinLoader.get());
+
+    const auto [theme, name] = requestedSkin.get();
+    const SkinKey key { theme, name };
+    skinLoader->start (key, skins.findFile (key), inBackground);
 }
 
-void BasePluginEditor::requestSkin (const juce::String& theme, const juce::String& name)
+void BasePluginEditor::finishSkinLoad (SkinLoader::Result& result)
 {
-    const juce::ScopedLock sl (skinLock);
-    requestedSkin.set (theme, name);
+    applySkin (result);
+    hideComponent (skinLoader.get());
+}
+
+void BasePluginEditor::applySkin (SkinLoader::Result& result)
+{
+    if (result.skin == nullptr || result.panel == nullptr)
+    {
+        auto text = result.skin == nullptr ? juce::String ("Internal error.") : result.skin->getErrorText();
+
+        // A package that fails its check or holds no usable description leaves no text of its own.
+        if (text.isEmpty())
+            text = "Skin could not be read.";
+
+        showMessage ("Skin loading error", text + "\n" + result.file.getFullPathName());
+        return;
+    }
+
+    previousSkin = getCurrentSkinKey();
+
+    {
+        const juce::ScopedLock sl (skinLock);
+        currentSkin.set (result.key.theme, result.key.name);
+    }
+
+    reserved = {};
+
+    if (rootPanel != nullptr)
+        removeChildComponent (rootPanel.get());
+
+    applyGuiTheme (result.key.theme);
+
+    // The old panel goes before the skin its widgets were made from.
+    rootPanel = std::move (result.panel);
+    skin = std::move (result.skin);
+    addChildComponent (*rootPanel, 0);
+
+    const auto baseWidth = getBaseSkinWidth();
+    setScale (baseWidth > 0 ? (float) rootPanel->getWidth() / (float) baseWidth : 1.0f);
+    aboutWindowBounds = juce::Rectangle<float> (0.0f, 0.0f, (float) aboutWindowWidth * getScale(),
+                                                (float) aboutWindowHeight * getScale()).getSmallestIntegerContainer();
+
+    rootPanel->addControllerListener (this);
+    rootPanel->addMouseListener (this, true);
+
+    if (rootPanel->getWidth() < 1 || rootPanel->getHeight() < 1)
+        setSize (defaultWidth, defaultHeight);
+    else
+        setSize (rootPanel->getWidth(), rootPanel->getHeight());
+
+    findReservedWidgets (*skin);
+    skinComponentsBound (*skin, result.key.name, result.key.theme);
+
+    rootPanel->setVisible (true);
+    skinApplied();
+    sendLookAndFeelChange();
+
+    if (promptAfterLoad)
+    {
+        promptAfterLoad = false;
+        skinChangedAlertNotification.triggerUpdate();
+    }
+}
+
+void BasePluginEditor::applyGuiTheme (const juce::String& skinTheme)
+{
+    juce::String guiTheme;
+    const auto map = getGuiThemeMap();
+
+    for (const auto& child : map)
+        if (juce::StringArray::fromTokens (child.getProperty (pluginThemesProperty).toString(), "|", {}).contains (skinTheme))
+            guiTheme = child.getType().toString();
+
+    auto& theme = lookAndFeel.getTheme();
+
+    if (guiTheme.equalsIgnoreCase (theme.getName()))
+        return;
+
+    if (guiTheme.equalsIgnoreCase ("Light"))
+        guiTheme = "Light";
+    else if (guiTheme.equalsIgnoreCase ("Dark"))
+        guiTheme = "Dark";
+
+    theme.selectTheme (guiTheme);
+}
+
+void BasePluginEditor::findReservedWidgets (Skin& skinToSearch)
+{
+    reserved.settings = skinToSearch.findComponentByName ("Settings");
+    reserved.presetName = skinToSearch.findComponentByName ("PresetName");
+    reserved.presetPrevious = skinToSearch.findComponentByName ("PresetPrevious");
+    reserved.presetNext = skinToSearch.findComponentByName ("PresetNext");
+    reserved.presetSave = skinToSearch.findComponentByName ("PresetSave");
+}
+
+void BasePluginEditor::showMessage (const juce::String& title, const juce::String& text)
+{
+    messageAlert.reset();
+    messageAlert = Orv::AlertWindow::showMessage (*this, title, text);
+}
+
+void BasePluginEditor::showSkinChangedAlert()
+{
+    guiChangedAlert.reset();
+    guiChangedAlert = std::make_unique<Orv::TimeLimitedAlert> (this, "GUI was changed",
+                                                               juce::String (keepSettingsQuestion) + "Previous ones will be restored in");
+}
+
+void BasePluginEditor::alertWindowClosed (Orv::AlertWindow* alert, int code)
+{
+    if (alert == nullptr)
+        return;
+
+    if (alert == guiChangedAlert.get())
+    {
+        guiChangedAlert.reset();
+
+        if (code == Orv::AlertWindow::cancel)
+            requestSkin (previousSkin, false, true);
+        else if (code == Orv::AlertWindow::ok)
+            notifyHostOfStateChange();
+    }
+    else if (alert == scaleChangedAlert.get())
+    {
+        scaleChangedAlert.reset();
+
+        if (code == Orv::AlertWindow::cancel)
+        {
+            const auto reverted = clampSystemScale (previousSystemScale);
+
+            if (reverted != systemScale.load())
+            {
+                previousSystemScale = systemScale.exchange (reverted);
+                applyScaleTransform();
+            }
+        }
+        else if (code == Orv::AlertWindow::ok)
+        {
+            notifyHostOfStateChange();
+        }
+    }
+    else if (alert == messageAlert.get())
+    {
+        messageAlert.reset();
+    }
+}
+
+//==============================================================================
+void BasePluginEditor::setSystemScale (float scale)
+{
+    const auto clamped = clampSystemScale (scale);
+
+    if (clamped == systemScale.load())
+        return;
+
+    previousSystemScale = systemScale.exchange (clamped);
+
+    if (plugin.getHostEnvironment().isAAX())
+        return;
+
+    applyScaleTransform();
+    scaleChangedAlert.reset();
+    scaleChangedAlert = std::make_unique<Orv::TimeLimitedAlert> (this, "System scale was changed",
+                                                                 juce::String (keepSettingsQuestion) + "Previous scale will be restored in");
+}
+
+void BasePluginEditor::applyScaleTransform()
+{
+    // An AAX host sizes its window from the editor's own size.
+    if (plugin.getHostEnvironment().isAAX())
+        return;
+
+    setTransform (juce::AffineTransform::scale (1.0f / systemScale.load()));
 }
 
 //==============================================================================
@@ -79,14 +372,40 @@ std::unique_ptr<juce::XmlElement> BasePluginEditor::createStateXml (bool forUser
     element->setAttribute (systemScaleAttribute, (double) systemScale.load());
 
     const auto [theme, name] = requestedSkin.get();
-    auto* skin = element->createNewChildElement (skinTag);
-    skin->setAttribute (themeAttribute, theme);
-    skin->setAttribute (nameAttribute, name);
+    auto* skinElement = element->createNewChildElement (skinTag);
+    skinElement->setAttribute (themeAttribute, theme);
+    skinElement->setAttribute (nameAttribute, name);
 
     if (auto parameters = plugin.createFlaggedParametersXml (BasePlugin::editorContentType))
         element->addChildElement (parameters.release());
 
+    {
+        const juce::ScopedLock sl (browsersStateLock);
+
+        if (browsersState != nullptr)
+            element->addChildElement (new juce::XmlElement (*browsersState));
+    }
+
     return element;
+}
+
+std::optional<SkinKey> BasePluginEditor::resolveStateSkin (const juce::XmlElement& element) const
+{
+    const auto* skinElement = findFirstChildIgnoringCase (element, skinTag);
+
+    if (skinElement == nullptr)
+        return std::nullopt;
+
+    const auto name = skinElement->getStringAttribute (nameAttribute);
+    const auto theme = skinElement->hasAttribute (themeAttribute.toString()) ? skinElement->getStringAttribute (themeAttribute)
+                                                                             : getDefaultThemeName();
+
+    // A theme no longer installed falls back to the default theme's skin of that name.
+    for (const auto& key : { SkinKey::make (theme, name), SkinKey::make (getDefaultThemeName(), name) })
+        if (SkinCatalogue::isWellFormed (key) && skins.find (key) >= 0)
+            return key;
+
+    return std::nullopt;
 }
 
 void BasePluginEditor::restoreStateXml (const juce::XmlElement* element)
@@ -94,14 +413,30 @@ void BasePluginEditor::restoreStateXml (const juce::XmlElement* element)
     if (! isStateElement (element))
         return;
 
-    const auto scale = SafeXml::getFiniteAttribute (*element, systemScaleAttribute, 1.0, minSystemScale, maxSystemScale);
-    systemScale.store ((float) scale);
+    const auto scale = (float) SafeXml::getFiniteAttribute (*element, systemScaleAttribute, 1.0, minSystemScale, maxSystemScale);
+    const auto scaleBefore = systemScale.exchange (scale);
 
-    if (const auto* skin = findFirstChildIgnoringCase (*element, skinTag))
-        requestSkin (skin->getStringAttribute (themeAttribute), skin->getStringAttribute (nameAttribute));
+    // The skin list is filled at set-up and only read afterwards, so any thread may look in it.
+    // The request itself is recorded at once, so that a save right after sees it.
+    if (const auto key = resolveStateSkin (*element); key.has_value() && ! key->matches (getCurrentSkinKey()))
+    {
+        const juce::ScopedLock sl (skinLock);
+        requestedSkin.set (key->theme, key->name);
+    }
 
     // Parameters are safe to write from any thread.
     plugin.applyPresetXml (findFirstChildIgnoringCase (*element, presetTag), BasePlugin::editorContentType);
+
+    if (const auto* browsers = findFirstChildIgnoringCase (*element, browsersTag))
+    {
+        auto copy = std::make_unique<juce::XmlElement> (*browsers);
+        const juce::ScopedLock sl (browsersStateLock);
+        std::swap (browsersState, copy);
+    }
+
+    // The value to go back to belongs to the message thread; elsewhere it is left as it was.
+    if (scale != scaleBefore && juce::MessageManager::existsAndIsCurrentThread())
+        previousSystemScale = scaleBefore;
 
     auto copy = std::make_unique<juce::XmlElement> (*element);
 
@@ -134,20 +469,12 @@ void BasePluginEditor::applyPendingState()
 
 void BasePluginEditor::applyRestoredState (const juce::XmlElement& element)
 {
-    juce::ignoreUnused (element);
     applyScaleTransform();
-    // The skin asked for is built at the next first attach of a host window; browsers' view
-    // states arrive with the browsers.
-}
 
-void BasePluginEditor::applyScaleTransform()
-{
-    // An AAX host sizes its window from the editor's own size.
-    if (plugin.getHostEnvironment().isAAX())
-        return;
+    if (const auto key = resolveStateSkin (element))
+        requestSkin (*key, false, false);
 
-    const auto scale = systemScale.load();
-    setTransform (juce::AffineTransform::scale (1.0f / scale));
+    stateRestored();
 }
 
 //==============================================================================
@@ -175,7 +502,4 @@ void BasePluginEditor::frontWindowClosed (juce::Component* closed, juce::Compone
 void BasePluginEditor::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black);
-    g.setColour (juce::Colours::white);
-    g.setFont (18.0f);
-    g.drawText (plugin.getName(), getLocalBounds(), juce::Justification::centred);
 }

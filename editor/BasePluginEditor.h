@@ -1,30 +1,45 @@
 #pragma once
 
+#include "editor/SkinCatalogue.h"
+#include "editor/SkinLoader.h"
 #include "framework/core/AsyncNotification.h"
 #include "framework/core/StringPair.h"
+#include "gui/DefaultLookAndFeel.h"
 #include "gui/FrontWindow.h"
 #include "gui/OwnedPopups.h"
 #include "gui/ParameterController.h"
 #include "gui/ScaledGui.h"
+#include "gui/windows/AlertWindow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_cryptography/juce_cryptography.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BasePlugin;
+class PackageSkin;
+class Panel;
+class Skin;
 
 /**
     The plug-in's editor component: created once by BasePlugin::completeSetup and kept for the
     plug-in's life. Host windows only borrow it, showing it while they are open.
 
-    It carries the editor's part of the plug-in state: the system scale, the requested skin and
-    the parameters of the editor's content type. That part may be saved and restored on any host
-    thread, so its values are kept where other threads can read them safely (an atomic and
-    StringPairs) and restoring stores them at once while whatever touches components is posted
-    to the message thread.
+    Its face is a skin: the skins installed under the shared data folder's "Skins" are listed
+    at set-up, one is chosen, built on the "SkinLoader" thread behind a veil saying so and
+    installed here on the message thread (root panel, GUI scale, reserved widgets). A skin the
+    user picks is kept only when confirmed; a skin that fails leaves the one shown in place and
+    says why.
+
+    It carries the editor's part of the plug-in state: the system scale, the requested skin,
+    the parameters of the editor's content type and the browsers' view state. That part may be
+    saved and restored on any host thread, so the values a save reads are kept where other
+    threads can read them safely (an atomic, StringPairs, a locked copy) and whatever touches
+    components runs on the message thread.
 
     It is the layer its pop-ups are shown in (FrontWindow), carries the GUI scale (ScaledGui,
     1 until a skin sets it) and hears every user edit through the widgets (controllerChanged).
@@ -37,7 +52,8 @@ class BasePluginEditor : public juce::Component,
                          public FrontWindow,
                          public FrontWindow::Callback,
                          public ScaledGui,
-                         public ParameterController::Listener
+                         public ParameterController::Listener,
+                         public Orv::AlertWindow::Caller
 {
 public:
     using HostNotification = std::function<void (const juce::AudioProcessorListener::ChangeDetails&)>;
@@ -46,6 +62,8 @@ public:
     static constexpr int timerIntervalMs = 25;
     static constexpr float minSystemScale = 1.0f;
     static constexpr float maxSystemScale = 4.0f;
+    static constexpr int defaultWidth = 800;
+    static constexpr int defaultHeight = 600;
 
     explicit BasePluginEditor (BasePlugin& plugin);
     ~BasePluginEditor() override;
@@ -62,11 +80,21 @@ public:
     //==============================================================================
     // Skins
 
-    /** Finds the skins folder and the initial skin and starts loading it. */
+    /** Lists the installed skins and asks for the one to show at start; says so when there is
+        none. Called once, by the plug-in's set-up. */
     virtual void initialiseSkins();
 
-    /** Loads the requested skin, in the background or at once on the message thread. */
+    /** Message thread: asks for a skin. Nothing happens when it is the one shown. Once a host window was
+        open, the load starts soon; before that, the first window builds it. prompt asks the
+        user afterwards whether to keep it; restoring says "RESTORING SKIN" while it loads. */
+    void requestSkin (const SkinKey& key, bool prompt, bool restoring);
+
+    /** Message thread: loads the requested skin, in the background or at once. */
     virtual void startSkinLoad (bool inBackground);
+
+    /** The skins found by initialiseSkins. */
+    [[nodiscard]] const SkinCatalogue& getSkins() const noexcept  { return skins; }
+    [[nodiscard]] const SkinKey& getDefaultSkin() const noexcept  { return defaultSkin; }
 
     /** Guards reading both skin keys as one. */
     [[nodiscard]] juce::CriticalSection& getSkinLock() noexcept  { return skinLock; }
@@ -75,12 +103,49 @@ public:
     /** Theme and skin name of the skin asked for. */
     [[nodiscard]] StringPair& getRequestedSkin() noexcept         { return requestedSkin; }
 
+    /** Checks skin packages against this key instead of the built-in one (tests and tools). */
+    void setSkinPublicKey (const juce::RSAKey& key);
+
     /** Message thread: the first attach to a host window loads a skin the state asked for. */
     [[nodiscard]] bool isFirstOpening() const noexcept  { return ! openedOnce; }
     void markOpened() noexcept                          { openedOnce = true; }
 
+    /** True while a skin load runs; the editor's timer then rests. */
+    [[nodiscard]] bool isLoadingSkin() const noexcept;
+
+    /** The root panel of the skin shown; null before the first skin. */
+    [[nodiscard]] Panel* getRootPanel() const noexcept  { return rootPanel.get(); }
+    /** The skin shown; null before the first skin. */
+    [[nodiscard]] Skin* getSkin() const noexcept;
+
+    /** The skin's widgets the editor itself looks for, each null when the skin has none. */
+    struct ReservedWidgets
+    {
+        juce::Component* settings = nullptr;
+        juce::Component* presetName = nullptr;
+        juce::Component* presetPrevious = nullptr;
+        juce::Component* presetNext = nullptr;
+        juce::Component* presetSave = nullptr;
+    };
+
+    [[nodiscard]] const ReservedWidgets& getReservedWidgets() const noexcept  { return reserved; }
+
+    /** The last skin message shown ("Skin error", "Skin loading error"); null when none is open. */
+    [[nodiscard]] Orv::AlertWindow* getMessageAlert() const noexcept        { return messageAlert.get(); }
+    /** The open "GUI was changed" question; null when none is open. */
+    [[nodiscard]] Orv::TimeLimitedAlert* getSkinChangedAlert() const noexcept  { return guiChangedAlert.get(); }
+    /** The open "System scale was changed" question; null when none is open. */
+    [[nodiscard]] Orv::TimeLimitedAlert* getScaleChangedAlert() const noexcept { return scaleChangedAlert.get(); }
+
+    //==============================================================================
+    // Scale
+
     /** The user's scale for the whole editor, 1..4. Any thread. */
     [[nodiscard]] float getSystemScale() const noexcept { return systemScale.load(); }
+
+    /** Message thread: the user's new system scale, clamped to 1..4; a change asks the user
+        whether to keep it (never under AAX, whose hosts size the editor themselves). */
+    void setSystemScale (float scale);
 
     //==============================================================================
     // State
@@ -112,39 +177,104 @@ public:
         pass. Derived editors that show components of their own extend this. */
     void frontWindowClosed (juce::Component* closed, juce::Component* clicked) override;
 
+    /** The answer to one of the editor's skin and scale alerts. */
+    void alertWindowClosed (Orv::AlertWindow* alert, int code) override;
+
     //==============================================================================
     /** After the user changed a parameter through a bound widget. */
     void controllerChanged (ParameterController*) override {}
 
     //==============================================================================
     void paint (juce::Graphics& g) override;
+    void visibilityChanged() override;
 
 protected:
-    /** Every 25 ms while the timer runs. */
-    virtual void timerTick() {}
+    /** Every 25 ms while the timer runs and no skin is loading, and when the editor is shown
+        or hidden. */
+    virtual void timerTick (bool visible)  { juce::ignoreUnused (visible); }
+
+    /** The width in skin pixels at which the GUI scale is 1; also names the default skin. */
+    [[nodiscard]] virtual int getBaseSkinWidth() const  { return 1200; }
+    /** The theme folder of the product's own skins. */
+    [[nodiscard]] virtual juce::String getDefaultThemeName() const  { return "Default"; }
+    /** Children named after GUI themes, each listing in "pluginThemes" the skin theme folders
+        (separated by "|") drawn for it. Invalid: every skin takes the Light colours. */
+    [[nodiscard]] virtual juce::ValueTree getGuiThemeMap() const  { return {}; }
+
+    /** Called at the end of initialiseSkins. */
+    virtual void initialiseBrowsers() {}
+    /** A skin load is about to start. */
+    virtual void skinLoadStarting() {}
+    /** A new skin's widgets are in place and the reserved ones found; bind the product's own. */
+    virtual void skinComponentsBound (Skin& newSkin, const juce::String& skinName, const juce::String& themeName)
+    {
+        juce::ignoreUnused (newSkin, skinName, themeName);
+    }
+    /** A new skin is shown. */
+    virtual void skinApplied() {}
+    /** The end of restoreStateXml, on the message thread. */
+    virtual void stateRestored() {}
+
+    /** Where the About window goes: 950 x 320 at the GUI scale. */
+    [[nodiscard]] juce::Rectangle<int> getAboutWindowBounds() const noexcept  { return aboutWindowBounds; }
 
     /** Message thread: what a restored state changes in the components. */
     virtual void applyRestoredState (const juce::XmlElement& element);
 
-    /** Asks for a skin by theme and name. Until skins exist every key is taken as it stands. */
-    virtual void requestSkin (const juce::String& theme, const juce::String& name);
-
 private:
-    void timerCallback() final { timerTick(); }
+    void timerCallback() final;
     void applyPendingState();
     void applyScaleTransform();
+    void finishSkinLoad (SkinLoader::Result& result);
+    void applySkin (SkinLoader::Result& result);
+    void applyGuiTheme (const juce::String& skinTheme);
+    void findReservedWidgets (Skin& skin);
+    void showMessage (const juce::String& title, const juce::String& text);
+    void showSkinChangedAlert();
+    [[nodiscard]] SkinKey getCurrentSkinKey() const;
+    /** The installed skin a saved state names: its theme, else the default theme; none when
+        the key is malformed or names no installed skin. */
+    [[nodiscard]] std::optional<SkinKey> resolveStateSkin (const juce::XmlElement& element) const;
 
     BasePlugin& plugin;
+    // Makes the embedded fonts JUCE's defaults while an editor exists.
+    juce::SharedResourcePointer<DefaultLookAndFeelScope> fontScope;
+    DefaultLookAndFeel lookAndFeel;
+
     bool openedOnce = false;
+    std::atomic<float> systemScale { 1.0f };
+    float previousSystemScale = 1.0f;
+
+    SkinCatalogue skins;
+    SkinKey defaultSkin, previousSkin;
     juce::CriticalSection skinLock;
     StringPair currentSkin, requestedSkin;
-    std::atomic<float> systemScale { 1.0f };
+    bool promptAfterLoad = false, restoringSkin = false;
+    juce::RSAKey skinPublicKey;
+
+    // The browsers' view state, kept as it came until the browsers exist, so nothing saved is lost.
+    juce::CriticalSection browsersStateLock;
+    std::unique_ptr<juce::XmlElement> browsersState;
 
     juce::CriticalSection pendingStateLock;
     std::unique_ptr<juce::XmlElement> pendingState;
     AsyncNotification pendingStateNotification;
+    AsyncNotification skinLoadNotification;
+    AsyncNotification skinChangedAlertNotification;
 
     OwnedPopups popups;
+
+    // The skin outlives its widgets: rootPanel is declared after it and goes first.
+    std::unique_ptr<PackageSkin> skin;
+    std::unique_ptr<Panel> rootPanel;
+    ReservedWidgets reserved;
+    juce::Rectangle<int> aboutWindowBounds { 0, 0, 950, 320 };
+
+    std::unique_ptr<Orv::AlertWindow> messageAlert;
+    std::unique_ptr<Orv::TimeLimitedAlert> guiChangedAlert, scaleChangedAlert;
+
+    // Last: its thread stops before anything it reads goes.
+    std::unique_ptr<SkinLoader> skinLoader;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BasePluginEditor)
 };

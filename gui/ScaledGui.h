@@ -17,6 +17,8 @@ public:
     [[nodiscard]] float getScale() const noexcept  { return guiScale; }
     /** Components already placed with setScaledBounds keep their place. */
     void setScale (float newScale) noexcept        { guiScale = newScale; }
+    /** Where the scale is kept, for what follows it (a look-and-feel's tooltips). */
+    [[nodiscard]] const float* getScaleAddress() const noexcept  { return &guiScale; }
 
     /** The component itself when it is a ScaledGui, else its first ancestor that is one. */
     [[nodiscard]] static ScaledGui* findScaledGui (juce::Component* component);

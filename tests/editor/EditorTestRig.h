@@ -2,7 +2,9 @@
 
 #include "editor/BasePluginEditor.h"
 #include "framework/core/PluginAudioProcessor.h"
+#include "tests/framework/content/PackageFixtures.h"
 #include "tests/framework/core/AdapterTestProduct.h"
+#include "tools/skin/SkinMaker.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -24,7 +26,11 @@ namespace editor_test
             changes.emplace_back (slot, value);
         }
 
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (details.nonParameterStateChanged)
+                ++stateChanges;
+        }
 
         void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int slot) override
         {
@@ -38,6 +44,7 @@ namespace editor_test
 
         std::vector<std::pair<int, float>> changes;
         std::vector<std::string> gestures;
+        int stateChanges = 0;
     };
 
     /** A synthesised left-button press or drag step at a point of a component, in its own
@@ -75,10 +82,73 @@ namespace editor_test
         }
     }
 
+    /** A skin of the test product: a plain background of the size and colour, a text display
+        bound to "Level", a text button "Settings" and a preset-name display "PresetName". */
+    inline juce::String skinLayout (int width, int height, juce::uint32 colour, const juce::String& guiVersion = "010101")
+    {
+        return "<SkinLayout name=\"T\" product=\"AdapterProduct\"><Images>"
+               "<Background resource=\"bg.png\" w=\"" + juce::String (width) + "\" h=\"" + juce::String (height)
+             + "\" colour=\"" + juce::String::toHexString (colour) + "\"/></Images>"
+               "<Description entry=\"gui.orvgui\"><PluginEditor gui_ver=\"" + guiVersion + "\" application=\"AdapterProduct\">"
+               "<Panel name=\"Root\" background=\"bg.png\"><controls>"
+               "<TextDisplay name=\"LevelText\" x=\"10\" y=\"10\" w=\"100\" h=\"20\" param=\"Level\"/>"
+               "<TextButton name=\"Settings\" x=\"120\" y=\"10\" w=\"60\" h=\"20\"/>"
+               "<PresetNameDisplay name=\"PresetName\" x=\"10\" y=\"40\" w=\"150\" h=\"20\"/>"
+               "</controls></Panel></PluginEditor></Description></SkinLayout>";
+    }
+
+    /** Writes a skin package signed with the tests' key (or another private key). */
+    inline void writeSkin (const juce::File& file, const juce::String& layoutText,
+                           const juce::RSAKey& privateKey = package_fixtures::signingKeys().privateKey)
+    {
+        const auto layout = juce::parseXML (layoutText);
+        juce::String error;
+        const auto entries = SkinMaker::buildEntries (*layout, {}, error);
+        jassert (entries.has_value());
+
+        const auto bytes = package_fixtures::package (*entries, privateKey);
+        file.getParentDirectory().createDirectory();
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+    }
+
+    /** The skins the rig installs: the default Default/1200 (400 x 250), Default/1500
+        (500 x 300), one signed with a foreign key and one of an older description version. */
+    struct RigSkin
+    {
+        const char* theme;
+        const char* name;
+        int width, height;
+        juce::uint32 colour;
+    };
+
+    inline constexpr RigSkin smallSkin { "Default", "1200", 400, 250, 0xff204060 };
+    inline constexpr RigSkin largeSkin { "Default", "1500", 500, 300, 0xff602040 };
+
+    inline void installSkins (const juce::File& skinsFolder)
+    {
+        for (const auto& skin : { smallSkin, largeSkin })
+            writeSkin (skinsFolder.getChildFile (skin.theme).getChildFile (juce::String (skin.name) + ".orvskin"),
+                       skinLayout (skin.width, skin.height, skin.colour));
+
+        writeSkin (skinsFolder.getChildFile ("Foreign/1200.orvskin"), skinLayout (300, 200, 0xff000000),
+                   package_fixtures::otherKeys().privateKey);
+        writeSkin (skinsFolder.getChildFile ("Old/1200.orvskin"), skinLayout (300, 200, 0xff000000, "1.1.1"));
+    }
+
+    /** The test product with the rig's skins installed, checked against the tests' key. */
+    inline std::unique_ptr<PluginAudioProcessor> createProcessorWithSkins (const TestSupport::TemporaryFolder& scratch,
+                                                                           adapter_test::Options options = {})
+    {
+        installSkins (scratch.sharedDataFolder ("AdapterProduct").getChildFile ("Skins"));
+        auto processor = adapter_test::createProcessor (scratch, std::move (options));
+        processor->getPlugin().getEditor()->setSkinPublicKey (package_fixtures::signingKeys().publicKey);
+        return processor;
+    }
+
     struct EditorRig
     {
         explicit EditorRig (int width = 800, int height = 600)
-            : processor (adapter_test::createProcessor (scratch))
+            : processor (createProcessorWithSkins (scratch))
         {
             processor->addListener (&host);
             editor().setSize (width, height);
@@ -86,8 +156,11 @@ namespace editor_test
 
         ~EditorRig()
         {
-            if (editor().isOnDesktop())
-                editor().removeFromDesktop();
+            if (processor == nullptr)
+                return;
+
+            if (auto* shown = processor->getPlugin().getEditor(); shown != nullptr && shown->isOnDesktop())
+                shown->removeFromDesktop();
 
             processor->removeListener (&host);
         }

@@ -43,6 +43,12 @@ public:
         return result;
     }
 
+    /** The shared-data (AppData) folder a product of the given name gets under roots(). */
+    juce::File sharedDataFolder (const juce::String& productName) const
+    {
+        return root.getChildFile ("share").getChildFile (PluginFolders::makerName).getChildFile (productName);
+    }
+
     /** The user-data folder a product of the given name gets under roots(). */
     juce::File userDataFolder (const juce::String& productName) const
     {
