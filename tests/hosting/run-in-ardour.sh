@@ -19,9 +19,15 @@ cp "$here/ardour/vornaxel_test_click.lua" "$XDG_CONFIG_HOME/ardour7/scripts/"
 
 status=0
 for bpm in 120 90; do
-    mkdir -p "$work/$bpm"
-    timeout 120 ardour7-lua "$here/ardour/tempo-echoes.lua" "$work/$bpm" "$uri" "$bpm" >"$work/$bpm.log" 2>&1
-    # Ardour 7.3 may abort while tearing its session down after the verdict; the verdict counts.
+    # Ardour 7.3 itself now and then aborts with a corrupted heap, before or after the verdict
+    # (under valgrind the same run is clean, the plug-in included); a run without a verdict is
+    # tried again, a verdict counts as given.
+    for attempt in 1 2 3; do
+        rm -rf "$work/$bpm" && mkdir -p "$work/$bpm"
+        timeout 120 ardour7-lua "$here/ardour/tempo-echoes.lua" "$work/$bpm" "$uri" "$bpm" >"$work/$bpm.log" 2>&1
+        grep -q "^RESULT:" "$work/$bpm.log" && break
+        echo "Ardour ended without a verdict at $bpm bpm (attempt $attempt)"
+    done
     if grep -q "^RESULT: PASS" "$work/$bpm.log"; then
         grep "^tempo" "$work/$bpm.log"
     else
