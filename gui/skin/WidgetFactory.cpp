@@ -3,7 +3,13 @@
 #include "gui/skin/Include.h"
 #include "gui/skin/Panel.h"
 #include "gui/skin/StandardWidgets.h"
+#include "gui/widgets/EnumDisplay.h"
+#include "gui/widgets/ImgKeyboard.h"
+#include "gui/widgets/ImgMixer.h"
+#include "gui/widgets/ImgPictureDisplay.h"
+#include "gui/widgets/NumericDisplay.h"
 #include "gui/widgets/PlaceholderWidget.h"
+#include "gui/widgets/RoomVisualizer.h"
 #include "gui/widgets/TextDisplay.h"
 
 namespace WidgetFactory
@@ -27,20 +33,20 @@ namespace
     // Widgets that are not built yet stand in as placeholders showing their image or outline.
     const std::pair<const char*, Builder> builders[] = {
         { "Panel",             make<Panel> },
-        { "EnumDisplay",       make<PlaceholderWidget> },
+        { "EnumDisplay",       make<EnumDisplay> },
         { "ImgAnim",           make<PlaceholderWidget> },
         { "ImgButton",         make<PlaceholderWidget> },
-        { "ImgKeyboard",       make<PlaceholderWidget> },
+        { "ImgKeyboard",       make<ImgKeyboard> },
         { "ImgKnob",           make<PlaceholderWidget> },
-        { "ImgMixer",          make<PlaceholderWidget> },
-        { "ImgPictureDisplay", make<PlaceholderWidget> },
+        { "ImgMixer",          make<ImgMixer> },
+        { "ImgPictureDisplay", make<ImgPictureDisplay> },
         { "ImgSwitch",         make<PlaceholderWidget> },
         { "ImgSlider",         make<PlaceholderWidget> },
-        { "NumericDisplay",    make<PlaceholderWidget> },
+        { "NumericDisplay",    make<NumericDisplay> },
         { "PresetNameDisplay", make<PlaceholderWidget> },
         { "TextDisplay",       make<TextDisplay> },
         { "Include",           make<Include> },
-        { "RoomVisualizer",    make<PlaceholderWidget> },
+        { "RoomVisualizer",    make<RoomVisualizer> },
         { "CheckBox",          standard<StandardWidgets::createCheckBox> },
         { "ColourEditor",      standard<StandardWidgets::createColourEditor> },
         { "ComboBox",          standard<StandardWidgets::createComboBox> },
