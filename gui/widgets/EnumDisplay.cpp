@@ -119,6 +119,8 @@ EnumDisplay::EnumDisplay (const juce::ValueTree& description, Skin& skin)
 
 EnumDisplay::~EnumDisplay()
 {
+    // Closed while the whole display is alive, so the layer's report finds it intact.
+    closePicker();
     frontSlider.reset();
     deleteIcon();
     deleteContainer();

@@ -150,7 +150,9 @@ void LinearScaleContainer::layoutDecoration()
     const auto dx = std::min ({ 0.0f, t.getX(), v.getX(), l.getX() });
     const auto dy = std::min ({ 0.0f, t.getY(), v.getY(), l.getY() });
     t.translate (-dx, -dy);
-    v.translate (-dx, -dy);
+
+    if (numValues > 0)
+        v.translate (-dx, -dy);
     l.setX (l.getX() - dx);
     l.setY (std::max (l.getY(), 0.0f));
 
