@@ -56,25 +56,10 @@ EnumDisplay::EnumDisplay (const juce::ValueTree& description, Skin& skin)
     if (description.hasProperty ("justification"))
         justification = parseJustification (attribute ("justification").toString());
 
-    const auto fontElement = description.getChildWithName ("font");
+    if (const auto fontElement = description.getChildWithName ("font"); fontElement.isValid())
+        font = TextDisplay::readFont (fontElement, skin);
 
-    if (fontElement.isValid())
-    {
-        auto skinFont = skin.getTypeface (fontElement.getProperty ("name", "Tahoma").toString())
-                            .withHeight ((float) (double) fontElement.getProperty ("height", 13.0));
-
-        if (fontElement.hasProperty ("kerning"))
-            skinFont.setExtraKerningFactor ((float) (double) fontElement.getProperty ("kerning"));
-
-        font = skinFont;
-    }
-
-    const std::pair<const char*, int> colours[] = { { "txtCol", displayTextColourId },
-                                                    { "bkgCol", displayBackgroundColourId },
-                                                    { "shdCol", displayShadowColourId } };
-    for (const auto& [name, id] : colours)
-        if (description.hasProperty (name))
-            setColour (id, parseColour (attribute (name).toString()));
+    TextDisplay::readColours (*this, description);
 
     if (! getStrip().hasImage() && enumParameter != nullptr)
     {

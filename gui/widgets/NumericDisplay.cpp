@@ -6,6 +6,7 @@
 #include "gui/GuiDrawing.h"
 #include "gui/skin/AttributeParsers.h"
 #include "gui/skin/Skin.h"
+#include "gui/widgets/TextDisplay.h"
 
 #include <cmath>
 
@@ -58,28 +59,10 @@ NumericDisplay::NumericDisplay (const juce::ValueTree& description, Skin& skin)
     setTopLeftPosition ((int) attribute ("x"), (int) attribute ("y"));
 
     const auto fontElement = description.getChildWithName ("font");
+    setFont (fontElement.isValid() ? TextDisplay::readFont (fontElement, skin)
+                                   : juce::Font (juce::Font::getDefaultMonospacedFontName(), 13.0f, juce::Font::plain));
 
-    if (fontElement.isValid())
-    {
-        auto skinFont = skin.getTypeface (fontElement.getProperty ("name", "Tahoma").toString())
-                            .withHeight ((float) (double) fontElement.getProperty ("height", 13.0));
-
-        if (fontElement.hasProperty ("kerning"))
-            skinFont.setExtraKerningFactor ((float) (double) fontElement.getProperty ("kerning"));
-
-        setFont (skinFont);
-    }
-    else
-    {
-        setFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), 13.0f, juce::Font::plain));
-    }
-
-    const std::pair<const char*, int> colours[] = { { "txtCol", displayTextColourId },
-                                                    { "bkgCol", displayBackgroundColourId },
-                                                    { "shdCol", displayShadowColourId } };
-    for (const auto& [name, id] : colours)
-        if (description.hasProperty (name))
-            setColour (id, parseColour (attribute (name).toString()));
+    TextDisplay::readColours (*this, description);
 
     continuous = (bool) attribute ("continous");
 
