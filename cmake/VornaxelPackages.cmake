@@ -112,8 +112,10 @@ if(TARGET Vornaxel)
     add_dependencies(Vornaxel vornaxel_factory_packages)
 endif()
 
-if(TARGET vornaxel_tests)
-    add_dependencies(vornaxel_tests vornaxel_factory_packages)
-    target_compile_definitions(vornaxel_tests PRIVATE
-        VORNAXEL_FACTORY_PACKAGE_DIR="${VORNAXEL_FACTORY_PACKAGE_DIR}")
-endif()
+foreach(target vornaxel_tests vornaxel_bench)
+    if(TARGET ${target})
+        add_dependencies(${target} vornaxel_factory_packages)
+        target_compile_definitions(${target} PRIVATE
+            VORNAXEL_FACTORY_PACKAGE_DIR="${VORNAXEL_FACTORY_PACKAGE_DIR}")
+    endif()
+endforeach()

@@ -1,6 +1,7 @@
 #include "editor/BasePluginEditor.h"
 
 #include "framework/core/BasePlugin.h"
+#include "framework/core/SafeXml.h"
 
 namespace
 {
@@ -93,8 +94,7 @@ void BasePluginEditor::restoreStateXml (const juce::XmlElement* element)
     if (! isStateElement (element))
         return;
 
-    const auto scale = juce::jlimit ((double) minSystemScale, (double) maxSystemScale,
-                                     element->getDoubleAttribute (systemScaleAttribute, 1.0));
+    const auto scale = SafeXml::getFiniteAttribute (*element, systemScaleAttribute, 1.0, minSystemScale, maxSystemScale);
     systemScale.store ((float) scale);
 
     if (const auto* skin = findFirstChildIgnoringCase (*element, skinTag))

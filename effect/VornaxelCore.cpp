@@ -214,10 +214,7 @@ void VornaxelCore::prepare (bool rateChanged, bool blockSizeChanged)
         decimator.prepare (rateConstants.sampleRate);
         meterDecaySteps = 0;
 
-        for (auto& stage : feedbackUp)
-            stage.reset();
-        for (auto& stage : feedbackDown)
-            stage.reset();
+        feedbackLowPass.reset();
 
         feedbackFilter.prepare();
     }
@@ -814,22 +811,17 @@ void VornaxelCore::runFeedbackFilter (int n) noexcept
 {
     feedbackFilter.setCutoff (feedbackFilterFrequency);
 
-    // The one-pole is clocked twice per sample between a half-band pair.
-    for (int side = 0; side < 2; ++side)
-    {
-        auto* w = side == 0 ? work0.data() : work1.data();
-        auto& up = feedbackUp[(std::size_t) side];
-        auto& down = feedbackDown[(std::size_t) side];
+    // The one-pole is clocked twice per sample between a half-band pair, both sides at once, on
+    // a copy of the states that stays in registers. The first echo's output is finite.
+    auto* w0 = work0.data();
+    auto* w1 = work1.data();
+    auto lowPass = feedbackLowPass;
+    const auto gain = feedbackFilter.getGain();
 
-        for (int k = 0; k < n; ++k)
-        {
-            float early, late;
-            up.upsample (w[k], early, late);
-            early = (float) feedbackFilter.processSample (side, early);
-            late = (float) feedbackFilter.processSample (side, late);
-            w[k] = down.downsample (early, late);
-        }
-    }
+    for (int k = 0; k < n; ++k)
+        lowPass.process (w0[k], w1[k], gain);
+
+    feedbackLowPass = lowPass;
 }
 
 void VornaxelCore::markLoudFeedback (int n) noexcept

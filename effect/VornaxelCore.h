@@ -9,6 +9,7 @@
 #include "effect/dsp/ParameterSmoother.h"
 #include "effect/dsp/PitchShifter.h"
 #include "effect/dsp/PreDelayCore.h"
+#include "effect/dsp/StereoLanes.h"
 
 #include <array>
 #include <atomic>
@@ -176,7 +177,7 @@ private:
     double feedbackFilterFrequency = 0.0;
 
     OnePoleFilter feedbackFilter;
-    std::array<HalfBandStage, 2> feedbackUp, feedbackDown;
+    StereoLanes::DoubleRateLowPass feedbackLowPass;
 
     std::array<double, 2> meterLast {}, meterPeak {};
     int meterDecaySteps = 0;

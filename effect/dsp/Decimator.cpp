@@ -1,9 +1,14 @@
 #include "effect/dsp/Decimator.h"
 
+#include "effect/dsp/SimdLanes.h"
 #include "effect/dsp/StepResidualTable.h"
 
 #include <algorithm>
 #include <cmath>
+
+#if VORNAXEL_DECIMATOR_WIDE
+ #include <immintrin.h>
+#endif
 
 namespace
 {
@@ -26,9 +31,18 @@ namespace
     static_assert (stepResidualTable.size() > (size_t) Decimator::residualEnd + 1,
                    "the residual is read one entry past its last position");
 
+    /** The windowed sinc, 16384 points per sample, stored phase by phase: entry i of the sinc
+        (tap i / 16384 at phase i % 16384) goes to 32 * phase + tap. */
+    /** std::trunc without the library call the baseline instruction set needs for it. Values
+        too large for a whole-number conversion are whole already (or not numbers). */
+    inline double truncate (double x) noexcept
+    {
+        return std::abs (x) < 4.0e15 ? (double) (long long) x : x;
+    }
+
     std::vector<double> buildSincTable()
     {
-        std::vector<double> k ((size_t) Decimator::kernelSize);
+        std::vector<double> k ((size_t) Decimator::kernelSize, 0.0);
         const double n = (double) (Decimator::kernelSize - 1);
 
         for (int i = 0; i < Decimator::kernelSize - 1; ++i)
@@ -39,10 +53,10 @@ namespace
             const double w = 2.0 * pi * i / n;
             const double window = 0.35875 - 0.48829 * std::cos (w) + 0.14128 * std::cos (2.0 * w)
                                 - 0.01168 * std::cos (3.0 * w);
-            k[(size_t) i] = sinc * window;
+            const auto tap = i / Decimator::kernelPhases, phase = i % Decimator::kernelPhases;
+            k[(size_t) (phase * Decimator::kernelTaps + tap)] = sinc * window;
         }
 
-        k.back() = 0.0;
         return k;
     }
 }
@@ -55,9 +69,9 @@ const std::vector<double>& Decimator::getKernel()
 
 double Decimator::residualAt (double position) noexcept
 {
-    const auto i = (size_t) position;
+    const auto i = (int) position;
     const double t = position - (double) i;
-    return stepResidualTable[i] + t * (stepResidualTable[i + 1] - stepResidualTable[i]);
+    return stepResidualTable[(size_t) i] + t * (stepResidualTable[(size_t) i + 1] - stepResidualTable[(size_t) i]);
 }
 
 Decimator::Decimator()
@@ -65,6 +79,9 @@ Decimator::Decimator()
 {
     smoother.setTargets (1.0f, 0.0f, 1.0f, 0.0f);
     prepare (SampleRateConstants::referenceRate);
+
+    // Asks the processor here, off the audio thread.
+    (void) SimdLanes::wideLanesAvailable();
 }
 
 void Decimator::prepare (double sampleRate)
@@ -84,7 +101,8 @@ void Decimator::clearRings() noexcept
     inputRing.fill ({});
     dryLeft.fill (0.0);
     dryRight.fill (0.0);
-    steps.fill ({});
+    stepsLeft.fill (0.0);
+    stepsRight.fill (0.0);
     residualPositions.fill (0.0);
 }
 
@@ -114,7 +132,7 @@ double Decimator::nextDither() noexcept
     return (double) ((float) (std::int32_t) previous * ditherScale);
 }
 
-double Decimator::quantise (double value, double dither) const noexcept
+inline double Decimator::quantise (double value, double dither) const noexcept
 {
     const double levels = quantisationLevels;
 
@@ -126,38 +144,118 @@ double Decimator::quantise (double value, double dither) const noexcept
         return value > 0.0 ? 1.0 : (value < 0.0 ? -1.0 : 0.0);
 
     if (levels == 1.0)
-        return std::clamp (std::trunc (value + 0.25 * dither + 0.5), 0.0, 1.0);
+        return std::clamp (truncate (value + 0.25 * dither + 0.5), 0.0, 1.0);
 
     const double scale = levels * 0.5;
-    return std::clamp (std::trunc ((value + dither * 0.5 / levels) * scale + 0.5) / scale, -1.0, 1.0);
+    return std::clamp (truncate ((value + dither * 0.5 / levels) * scale + 0.5) / scale, -1.0, 1.0);
 }
 
 void Decimator::holdNewValue (double fraction, double dither) noexcept
 {
     const int phase = std::min ((int) (fraction * kernelPhases), kernelPhases - 1);
-    const double* taps = kernel + phase;
+    const double* taps = kernel + phase * kernelTaps;
     const Frame* frames = inputRing.data() + inputPosition;
 
-    double left = 0.0, right = 0.0;
+    // Four partial sums per side, so the additions do not wait on one another.
+    constexpr int partials = 4;
+    double left[partials] {}, right[partials] {};
 
-    for (int j = 0; j < kernelTaps; ++j)
+    for (int j = 0; j < kernelTaps; j += partials)
     {
-        const double k = taps[j * kernelPhases];
-        left += k * frames[j].left;
-        right += k * frames[j].right;
+        for (int q = 0; q < partials; ++q)
+        {
+            left[q] += taps[j + q] * frames[j + q].left;
+            right[q] += taps[j + q] * frames[j + q].right;
+        }
     }
 
     const double gain = smoother[gainLane];
-    const double quantisedLeft = quantise (gain * left, dither);
-    const double quantisedRight = quantise (gain * right, dither);
+    const double quantisedLeft = quantise (gain * ((left[0] + left[1]) + (left[2] + left[3])), dither);
+    const double quantisedRight = quantise (gain * ((right[0] + right[1]) + (right[2] + right[3])), dither);
 
-    steps[(size_t) stepPosition] = { quantisedLeft - heldLeft, quantisedRight - heldRight };
+    stepsLeft[(size_t) stepPosition] = quantisedLeft - heldLeft;
+    stepsRight[(size_t) stepPosition] = quantisedRight - heldRight;
     residualPositions[(size_t) stepPosition] = fraction * kernelStep;
     stepPosition = (stepPosition + 1) % historyLength;
 
     heldLeft = quantisedLeft;
     heldRight = quantisedRight;
 }
+
+std::pair<double, double> Decimator::sumResiduals() noexcept
+{
+    // Partial sums over the entries in vector lanes; the positions all move on by one step.
+    using Double2 = SimdLanes::Double2;
+    constexpr int partials = 4;
+    Double2 left[partials] {}, right[partials] {};
+    const double* table = stepResidualTable.data();
+
+    for (int e = 0; e < historyLength; e += 2 * partials)
+    {
+        for (int q = 0; q < partials; ++q)
+        {
+            const auto k = (size_t) (e + 2 * q);
+            const Double2 position { residualPositions[k], residualPositions[k + 1] };
+            // Positions lie in 0..residualEnd: a signed conversion needs no range test.
+            const auto i0 = (int) position[0], i1 = (int) position[1];
+            const Double2 t { position[0] - (double) i0, position[1] - (double) i1 };
+            const Double2 low { table[i0], table[i1] }, high { table[i0 + 1], table[i1 + 1] };
+            const auto residual = low + t * (high - low);
+
+            left[q] += residual * Double2 { stepsLeft[k], stepsLeft[k + 1] };
+            right[q] += residual * Double2 { stepsRight[k], stepsRight[k + 1] };
+
+            const auto next = position + kernelStep;
+            residualPositions[k] = std::min (next[0], residualEnd);
+            residualPositions[k + 1] = std::min (next[1], residualEnd);
+        }
+    }
+
+    const auto l = (left[0] + left[1]) + (left[2] + left[3]);
+    const auto r = (right[0] + right[1]) + (right[2] + right[3]);
+    return { l[0] + l[1], r[0] + r[1] };
+}
+
+#if VORNAXEL_DECIMATOR_WIDE
+// The same sums as above in four lanes of doubles, the residual table read by gathers. The
+// partial sums and their reduction keep the same order, so the result is the same.
+VORNAXEL_WIDE_TARGET std::pair<double, double> Decimator::sumResidualsWide() noexcept
+{
+    __m256d left[2] = { _mm256_setzero_pd(), _mm256_setzero_pd() };
+    __m256d right[2] = { _mm256_setzero_pd(), _mm256_setzero_pd() };
+    const auto all = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
+    const auto step = _mm256_set1_pd (kernelStep);
+    const auto end = _mm256_set1_pd (residualEnd);
+    const double* table = stepResidualTable.data();
+
+    for (int e = 0; e < historyLength; e += 8)
+    {
+        for (int a = 0; a < 2; ++a)
+        {
+            const auto k = (size_t) (e + 4 * a);
+            const auto position = _mm256_loadu_pd (residualPositions.data() + k);
+            const auto index = _mm256_cvttpd_epi32 (position);
+            const auto t = _mm256_sub_pd (position, _mm256_cvtepi32_pd (index));
+            const auto low = _mm256_mask_i32gather_pd (_mm256_setzero_pd(), table, index, all, 8);
+            const auto high = _mm256_mask_i32gather_pd (_mm256_setzero_pd(), table + 1, index, all, 8);
+            const auto residual = _mm256_add_pd (low, _mm256_mul_pd (t, _mm256_sub_pd (high, low)));
+
+            left[a] = _mm256_add_pd (left[a], _mm256_mul_pd (residual, _mm256_loadu_pd (stepsLeft.data() + k)));
+            right[a] = _mm256_add_pd (right[a], _mm256_mul_pd (residual, _mm256_loadu_pd (stepsRight.data() + k)));
+            _mm256_storeu_pd (residualPositions.data() + k, _mm256_min_pd (_mm256_add_pd (position, step), end));
+        }
+    }
+
+    double l[8], r[8];
+    _mm256_storeu_pd (l, left[0]);
+    _mm256_storeu_pd (l + 4, left[1]);
+    _mm256_storeu_pd (r, right[0]);
+    _mm256_storeu_pd (r + 4, right[1]);
+
+    return { ((l[0] + l[2]) + (l[4] + l[6])) + ((l[1] + l[3]) + (l[5] + l[7])),
+             ((r[0] + r[2]) + (r[4] + r[6])) + ((r[1] + r[3]) + (r[5] + r[7])) };
+}
+#endif
 
 void Decimator::updateActivity (float left, float right) noexcept
 {
@@ -189,12 +287,20 @@ void Decimator::updateActivity (float left, float right) noexcept
 
 void Decimator::process (float* left, float* right, int n) noexcept
 {
+   #if VORNAXEL_DECIMATOR_WIDE
+    const bool wide = SimdLanes::wideLanesAvailable();
+   #endif
+
+    // The gain and mix rest on their targets once settled; a step would change nothing.
+    const bool smoothing = ! smoother.isSettled();
+
     for (int i = 0; i < n; ++i)
     {
         const float inLeft = left[i], inRight = right[i];
 
         updateActivity (inLeft, inRight);
-        smoother.advance();
+        if (smoothing)
+            smoother.advance();
 
         const auto p = (size_t) inputPosition;
         inputRing[p] = inputRing[p + historyLength] = { (double) inLeft, (double) inRight };
@@ -224,15 +330,12 @@ void Decimator::process (float* left, float* right, int n) noexcept
                 holdNewValue (fraction, dither);
             }
 
-            double wetLeft = heldLeft, wetRight = heldRight;
-
-            for (size_t e = 0; e < (size_t) historyLength; ++e)
-            {
-                const double residual = residualAt (residualPositions[e]);
-                wetLeft += residual * steps[e].left;
-                wetRight += residual * steps[e].right;
-                residualPositions[e] = std::min (residualPositions[e] + kernelStep, residualEnd);
-            }
+           #if VORNAXEL_DECIMATOR_WIDE
+            const auto [residualLeft, residualRight] = wide ? sumResidualsWide() : sumResiduals();
+           #else
+            const auto [residualLeft, residualRight] = sumResiduals();
+           #endif
+            const double wetLeft = heldLeft + residualLeft, wetRight = heldRight + residualRight;
 
             const double mix = smoother[mixLane];
             const double dryL = dryLeft[p + dryTap], dryR = dryRight[p + dryTap];

@@ -4,7 +4,14 @@
 #include "framework/core/SampleRateConstants.h"
 
 #include <array>
+
+#if defined (__x86_64__)
+ #define VORNAXEL_DECIMATOR_WIDE 1
+#else
+ #define VORNAXEL_DECIMATOR_WIDE 0
+#endif
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 /** The lo-fi stage: samples a stereo signal at a lower rate, quantises the held values with a
@@ -64,8 +71,9 @@ public:
     [[nodiscard]] double getSampleRate() const noexcept         { return constants.sampleRate; }
     [[nodiscard]] bool isActive() const noexcept                { return activeLeft || activeRight; }
 
-    /** The interpolation kernel, built on first use and shared by every instance; tap j at
-        fraction f is entry kernelPhases * j + int (kernelPhases * f). */
+    /** The interpolation kernel, built on first use and shared by every instance. It is kept
+        phase by phase, so that the taps of one hold lie together: tap j at fraction f is entry
+        kernelTaps * int (kernelPhases * f) + j. */
     [[nodiscard]] static const std::vector<double>& getKernel();
 
     /** The band-limited step residual at a position in 1/128 sample (0..residualEnd), linearly
@@ -79,6 +87,12 @@ private:
     };
 
     void holdNewValue (double fraction, double dither) noexcept;
+    /** The residuals of the recorded steps at their positions, left and right; moves every
+        position on by the kernel step. */
+    [[nodiscard]] std::pair<double, double> sumResiduals() noexcept;
+   #if VORNAXEL_DECIMATOR_WIDE
+    [[nodiscard]] std::pair<double, double> sumResidualsWide() noexcept;
+   #endif
     [[nodiscard]] double quantise (double value, double dither) const noexcept;
     [[nodiscard]] double nextDither() noexcept;
     void updateActivity (float left, float right) noexcept;
@@ -102,7 +116,9 @@ private:
     double holdPhase = 0.0;
 
     double heldLeft = 0.0, heldRight = 0.0;
-    std::array<Frame, historyLength> steps {};
+    // The steps of each side and where each has got to in the residual, side by side so the
+    // sum over them runs in vector lanes.
+    std::array<double, historyLength> stepsLeft {}, stepsRight {};
     std::array<double, historyLength> residualPositions {};
     int stepPosition = 0;
 

@@ -22,10 +22,8 @@ namespace
     // from the write position at either end of the ring.
     constexpr double shortestRead = 1.0;
 
-    constexpr float a = HalfBandStage::coefficientA;
-    constexpr float b = HalfBandStage::coefficientB;
-    constexpr Float4 upCoefficients { a, b, a, b };
-    constexpr Float4 downCoefficients { b, a, b, a };
+    using StereoLanes::downCoefficients;
+    using StereoLanes::upCoefficients;
 
     /** Identity within +-0.75, above it 0.75 + 0.25 tanh (4 (x - 0.75)), mirrored below. */
     inline float softClip (float x) noexcept
@@ -57,15 +55,6 @@ namespace
 
     inline Double2 widen (Float4 x) noexcept        { return Double2 { x[0], x[1] }; }
     inline Float4 narrow (Double2 x) noexcept       { return Float4 { (float) x[0], (float) x[1], 0.0f, 0.0f }; }
-}
-
-void DelayCore::HalfBandLanes::resetSide (int side) noexcept
-{
-    for (int lane = 2 * side; lane < 2 * side + 2; ++lane)
-    {
-        previousInput[lane] = 0.0f;
-        previousOutput[lane] = 0.0f;
-    }
 }
 
 void DelayCore::FilterLanes::setCoefficients (const StateVariableFilter::Coefficients& highPassLeft, const StateVariableFilter::Coefficients& highPassRight,
@@ -147,14 +136,12 @@ DelayCore::DelayCore (const SampleRateConstants& c)
       highPassR (c, StateVariableFilter::highPass),
       lowPassR (c, StateVariableFilter::lowPass)
 {
-    for (auto* up : { &clipperUp, &outputUp })
+    for (auto* up : { &loop.clipperUp, &output.up })
         up->outer.coefficient = up->inner.coefficient = upCoefficients;
 
-    for (auto* down : { &clipperDown, &outputDown })
+    for (auto* down : { &loop.clipperDown, &output.down })
         down->outer.coefficient = down->inner.coefficient = downCoefficients;
 
-    feedbackUp.coefficient = upCoefficients;
-    feedbackDown.coefficient = downCoefficients;
 
     DelayCore::prepare (44100.0, 1024, 2.0);
 }
@@ -196,27 +183,25 @@ void DelayCore::prepare (double rate, int blockSize, double maximumSeconds)
 
 void DelayCore::resetLoop() noexcept
 {
-    loopState = {};
+    loop.loopL = loop.loopR = 0.0f;
 
-    for (auto* up : { &clipperUp, &outputUp })
+    for (auto* up : { &loop.clipperUp, &output.up })
     {
         up->outer.reset();
         up->inner.reset();
     }
 
-    for (auto* down : { &clipperDown, &outputDown })
+    for (auto* down : { &loop.clipperDown, &output.down })
     {
         down->inner.reset();
         down->outer.reset();
     }
 
-    feedbackUp.reset();
-    feedbackDown.reset();
-    analogState = {};
-    dcState = {};
-    feedbackState = {};
-    outputFilters.band = outputFilters.low = Float4 {};
-    toneX1 = toneX2 = toneY1 = toneY2 = Float4 {};
+    loop.feedbackFilter.reset();
+    loop.analogState = {};
+    loop.dcState = {};
+    output.filters.band = output.filters.low = Float4 {};
+    output.toneX1 = output.toneX2 = output.toneY1 = output.toneY2 = Float4 {};
 }
 
 void DelayCore::setFeedback (int side, float value) noexcept
@@ -278,14 +263,16 @@ float DelayCore::readInterpolated (const float* buffer, double length) const noe
     return buffer[i] + (buffer[i + 1] - buffer[i]) * fraction;
 }
 
-void DelayCore::runLoop (float readL, float readR) noexcept
+// Inlined into the sample loop, so that the states stay in registers between samples.
+[[gnu::always_inline]] inline void DelayCore::runLoop (LoopStates& loop, const LoopSettings& settings, float readL, float readR) noexcept
 {
+    auto& [clipperUp, clipperDown, feedbackLowPass, analogState, dcState, loopStateL, loopStateR] = loop;
     Float4 y { readL, readR, 0.0f, 0.0f };
 
-    if (analogFeedbackOn)
-        y = (narrow (analogState.process (SimdLanes::finiteOrZero (widen (y)), analogLowPass.getGain())) + y) * 0.5f;
+    if (settings.analogFeedbackOn)
+        y = (narrow (analogState.process (SimdLanes::finiteOrZero (widen (y)), settings.analogGain)) + y) * 0.5f;
 
-    y -= narrow (dcState.process (SimdLanes::finiteOrZero (widen (y)), dcBlocker.getGain()));
+    y -= narrow (dcState.process (SimdLanes::finiteOrZero (widen (y)), settings.dcGain));
 
     // Two extreme neighbours in the ring can overflow the read or the DC blocker's difference;
     // such a sample is taken as silence before it reaches a recursive stage.
@@ -300,30 +287,23 @@ void DelayCore::runLoop (float readL, float readR) noexcept
     {
         for (int side = 0; side < 2; ++side)
         {
-            auto& loop = side == 0 ? loopL : loopR;
+            auto& value = side == 0 ? loopL : loopR;
 
-            if (! std::isfinite (loop))
+            if (! std::isfinite (value))
             {
-                for (auto* stage : { &clipperUp.outer, &clipperUp.inner, &clipperDown.inner, &clipperDown.outer })
-                    stage->resetSide (side);
+                for (auto* half : { &clipperUp.outer, &clipperUp.inner, &clipperDown.inner, &clipperDown.outer })
+                    half->resetSide (side);
 
-                loop = 0.0f;
+                value = 0.0f;
             }
         }
     }
 
-    if (feedbackFilterOn)
-    {
-        const auto o = feedbackUp.process (Float4 { loopL, loopL, loopR, loopR });
-        const auto gain = feedbackFilter.getGain();
-        const auto early = feedbackState.process (Double2 { o[0], o[2] }, gain);
-        const auto late = feedbackState.process (Double2 { o[1], o[3] }, gain);
-        const auto z = feedbackDown.process (Float4 { (float) early[0], (float) late[0], (float) early[1], (float) late[1] });
-        loopL = (z[1] + z[0]) * 0.5f;
-        loopR = (z[3] + z[2]) * 0.5f;
-    }
+    if (settings.feedbackFilterOn)
+        feedbackLowPass.process (loopL, loopR, settings.feedbackGain);
 
-    loopState = { loopL, loopR };
+    loopStateL = loopL;
+    loopStateR = loopR;
 }
 
 void DelayCore::renderOutput (const ChunkValues& values, int count, float* outL, float* outR) noexcept
@@ -331,6 +311,7 @@ void DelayCore::renderOutput (const ChunkValues& values, int count, float* outL,
     // Up-sample the whole chunk, then run the filters over its sub-samples, the low-pass lanes
     // one step behind the high-pass ones; the first and last steps move only the lanes that have
     // an input.
+    auto [outputUp, outputDown, outputFilters, toneX1, toneX2, toneY1, toneY2] = output;
     Float4 up[2 * chunkSize];
 
     for (int k = 0; k < count; ++k)
@@ -385,6 +366,8 @@ void DelayCore::renderOutput (const ChunkValues& values, int count, float* outL,
         outL[k] = (2.0f - panL) * 0.5f * yL + (2.0f - panR) * 0.5f * yR;
         outR[k] = panL * 0.5f * yL + panR * 0.5f * yR;
     }
+
+    output = { outputUp, outputDown, outputFilters, toneX1, toneX2, toneY1, toneY2 };
 }
 
 void DelayCore::process (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
@@ -401,15 +384,24 @@ void DelayCore::process (const float* inL, const float* inR, float* outL, float*
     highPassR.setFrequency (highPassHz[1]);
     lowPassR.setFrequency (lowPassHz[1]);
 
-    outputFilters.setCoefficients (highPassL.getCoefficients(), highPassR.getCoefficients(),
-                                   lowPassL.getCoefficients(), lowPassR.getCoefficients());
+    output.filters.setCoefficients (highPassL.getCoefficients(), highPassR.getCoefficients(),
+                                    lowPassL.getCoefficients(), lowPassR.getCoefficients());
     silentRun = 0;
 
+    const LoopSettings settings { analogFeedbackOn, feedbackFilterOn,
+                                  analogLowPass.getGain(), dcBlocker.getGain(), feedbackFilter.getGain() };
+    auto* left = bufferL.data();
+    auto* right = bufferR.data();
+    auto states = loop;
     ChunkValues values;
 
     for (int start = 0; start < n; start += chunkSize)
     {
         const auto count = std::min (chunkSize, n - start);
+
+        // Settled smoothers and lengths are the same at every step: the loop then skips them.
+        const bool smoothing = ! (loopSmoother.isSettled() && colourSmoother.isSettled());
+        const bool gliding = ! lengthsSettled();
 
         // The loop, sample by sample: what it leaves feeds the output filters, which do not
         // feed back and so run over the chunk afterwards.
@@ -418,9 +410,14 @@ void DelayCore::process (const float* inL, const float* inR, float* outL, float*
             const auto xL = sanitise (inL[start + k]);
             const auto xR = sanitise (inR[start + k]);
 
-            loopSmoother.advance();
-            colourSmoother.advance();
-            advanceLengths();
+            if (smoothing)
+            {
+                loopSmoother.advance();
+                colourSmoother.advance();
+            }
+
+            if (gliding)
+                advanceLengths();
 
             const auto gainL = loopSmoother[0];
             const auto gainR = loopSmoother[1];
@@ -428,29 +425,29 @@ void DelayCore::process (const float* inL, const float* inR, float* outL, float*
 
             if (pingPong)
             {
-                writeL = xL + gainR * loopState[1];
-                writeR = xR + loopState[0];
+                writeL = xL + gainR * states.loopR;
+                writeR = xR + states.loopL;
             }
             else
             {
-                writeL = xL + gainL * loopState[0];
-                writeR = xR + gainR * loopState[1];
+                writeL = xL + gainL * states.loopL;
+                writeR = xR + gainR * states.loopR;
             }
 
-            bufferL[(std::size_t) writeIndex] = writeL;
-            bufferR[(std::size_t) writeIndex] = writeR;
+            left[writeIndex] = writeL;
+            right[writeIndex] = writeR;
 
             if (writeIndex >= maximumLength)
             {
-                bufferL[(std::size_t) (writeIndex - maximumLength)] = writeL;
-                bufferR[(std::size_t) (writeIndex - maximumLength)] = writeR;
+                left[writeIndex - maximumLength] = writeL;
+                right[writeIndex - maximumLength] = writeR;
             }
 
-            runLoop (readInterpolated (bufferL.data(), lengthStage2[0]), readInterpolated (bufferR.data(), lengthStage2[1]));
+            runLoop (states, settings, readInterpolated (left, lengthStage2[0]), readInterpolated (right, lengthStage2[1]));
             advanceWriteIndex();
 
-            values.loopL[k] = loopState[0];
-            values.loopR[k] = loopState[1];
+            values.loopL[k] = states.loopL;
+            values.loopR[k] = states.loopR;
             values.colourL[k] = colourSmoother[0];
             values.colourR[k] = colourSmoother[1];
             values.panL[k] = loopSmoother[2];
@@ -459,6 +456,8 @@ void DelayCore::process (const float* inL, const float* inR, float* outL, float*
 
         renderOutput (values, count, outL + start, outR + start);
     }
+
+    loop = states;
 }
 
 void DelayCore::writeSilence (int n) noexcept

@@ -6,6 +6,7 @@
 #include "effect/dsp/SecondOrderFilter.h"
 #include "effect/dsp/SimdLanes.h"
 #include "effect/dsp/StateVariableFilter.h"
+#include "effect/dsp/StereoLanes.h"
 
 #include <array>
 #include <vector>
@@ -64,25 +65,8 @@ private:
     using Float4 = SimdLanes::Float4;
     using Double2 = SimdLanes::Double2;
 
-    /** Half-band stages of both sides in one vector. An up-sampler's lanes are (A left, B left,
-        A right, B right); a down-sampler's are (B, A, B, A), so that each side's pair of
-        sub-samples enters in order, the earlier one through B. */
-    struct HalfBandLanes
-    {
-        Float4 coefficient;
-        Float4 previousInput {}, previousOutput {};
-
-        Float4 process (Float4 x) noexcept
-        {
-            const auto y = coefficient * (x - previousOutput) + previousInput;
-            previousInput = x;
-            previousOutput = y;
-            return y;
-        }
-
-        void reset() noexcept                   { previousInput = previousOutput = Float4 {}; }
-        void resetSide (int side) noexcept;
-    };
+    using HalfBandLanes = StereoLanes::HalfBandLanes;
+    using OnePoleLanes = StereoLanes::OnePoleLanes;
 
     struct QuadUp
     {
@@ -95,20 +79,6 @@ private:
     {
         HalfBandLanes inner, outer;
         void process (Float4 first, Float4 second, float& left, float& right) noexcept;
-    };
-
-    /** The one-pole low-pass step of both sides, in double precision. */
-    struct OnePoleLanes
-    {
-        Double2 state {};
-
-        Double2 process (Double2 x, double gain) noexcept
-        {
-            const auto v = (x - state) * gain;
-            const auto y = v + state;
-            state = y + v;
-            return y;
-        }
     };
 
     /** The high-pass and the low-pass state-variable filters of both sides in one vector: lanes
@@ -142,6 +112,33 @@ private:
         float panL[chunkSize], panR[chunkSize];
     };
 
+    /** Everything the feedback loop carries from one sample to the next. The loop works on a
+        copy of it held in registers, and stores it back once per call. */
+    struct LoopStates
+    {
+        QuadUp clipperUp;
+        QuadDown clipperDown;
+        StereoLanes::DoubleRateLowPass feedbackFilter;
+        OnePoleLanes analogState, dcState;
+        float loopL = 0.0f, loopR = 0.0f;
+    };
+
+    /** What the loop reads of the settings, fixed for one call. */
+    struct LoopSettings
+    {
+        bool analogFeedbackOn, feedbackFilterOn;
+        double analogGain, dcGain, feedbackGain;
+    };
+
+    /** The states of the output side, likewise copied for a chunk. */
+    struct OutputStates
+    {
+        QuadUp up;
+        QuadDown down;
+        FilterLanes filters;
+        Float4 toneX1 {}, toneX2 {}, toneY1 {}, toneY2 {};
+    };
+
     void setSmootherTargets() noexcept;
     void advanceLengths() noexcept;
     [[nodiscard]] bool lengthsSettled() const noexcept;
@@ -149,7 +146,7 @@ private:
     void advanceWriteIndex() noexcept;
     void resetLoop() noexcept;
     [[nodiscard]] float readInterpolated (const float* buffer, double length) const noexcept;
-    void runLoop (float readL, float readR) noexcept;
+    static void runLoop (LoopStates& loop, const LoopSettings& settings, float readL, float readR) noexcept;
     void renderOutput (const ChunkValues& values, int count, float* outL, float* outR) noexcept;
 
     std::array<float, 2> feedback {};
@@ -170,18 +167,10 @@ private:
     SecondOrderFilter tone;
     StateVariableFilter highPassL, lowPassL, highPassR, lowPassR;
 
-    QuadUp clipperUp;
-    QuadDown clipperDown;
-    HalfBandLanes feedbackUp, feedbackDown;
-    QuadUp outputUp;
-    QuadDown outputDown;
-    OnePoleLanes analogState, dcState, feedbackState;
-    FilterLanes outputFilters;
-    Float4 toneX1 {}, toneX2 {}, toneY1 {}, toneY2 {};
+    LoopStates loop;
+    OutputStates output;
 
     int silentRun = 0;      // samples of silence written since the last audio
-
-    std::array<float, 2> loopState {};
     std::array<float, 2> colour {};
     std::array<float, 2> pan { 0.0f, 2.0f };
 

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "effect/dsp/SimdLanes.h"
+
 #if defined (__SSE2__) || defined (_M_X64)
- #include <emmintrin.h>
+ #include <immintrin.h>
  #define VORNAXEL_DRIVE_SSE 1
 #else
  #define VORNAXEL_DRIVE_SSE 0
@@ -42,6 +44,49 @@ namespace
     }
 
    #if VORNAXEL_DRIVE_SSE
+    /** exp (x) - 1 for |x| <= 40 in eight lanes, step for step the four-lane version below. */
+    VORNAXEL_WIDE_TARGET inline __m256 expMinusOne8 (__m256 x) noexcept
+    {
+        const auto fx = _mm256_add_ps (_mm256_mul_ps (x, _mm256_set1_ps (1.44269504088896341f)), _mm256_set1_ps (0.5f));
+        auto nf = _mm256_cvtepi32_ps (_mm256_cvttps_epi32 (fx));
+        nf = _mm256_sub_ps (nf, _mm256_and_ps (_mm256_cmp_ps (nf, fx, _CMP_GT_OQ), _mm256_set1_ps (1.0f)));
+        const auto n = _mm256_cvttps_epi32 (nf);
+
+        x = _mm256_sub_ps (x, _mm256_mul_ps (nf, _mm256_set1_ps (0.693359375f)));
+        x = _mm256_sub_ps (x, _mm256_mul_ps (nf, _mm256_set1_ps (-2.12194440e-4f)));
+
+        auto p = _mm256_set1_ps (1.9875691500e-4f);
+        p = _mm256_add_ps (_mm256_mul_ps (p, x), _mm256_set1_ps (1.3981999507e-3f));
+        p = _mm256_add_ps (_mm256_mul_ps (p, x), _mm256_set1_ps (8.3334519073e-3f));
+        p = _mm256_add_ps (_mm256_mul_ps (p, x), _mm256_set1_ps (4.1665795894e-2f));
+        p = _mm256_add_ps (_mm256_mul_ps (p, x), _mm256_set1_ps (1.6666665459e-1f));
+        p = _mm256_add_ps (_mm256_mul_ps (p, x), _mm256_set1_ps (5.0000001201e-1f));
+        const auto reducedMinusOne = _mm256_add_ps (_mm256_mul_ps (_mm256_mul_ps (p, x), x), x);
+
+        const auto one = _mm256_set1_ps (1.0f);
+        const auto scale = _mm256_castsi256_ps (_mm256_slli_epi32 (_mm256_add_epi32 (n, _mm256_set1_epi32 (127)), 23));
+        return _mm256_add_ps (_mm256_mul_ps (scale, reducedMinusOne), _mm256_sub_ps (scale, one));
+    }
+
+    /** The tangents of count sub-samples, count a multiple of 8. */
+    VORNAXEL_WIDE_TARGET void saturateWide (float* s, int count) noexcept
+    {
+        const auto lowest = _mm256_set1_ps (-largestExpArgument);
+        const auto highest = _mm256_set1_ps (largestExpArgument);
+        const auto two = _mm256_set1_ps (2.0f);
+
+        for (int i = 0; i < count; i += 8)
+        {
+            auto x = _mm256_mul_ps (_mm256_loadu_ps (s + i), two);
+            x = _mm256_min_ps (_mm256_max_ps (x, lowest), highest);
+            const auto m = expMinusOne8 (x);
+            const auto d = _mm256_add_ps (m, two);
+            auto r = _mm256_rcp_ps (d);
+            r = _mm256_mul_ps (r, _mm256_sub_ps (two, _mm256_mul_ps (d, r)));
+            _mm256_storeu_ps (s + i, _mm256_mul_ps (m, r));
+        }
+    }
+
     // exp (x) - 1 for |x| <= 40: range reduction by ln 2 and a degree-6 polynomial, about 1 ulp.
     // Kept as exp - 1 so that small arguments lose nothing to cancellation.
     inline __m128 expMinusOne4 (__m128 x) noexcept
@@ -74,6 +119,8 @@ InputDrive::InputDrive()
       highStage { PolyphaseOversampler (8, 16), PolyphaseOversampler (8, 16) },
       ultraStage { PolyphaseOversampler (16, 32), PolyphaseOversampler (16, 32) }
 {
+    // Asks the processor here, off the audio thread.
+    (void) SimdLanes::wideLanesAvailable();
 }
 
 float InputDrive::saturate (float x) noexcept
@@ -89,6 +136,12 @@ float InputDrive::saturate (float x) noexcept
 void InputDrive::saturateSubSamples (float* s, int count) noexcept
 {
    #if VORNAXEL_DRIVE_SSE
+    if (count % 8 == 0 && SimdLanes::wideLanesAvailable())
+    {
+        saturateWide (s, count);
+        return;
+    }
+
     const auto lowest = _mm_set1_ps (-largestExpArgument);
     const auto highest = _mm_set1_ps (largestExpArgument);
     const auto two = _mm_set1_ps (2.0f);
@@ -152,12 +205,12 @@ void InputDrive::process (int quality, int channel, float* samples, int n) noexc
         const auto count = std::min (chunkSamples, n - start);
         auto* x = samples + start;
 
+        float input[chunkSamples];
         for (int k = 0; k < count; ++k)
-            stage->interpolate (sanitiseInput (x[k]), sub + k * factor);
+            input[k] = sanitiseInput (x[k]);
 
+        stage->interpolate (input, count, sub);
         saturateSubSamples (sub, count * factor);
-
-        for (int k = 0; k < count; ++k)
-            x[k] = stage->decimate (sub + k * factor);
+        stage->decimate (sub, count, x);
     }
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 struct PolyphaseOversampler::Tables
@@ -16,6 +17,10 @@ struct PolyphaseOversampler::Tables
     std::vector<float> interpolation;   // [c][k] = h[k + L (T - 1 - c)]
     std::vector<float> decimation;      // [c][k] = h[(L - 1 - k) + L (T - 1 - c)]
 };
+
+// The wide kernels are always inlined into functions compiled for wide registers; no wide
+// vector crosses a call, so the warning about their calling convention does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace
 {
@@ -65,21 +70,34 @@ namespace
     }
 
     using SimdLanes::Float4;
-    using SimdLanes::load;
-    using SimdLanes::store;
+    using SimdLanes::Float8;
+    using SimdLanes::loadLanes;
+    using SimdLanes::storeLanes;
 
-    // Four phases per vector, and enough independent partial sums over the taps to keep the
-    // adder busy rather than waiting on each previous addition. The interpolator reads its
-    // newest input back as a scalar, so that store forwards to the load.
-    template <std::size_t L>
-    constexpr std::size_t partialSums = L >= 16 ? 1 : 16 / L;
+    // The sums are split into 32 partial sums whatever the width of the lanes, and reduced in
+    // a fixed order: enough independent additions to keep the adder busy, and the same result
+    // from narrow and wide lanes.
+    constexpr int sumLanes = 32;
+
+    template <typename Vector>
+    constexpr std::size_t width = sizeof (Vector) / sizeof (float);
 
     template <std::size_t L>
-    inline void interpolateKernel (const float* window, const float* table, int T, float* out) noexcept
+    constexpr std::size_t partialSums = (std::size_t) sumLanes / L;
+
+    /** Whether the shape runs in the vector kernels below. */
+    constexpr bool fitsKernels (int L, int T) noexcept
     {
-        constexpr std::size_t groups = L / 4;
-        constexpr std::size_t partials = partialSums<L>;
-        Float4 acc[partials][groups] = {};
+        return (L == 4 || L == 8 || L == 16) && T % (sumLanes / L) == 0;
+    }
+
+    template <typename Vector, std::size_t L>
+    [[gnu::always_inline]] inline void interpolateKernel (const float* window, const float* table, int T, float* out) noexcept
+    {
+        constexpr auto lanes = width<Vector>;
+        constexpr auto groups = L / lanes;
+        constexpr auto partials = partialSums<L>;
+        Vector acc[partials][groups] = {};
 
         for (int c = 0; c < T; c += (int) partials)
         {
@@ -89,7 +107,7 @@ namespace
                 const auto* row = table + ((std::size_t) c + j) * L;
 
                 for (std::size_t g = 0; g < groups; ++g)
-                    acc[j][g] += x * load (row + 4 * g);
+                    acc[j][g] += x * loadLanes<Vector> (row + lanes * g);
             }
         }
 
@@ -98,42 +116,176 @@ namespace
             auto sum = acc[0][g];
             for (std::size_t j = 1; j < partials; ++j)
                 sum += acc[j][g];
-            store (out + 4 * g, sum);
+            storeLanes (out + lanes * g, sum);
         }
     }
 
-    template <std::size_t L>
-    inline float decimateKernel (const float* window, const float* table, int T) noexcept
+    /** Lanes of the window at an offset in its first 32 entries. The newest slot, just
+        written, is read from where it came from: a wide read of a fresh narrow write would wait
+        for the write to reach the cache. */
+    template <typename Vector, std::size_t L>
+    [[gnu::always_inline]] inline Vector firstStripe (const float* newest, const float* window, std::size_t offset) noexcept
     {
-        constexpr std::size_t groups = L / 4;
-        constexpr std::size_t partials = partialSums<L>;
-        Float4 acc[partials][groups] = {};
+        constexpr auto lanes = width<Vector>;
 
-        for (int c = 0; c < T; c += (int) partials)
+        if (offset + lanes <= L)
+            return loadLanes<Vector> (newest + offset);
+
+        if (offset >= L)
+            return loadLanes<Vector> (window + offset);
+
+        if constexpr (lanes == 8)
         {
-            for (std::size_t j = 0; j < partials; ++j)
-            {
-                const auto offset = ((std::size_t) c + j) * L;
-
-                for (std::size_t g = 0; g < groups; ++g)
-                    acc[j][g] += load (window + offset + 4 * g) * load (table + offset + 4 * g);
-            }
+            // Eight lanes over a slot of four: the newest slot, then the next.
+            const auto a = loadLanes<Float4> (newest + offset), b = loadLanes<Float4> (window + offset + 4);
+            return Vector { a[0], a[1], a[2], a[3], b[0], b[1], b[2], b[3] };
         }
 
+        return loadLanes<Vector> (window + offset);
+    }
+
+    /** The dot product of window and table over L x T floats, L x T a multiple of 32; the
+        window's first L entries are read from newest. */
+    template <typename Vector, std::size_t L>
+    [[gnu::always_inline]] inline float decimateKernel (const float* newest, const float* window, const float* table, int T) noexcept
+    {
+        constexpr auto lanes = width<Vector>;
+        constexpr auto accumulators = (std::size_t) sumLanes / lanes;
+        const auto count = (int) L * T;
+        Vector acc[accumulators];
+
+        for (std::size_t a = 0; a < accumulators; ++a)
+            acc[a] = firstStripe<Vector, L> (newest, window, lanes * a) * loadLanes<Vector> (table + lanes * a);
+
+        for (int i = sumLanes; i < count; i += sumLanes)
+            for (std::size_t a = 0; a < accumulators; ++a)
+                acc[a] += loadLanes<Vector> (window + i + lanes * a) * loadLanes<Vector> (table + i + lanes * a);
+
+        alignas (32) float partial[sumLanes];
+        for (std::size_t a = 0; a < accumulators; ++a)
+            storeLanes (partial + lanes * a, acc[a]);
+
         Float4 total = {};
-        for (std::size_t j = 0; j < partials; ++j)
-            for (std::size_t g = 0; g < groups; ++g)
-                total += acc[j][g];
+        for (int q = 0; q < sumLanes; q += 4)
+            total += loadLanes<Float4> (partial + q);
 
         return (total[0] + total[1]) + (total[2] + total[3]);
     }
 
-    template <std::size_t L>
-    inline void storeSlot (float* slot, const float* subSamples) noexcept
+    // Below eight phases the wide lanes would straddle two taps: those shapes keep four.
+    template <typename Vector, std::size_t L>
+    using InterpolationLanes = std::conditional_t<(L >= width<Vector>), Vector, Float4>;
+}
+
+template <typename Vector>
+[[gnu::always_inline]] inline void PolyphaseOversampler::interpolateBlock (const float* x, int count, float* out) noexcept
+{
+    const auto* table = tables->interpolation.data();
+
+    for (int n = 0; n < count; ++n, out += factor)
     {
-        for (std::size_t g = 0; g < L / 4; ++g)
-            store (slot + 4 * g, load (subSamples + 4 * g));
+        const auto p = interpolatorPosition;
+        interpolatorRing[(std::size_t) p] = x[n];
+        interpolatorRing[(std::size_t) (p + taps)] = x[n];
+
+        // Entry p holds the newest input, p + 1 .. p + T - 1 the older ones from the oldest on.
+        const auto* window = interpolatorRing.data() + p;
+
+        switch (fitsKernels (factor, taps) ? factor : 0)
+        {
+            case 4:  interpolateKernel<InterpolationLanes<Vector, 4>, 4> (window, table, taps, out); break;
+            case 8:  interpolateKernel<InterpolationLanes<Vector, 8>, 8> (window, table, taps, out); break;
+            case 16: interpolateKernel<InterpolationLanes<Vector, 16>, 16> (window, table, taps, out); break;
+            default:
+                for (int k = 0; k < factor; ++k)
+                {
+                    float acc = 0.0f;
+                    for (int c = 0; c < taps; ++c)
+                        acc += window[c] * table[c * factor + k];
+                    out[k] = acc;
+                }
+                break;
+        }
+
+        if (++interpolatorPosition == taps)
+            interpolatorPosition = 0;
     }
+}
+
+template <typename Vector>
+[[gnu::always_inline]] inline void PolyphaseOversampler::decimateBlock (const float* subSamples, int count, float* y) noexcept
+{
+    const auto* table = tables->decimation.data();
+    const auto slotSize = (std::size_t) factor;
+
+    for (int n = 0; n < count; ++n, subSamples += factor)
+    {
+        const auto q = (std::size_t) decimatorPosition;
+        auto* slot = decimatorRing.data() + q * slotSize;
+        auto* copy = slot + (std::size_t) taps * slotSize;
+        float sum = 0.0f;
+
+        if (fitsKernels (factor, taps))
+        {
+            for (int k = 0; k < factor; k += 4)
+            {
+                const auto u = loadLanes<Float4> (subSamples + k);
+                storeLanes (slot + k, u);
+                storeLanes (copy + k, u);
+            }
+
+            switch (factor)
+            {
+                case 4:  sum = decimateKernel<Vector, 4> (subSamples, slot, table, taps); break;
+                case 8:  sum = decimateKernel<Vector, 8> (subSamples, slot, table, taps); break;
+                default: sum = decimateKernel<Vector, 16> (subSamples, slot, table, taps); break;
+            }
+        }
+        else
+        {
+            std::copy (subSamples, subSamples + factor, slot);
+            std::copy (subSamples, subSamples + factor, copy);
+
+            for (int k = 0; k < factor; ++k)
+            {
+                float acc = 0.0f;
+                for (int c = 0; c < taps; ++c)
+                    acc += slot[c * factor + k] * table[c * factor + k];
+                sum += acc;
+            }
+        }
+
+        if (++decimatorPosition == taps)
+            decimatorPosition = 0;
+
+        y[n] = sum * (1.0f / (float) factor);
+    }
+}
+
+VORNAXEL_WIDE_TARGET void PolyphaseOversampler::interpolateWide (const float* x, int count, float* out) noexcept
+{
+    interpolateBlock<Float8> (x, count, out);
+}
+
+VORNAXEL_WIDE_TARGET void PolyphaseOversampler::decimateWide (const float* subSamples, int count, float* y) noexcept
+{
+    decimateBlock<Float8> (subSamples, count, y);
+}
+
+void PolyphaseOversampler::interpolate (const float* x, int count, float* subSamples) noexcept
+{
+    if (SimdLanes::wideLanesAvailable())
+        interpolateWide (x, count, subSamples);
+    else
+        interpolateBlock<Float4> (x, count, subSamples);
+}
+
+void PolyphaseOversampler::decimate (const float* subSamples, int count, float* y) noexcept
+{
+    if (SimdLanes::wideLanesAvailable())
+        decimateWide (subSamples, count, y);
+    else
+        decimateBlock<Float4> (subSamples, count, y);
 }
 
 PolyphaseOversampler::PolyphaseOversampler (int l, int t)
@@ -164,64 +316,12 @@ void PolyphaseOversampler::reset() noexcept
 
 void PolyphaseOversampler::interpolate (float x, float* out) noexcept
 {
-    const auto p = interpolatorPosition;
-    interpolatorRing[(std::size_t) p] = x;
-    interpolatorRing[(std::size_t) (p + taps)] = x;
-
-    // Entry p holds the newest input, p + 1 .. p + T - 1 the older ones from the oldest on.
-    const auto* window = interpolatorRing.data() + p;
-    const auto* table = tables->interpolation.data();
-
-    switch (taps % 4 == 0 ? factor : 0)
-    {
-        case 4:  interpolateKernel<4> (window, table, taps, out); break;
-        case 8:  interpolateKernel<8> (window, table, taps, out); break;
-        case 16: interpolateKernel<16> (window, table, taps, out); break;
-        default:
-            for (int k = 0; k < factor; ++k)
-            {
-                float acc = 0.0f;
-                for (int c = 0; c < taps; ++c)
-                    acc += window[c] * table[c * factor + k];
-                out[k] = acc;
-            }
-            break;
-    }
-
-    if (++interpolatorPosition == taps)
-        interpolatorPosition = 0;
+    interpolateBlock<Float4> (&x, 1, out);
 }
 
 float PolyphaseOversampler::decimate (const float* subSamples) noexcept
 {
-    const auto q = decimatorPosition;
-    auto* slot = decimatorRing.data() + q * factor;
-    auto* copy = decimatorRing.data() + (q + taps) * factor;
-    const auto* window = slot;
-    const auto* table = tables->decimation.data();
-    float sum = 0.0f;
-
-    switch (taps % 4 == 0 ? factor : 0)
-    {
-        case 4:  storeSlot<4> (slot, subSamples); storeSlot<4> (copy, subSamples); sum = decimateKernel<4> (window, table, taps); break;
-        case 8:  storeSlot<8> (slot, subSamples); storeSlot<8> (copy, subSamples); sum = decimateKernel<8> (window, table, taps); break;
-        case 16: storeSlot<16> (slot, subSamples); storeSlot<16> (copy, subSamples); sum = decimateKernel<16> (window, table, taps); break;
-        default:
-            std::copy (subSamples, subSamples + factor, slot);
-            std::copy (subSamples, subSamples + factor, copy);
-
-            for (int k = 0; k < factor; ++k)
-            {
-                float acc = 0.0f;
-                for (int c = 0; c < taps; ++c)
-                    acc += window[c * factor + k] * table[c * factor + k];
-                sum += acc;
-            }
-            break;
-    }
-
-    if (++decimatorPosition == taps)
-        decimatorPosition = 0;
-
-    return sum * (1.0f / (float) factor);
+    float y;
+    decimateBlock<Float4> (subSamples, 1, &y);
+    return y;
 }

@@ -35,10 +35,22 @@ public:
     /** factor sub-samples in, one base-rate sample out. */
     [[nodiscard]] float decimate (const float* subSamples) noexcept;
 
+    /** count base-rate samples in, count x factor sub-samples out; the same as count single
+        calls, in wider vector lanes where the processor has them. */
+    void interpolate (const float* x, int count, float* subSamples) noexcept;
+
+    /** count x factor sub-samples in, count base-rate samples out. */
+    void decimate (const float* subSamples, int count, float* y) noexcept;
+
     /** Clears both rings. */
     void reset() noexcept;
 
 private:
+    template <typename Vector> void interpolateBlock (const float* x, int count, float* subSamples) noexcept;
+    template <typename Vector> void decimateBlock (const float* subSamples, int count, float* y) noexcept;
+    void interpolateWide (const float* x, int count, float* subSamples) noexcept;
+    void decimateWide (const float* subSamples, int count, float* y) noexcept;
+
     int factor;
     int taps;
     std::shared_ptr<const Tables> tables;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstring>
 
 #if ! (defined (__GNUC__) || defined (__clang__))
@@ -44,4 +45,54 @@ namespace SimdLanes
         const auto ok = (x - x) == 0.0f;
         return ok[0] && ok[1] && ok[2] && ok[3];
     }
+
+    /** Eight lanes, for code compiled for processors with 256-bit registers (a function marked
+        wideTarget and called only when wideLanesAvailable). Elsewhere the compiler splits
+        them into two halves. */
+    using Float8 = float __attribute__ ((vector_size (32)));
+
+   #if defined (__x86_64__) || defined (__i386__)
+    #define VORNAXEL_WIDE_TARGET __attribute__ ((target ("avx2")))
+   #else
+    #define VORNAXEL_WIDE_TARGET
+   #endif
+
+    /** Cleared, the narrow code runs even where the wide could: lets a test compare the two. */
+    inline std::atomic<bool>& wideLanesAllowed() noexcept
+    {
+        static std::atomic<bool> allowed { true };
+        return allowed;
+    }
+
+    /** Whether this processor and its system run the wide code. Multiplications and additions
+        round the same in either width, and no fused multiply-add is used, so the wide code gives
+        the same results as the narrow. */
+    inline bool wideLanesAvailable() noexcept
+    {
+       #if defined (__x86_64__) || defined (__i386__)
+        static const bool available = __builtin_cpu_supports ("avx2");
+        return available && wideLanesAllowed().load (std::memory_order_relaxed);
+       #else
+        return false;
+       #endif
+    }
+
+    // Always inlined into their callers, so no wide vector crosses a call: the warning about
+    // the calling convention of wide vectors does not apply.
+   #pragma GCC diagnostic push
+   #pragma GCC diagnostic ignored "-Wpsabi"
+    template <typename Vector>
+    [[gnu::always_inline]] inline Vector loadLanes (const float* p) noexcept
+    {
+        Vector v;
+        std::memcpy (&v, p, sizeof (v));
+        return v;
+    }
+
+    template <typename Vector>
+    [[gnu::always_inline]] inline void storeLanes (float* p, Vector v) noexcept
+    {
+        std::memcpy (p, &v, sizeof (v));
+    }
+   #pragma GCC diagnostic pop
 }

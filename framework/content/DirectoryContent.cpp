@@ -1,6 +1,7 @@
 #include "framework/content/DirectoryContent.h"
 
 #include "framework/content/FileNames.h"
+#include "framework/core/RegularFile.h"
 #include "framework/core/SafeXml.h"
 
 DirectoryContent::DirectoryContent (BasePlugin* ownerToUse, const juce::String& nameToUse, const juce::File& folderToUse,
@@ -212,7 +213,7 @@ bool DirectoryContent::addItemFromFile (const juce::File& source, const juce::St
 
     const auto destination = FileNames::resolveChild (folder, itemName, extension);
 
-    if (destination == juce::File() || ! source.existsAsFile() || destination.exists()
+    if (destination == juce::File() || ! RegularFile::isRegular (source) || destination.exists()
         || findItem (itemName) != nullptr || source == destination)
         return false;
 
@@ -228,12 +229,12 @@ bool DirectoryContent::addItemFromFile (const juce::File& source, const juce::St
 
 juce::String DirectoryContent::readItemText (const juce::String& itemName)
 {
-    const auto file = getItemFile (itemName);
+    juce::MemoryBlock bytes;
 
-    if (! file.existsAsFile() || file.getSize() > SafeXml::defaultMaxBytes)
+    if (! RegularFile::read (getItemFile (itemName), bytes, SafeXml::defaultMaxBytes))
         return {};
 
-    return file.loadFileAsString();
+    return SafeXml::decodeText (bytes.getData(), bytes.getSize());
 }
 
 juce::File DirectoryContent::exportItem (const juce::String& itemName, const juce::File& destination)
@@ -252,7 +253,7 @@ juce::File DirectoryContent::exportItem (const juce::String& itemName, const juc
     if (target == itemFile)
         return target;
 
-    if (! itemFile.existsAsFile())
+    if (! RegularFile::isRegular (itemFile))
         return {};
 
     target.deleteFile();

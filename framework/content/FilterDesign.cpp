@@ -102,6 +102,126 @@ bool FilterDesign::addGroup (const juce::String& groupName, const juce::StringAr
     return insertGroup ({ groupName, tags, all ? 1 : 0 });
 }
 
+bool FilterDesign::operator== (const FilterDesign& other) const
+{
+    if (groups.size() != other.groups.size())
+        return false;
+
+    for (int i = 0; i < groups.size(); ++i)
+    {
+        const auto& a = groups.getReference (i);
+        const auto& b = other.groups.getReference (i);
+
+        // StringArray's own comparison is exact (case-sensitive) and order-sensitive.
+        if (a.name != b.name || a.all != b.all || a.tags != b.tags)
+            return false;
+    }
+
+    return true;
+}
+
+juce::StringArray FilterDesign::getGroupNames() const
+{
+    juce::StringArray names;
+
+    for (const auto& group : groups)
+        names.add (group.name);
+
+    return names;
+}
+
+void FilterDesign::removeEmptyGroups()
+{
+    for (int i = groups.size(); --i >= 0;)
+        if (groups.getReference (i).tags.isEmpty())
+            groups.remove (i);
+}
+
+void FilterDesign::retainTags (const juce::StringArray& tags, bool removeEmpty)
+{
+    for (auto& group : groups)
+        if (! group.tags.isEmpty())
+            group.tags = commonStrings (group.tags, tags);
+
+    if (removeEmpty)
+        removeEmptyGroups();
+}
+
+void FilterDesign::removeGroupsNamed (const juce::StringArray& names)
+{
+    for (int i = groups.size(); --i >= 0;)
+        if (names.contains (groups.getReference (i).name))
+            groups.remove (i);
+}
+
+void FilterDesign::removeTags (const juce::StringArray& tags)
+{
+    if (tags.isEmpty())
+        return;
+
+    for (auto& group : groups)
+        if (! group.tags.isEmpty())
+            group.tags = subtractTags (group.tags, tags);
+}
+
+void FilterDesign::keepOnlyTagsOf (const FilterDesign& other)
+{
+    retainTags (allTagsOf (other), true);
+}
+
+FilterDesign FilterDesign::restrictedTo (const FilterDesign& other) const
+{
+    auto copy = *this;
+    copy.keepOnlyTagsOf (other);
+    return copy;
+}
+
+TagGroup* FilterDesign::findGroupContainingTag (const juce::String& tag)
+{
+    for (auto& group : groups)
+        if (group.tags.contains (tag))
+            return &group;
+
+    return nullptr;
+}
+
+const TagGroup* FilterDesign::findGroupContainingTag (const juce::String& tag) const
+{
+    return const_cast<FilterDesign&> (*this).findGroupContainingTag (tag);
+}
+
+bool FilterDesign::moveTagToGroup (const juce::String& tag, TagGroup& target)
+{
+    auto* holder = findGroupContainingTag (tag);
+
+    if (holder == nullptr)
+        return false;
+
+    holder->tags.removeString (tag, true);
+    target.tags.addIfNotAlreadyThere (tag);
+    return true;
+}
+
+bool FilterDesign::moveGroup (const juce::String& groupName, int offset)
+{
+    int from = -1;
+
+    for (int i = 0; i < groups.size() && from < 0; ++i)
+        if (groups.getReference (i).name.equalsIgnoreCase (groupName))
+            from = i;
+
+    if (from < 0)
+        return false;
+
+    const auto to = juce::jlimit (0, groups.size() - 1, from + offset);
+
+    if (to == from)
+        return false;
+
+    groups.move (from, to);
+    return true;
+}
+
 bool containsAnyOf (const juce::StringArray& list, const juce::StringArray& other)
 {
     for (const auto& text : other)
@@ -109,4 +229,108 @@ bool containsAnyOf (const juce::StringArray& list, const juce::StringArray& othe
             return true;
 
     return false;
+}
+
+juce::StringArray subtractTags (const juce::StringArray& tags, const juce::StringArray& other)
+{
+    juce::StringArray result;
+
+    for (const auto& tag : tags)
+        if (! other.contains (tag))
+            result.addIfNotAlreadyThere (tag);
+
+    return result;
+}
+
+//==============================================================================
+namespace
+{
+    void addUnique (juce::StringArray& target, const juce::StringArray& texts)
+    {
+        for (const auto& text : texts)
+            target.addIfNotAlreadyThere (text);
+    }
+
+    TagGroup* findGroupExactly (FilterDesign& design, const juce::String& groupName)
+    {
+        for (auto& group : design.groups)
+            if (group.name == groupName)
+                return &group;
+
+        return nullptr;
+    }
+}
+
+void retainCommonStrings (juce::StringArray& a, const juce::StringArray& b)
+{
+    if (a.isEmpty())
+        return;
+
+    juce::StringArray kept;
+
+    for (const auto& text : a)
+        if (b.contains (text))
+            kept.addIfNotAlreadyThere (text);
+
+    a.swapWith (kept);
+}
+
+juce::StringArray commonStrings (const juce::StringArray& a, const juce::StringArray& b)
+{
+    auto result = a;
+    retainCommonStrings (result, b);
+    return result;
+}
+
+juce::StringArray allTagsOf (const FilterDesign& design)
+{
+    juce::StringArray tags;
+
+    for (const auto& group : design.groups)
+        addUnique (tags, group.tags);
+
+    return tags;
+}
+
+bool addTagsToGroup (FilterDesign& design, const juce::StringArray& tags, const juce::String& groupName)
+{
+    if (tags.isEmpty())
+        return false;
+
+    auto* group = findGroupExactly (design, groupName);
+
+    if (group == nullptr)
+        return design.addGroup (groupName, tags, false);
+
+    juce::StringArray elsewhere;
+
+    for (const auto& other : design.groups)
+        if (&other != group)
+            addUnique (elsewhere, other.tags);
+
+    addUnique (group->tags, subtractTags (tags, elsewhere));
+    return containsAnyOf (group->tags, tags);
+}
+
+void mergeUserGroups (FilterDesign& design, const FilterDesign& other)
+{
+    // insertGroup applies exactly the merge's tests: a new name ignoring case, no tag grouped yet.
+    for (const auto& group : other.groups)
+        design.insertGroup (group);
+}
+
+bool addUngroupedTags (FilterDesign& design, const juce::StringArray& tags, const juce::String& groupName)
+{
+    const auto fresh = subtractTags (tags, allTagsOf (design));
+
+    if (fresh.isEmpty())
+        return false;
+
+    if (auto* group = findGroupExactly (design, groupName))
+    {
+        addUnique (group->tags, fresh);
+        return true;
+    }
+
+    return design.insertGroup ({ groupName, fresh, 0 });
 }

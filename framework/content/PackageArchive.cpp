@@ -1,6 +1,7 @@
 #include "framework/content/PackageArchive.h"
 
 #include "framework/content/PackageKeys.h"
+#include "framework/core/RegularFile.h"
 #include "framework/core/SafeXml.h"
 
 namespace
@@ -63,7 +64,8 @@ juce::String PackageArchive::digestFromHashText (const juce::String& hashText, c
 
 PackageArchive::PackageArchive (const juce::File& file, const juce::RSAKey& publicKey)
 {
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+    // A FIFO or device at the path would block or never end when read.
+    if (! RegularFile::isRegular (file))
         return;
 
     outer = std::make_unique<juce::ZipFile> (file);
@@ -105,7 +107,7 @@ bool PackageArchive::checkAndOpen (const juce::RSAKey& publicKey)
         return false;
 
     const auto expected = digestFromHashText (hashText, publicKey);
-    const auto digest = juce::MD5 (contentBytes).toHexString();
+    const auto digest = PackageKeys::digestOf (contentBytes);
 
     if (expected.isEmpty() || digest != expected)
         return false;

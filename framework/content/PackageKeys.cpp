@@ -115,6 +115,7 @@ std::optional<juce::RSAKey> publicKeyFor (const juce::RSAKey& privateKey)
 
     return makeKey (exponent, parts.modulus);
 }
+
 std::optional<juce::RSAKey> readKeyFile (const juce::File& file)
 {
     if (! file.existsAsFile() || file.getSize() > 16384)
@@ -127,5 +128,12 @@ std::optional<juce::RSAKey> readKeyFile (const juce::File& file)
 
     const juce::RSAKey key (text);
     return split (key).isUsable() ? std::optional<juce::RSAKey> (key) : std::nullopt;
+}
+
+juce::String digestOf (const juce::MemoryBlock& content)
+{
+    // Hashed from a stream: an empty block has no data pointer to hand the hasher.
+    juce::MemoryInputStream stream (content, false);
+    return juce::MD5 (stream).toHexString();
 }
 }

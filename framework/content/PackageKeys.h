@@ -35,6 +35,10 @@ namespace PackageKeys
         anything but a usable key. */
     [[nodiscard]] std::optional<juce::RSAKey> readKeyFile (const juce::File& file);
 
+    /** The lower-case hexadecimal MD5 digest of the bytes a package's signature covers. An
+        empty block has the digest of no bytes. */
+    [[nodiscard]] juce::String digestOf (const juce::MemoryBlock& content);
+
     /** The public half of a private key made by createKeyPair, checked by a round trip; none
         when the key does not belong to the exponent 65537. */
     [[nodiscard]] std::optional<juce::RSAKey> publicKeyFor (const juce::RSAKey& privateKey);

@@ -50,7 +50,7 @@ juce::String sign (const juce::MemoryBlock& content, const juce::RSAKey& private
         return {};
 
     juce::BigInteger value;
-    value.parseString (juce::MD5 (content).toHexString(), 16);
+    value.parseString (PackageKeys::digestOf (content), 16);
     value.exponentModulo (key.exponent, key.modulus);
     return value.toString (16).toLowerCase();
 }

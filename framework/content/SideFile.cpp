@@ -1,5 +1,6 @@
 #include "framework/content/SideFile.h"
 
+#include "framework/core/RegularFile.h"
 #include "framework/core/SafeXml.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@ Contents read (const juce::File& file, const juce::String& rootTag)
 {
     Contents contents;
 
-    if (! file.existsAsFile() || file.getSize() == 0)
+    if (! file.exists() || (RegularFile::isRegular (file) && file.getSize() == 0))
         return contents;
 
     contents.root = SafeXml::readFile (file);

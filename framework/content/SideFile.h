@@ -9,8 +9,8 @@ namespace SideFile
 {
     struct Contents
     {
-        /** False when the file exists but is not a readable document with the expected root: such
-            a file is never written over. */
+        /** False when something exists at the path but is not a readable document with the
+            expected root (a folder or a FIFO included): such a file is never written over. */
         bool usable = true;
         /** Null for a missing or empty file. */
         std::unique_ptr<juce::XmlElement> root;

@@ -123,7 +123,8 @@ bool UserPathContent::TextSideFile::save()
 {
     cancelPendingUpdate();
 
-    if (file == juce::File())
+    // A file that cannot be read may hold texts the user wrote: it is never written over.
+    if (file == juce::File() || ! SideFile::read (file, rootTag).usable)
         return false;
 
     juce::XmlElement root (rootTag);

@@ -47,7 +47,8 @@ public:
 
         /** Reads the file; with a non-empty list, keeps only the names it holds (exact). */
         void load (const juce::StringArray& itemNames);
-        /** False when the path is empty. Entries are written in natural order of their names. */
+        /** False when the path is empty or names something that cannot be read, which is then
+            kept as it is. Entries are written in natural order of their names. */
         bool save();
         /** An empty text removes the name. The save follows later. */
         void write (const juce::String& itemName, const juce::String& text);

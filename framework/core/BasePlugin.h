@@ -366,8 +366,12 @@ public:
     bool setUserContentPathFolder (const juce::String& uuid, const juce::String& newPath);
     /** In creation order. */
     [[nodiscard]] juce::Array<UserPathContent*> getContentSourcesOfKind (int contentType) const;
-    /** Reads every type's ".userpaths" and creates the sources; the files are then written back. */
+    /** Reads every type's ".userpaths" and creates the sources; the files that were read are
+        then written back. */
     void loadUserContentPaths();
+    /** Writes each type's records to its file, deleting the file of a type without any. A file
+        that exists but could not be read at the last load is left as it is, and the records of
+        its type then live only until the instance ends. */
     void saveUserContentPaths();
     [[nodiscard]] const std::map<juce::String, UserContentPath>& getUserContentPaths() const noexcept { return userContentPaths; }
     [[nodiscard]] juce::File getUserPathsFile (int contentType) const;
@@ -523,6 +527,7 @@ private:
     std::vector<std::unique_ptr<UserPathContent>> userContentSources;
     std::map<juce::String, UserContentPath> userContentPaths;
     bool userPathsSavingSuspended = false;
+    std::array<bool, numContentTypes> userPathsUnreadable {};
     static constexpr int maxSampleSlots = 1024;
     std::unique_ptr<StringPair[]> sampleSlots;
     int numSampleSlots = 0;

@@ -1,6 +1,7 @@
 #include "framework/core/BasePlugin.h"
 
 #include "framework/content/FileNames.h"
+#include "framework/content/SideFile.h"
 #include "framework/content/UserPathContent.h"
 #include "framework/core/SafeXml.h"
 
@@ -110,17 +111,15 @@ void BasePlugin::loadUserContentPaths()
 
     for (int type = 0; type < juce::jmin (getNumContentTypes(), (int) numContentTypes); ++type)
     {
-        const auto file = getUserPathsFile (type);
+        const auto contents = SideFile::read (getUserPathsFile (type), userPathsTag);
 
-        if (! file.existsAsFile())
+        // A file that cannot be read may still hold the user's records: it is never written over.
+        userPathsUnreadable[(size_t) type] = ! contents.usable;
+
+        if (contents.root == nullptr)
             continue;
 
-        const auto root = SafeXml::readFile (file);
-
-        if (root == nullptr || ! root->getTagName().equalsIgnoreCase (userPathsTag))
-            continue;
-
-        for (const auto* item : root->getChildIterator())
+        for (const auto* item : contents.root->getChildIterator())
         {
             if (! item->getTagName().equalsIgnoreCase ("item"))
                 continue;
@@ -170,7 +169,7 @@ void BasePlugin::saveUserContentPaths()
     {
         const auto file = getUserPathsFile (type);
 
-        if (file == juce::File())
+        if (file == juce::File() || userPathsUnreadable[(size_t) type])
             continue;
 
         juce::XmlElement root (userPathsTag);

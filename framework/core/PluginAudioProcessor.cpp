@@ -319,7 +319,9 @@ float PluginAudioProcessor::PluginAudioProcessorParameter::getValueForText (cons
         return normalisedShowingTheSameText (*scratch);
     }
 
-    return juce::jlimit (0.0f, 1.0f, text.getFloatValue());
+    // A slot without a parameter reads plain numbers; "nan" and infinities are no value at all.
+    const auto value = text.getFloatValue();
+    return std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.0f;
 }
 
 const Parameter* PluginAudioProcessor::PluginAudioProcessorParameter::getMappedParameter() const

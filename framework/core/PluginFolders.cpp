@@ -1,5 +1,7 @@
 #include "framework/core/PluginFolders.h"
 
+#include "framework/core/InstanceOwner.h"
+
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
  #include <sys/stat.h>
  #include <sys/types.h>
@@ -49,6 +51,24 @@ namespace
         return folder.createDirectory().wasOk();
        #endif
     }
+
+    /** A real folder (no link to one) owned by this user. */
+    bool isOwnFolder (const juce::File& folder)
+    {
+       #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+        struct stat info {};
+        return ::lstat (folder.getFullPathName().toRawUTF8(), &info) == 0
+            && S_ISDIR (info.st_mode) && info.st_uid == ::geteuid();
+       #else
+        return folder.isDirectory() && ! folder.isSymbolicLink();
+       #endif
+    }
+
+    /** The form juce::Uuid::toString gives: 32 lower-case hexadecimal digits. */
+    bool isInstanceFolderName (const juce::String& name)
+    {
+        return name.length() == 32 && name.containsOnly ("0123456789abcdef");
+    }
 }
 
 //==============================================================================
@@ -97,7 +117,12 @@ void PluginFolders::initialise (const juce::String& applicationName,
     temporary = temporaryParent.getChildFile (juce::Uuid().toString());
 
     if (temporaryParent.createDirectory().wasOk() && createPrivateDirectory (temporary))
+    {
         ownsTemporary = true;
+        (void) InstanceOwner::ofThisProcess().writeTo (temporary);
+    }
+
+    removeStaleTemporaryFolders (temporaryParent, temporary);
 
     // A build may keep its own files beside those of other builds.
     if (buildId.isNotEmpty())
@@ -131,6 +156,27 @@ juce::File PluginFolders::getFolder (const juce::String& name) const
 {
     const auto found = named.find (name);
     return found != named.end() ? found->second : juce::File();
+}
+
+void PluginFolders::removeStaleTemporaryFolders (const juce::File& parent, const juce::File& kept)
+{
+    const auto oldest = juce::Time::getCurrentTime() - juce::RelativeTime::days (unattributedFolderDays);
+
+    for (const auto& entry : juce::RangedDirectoryIterator (parent, false, "*", juce::File::findDirectories))
+    {
+        const auto& folder = entry.getFile();
+
+        if (folder == kept || ! isInstanceFolderName (folder.getFileName()) || ! isOwnFolder (folder))
+            continue;
+
+        const auto owner = InstanceOwner::readFrom (folder);
+        const auto stale = owner.has_value() ? owner->check() == InstanceOwner::Liveness::gone
+                                             : folder.getLastModificationTime() < oldest;
+
+        // Symbolic links inside are removed, never followed.
+        if (stale)
+            folder.deleteRecursively (false);
+    }
 }
 
 void PluginFolders::deleteTemporaryFolder()

@@ -43,7 +43,9 @@ public:
     ~PluginFolders();
 
     /** Sets the three folders, applies the build-identifier sub-folder rule, creates the
-        temporary folder (mode 0700) and registers "AppData", "UserData" (created) and
+        temporary folder (mode 0700) with a record of its owner, removes the temporary folders
+        other instances left behind when their process ended without removing them (see
+        removeStaleTemporaryFolders), and registers "AppData", "UserData" (created) and
         "UserStore" (created). */
     void initialise (const juce::String& applicationName,
                      const juce::String& buildId,
@@ -65,6 +67,17 @@ public:
 
     /** Deletes the temporary folder with everything in it; later calls do nothing. */
     void deleteTemporaryFolder();
+
+    /** How long a temporary folder without an owner record stays untouched before it is taken
+        for a leftover. */
+    static constexpr int unattributedFolderDays = 30;
+
+    /** Removes the per-instance folders in the parent that belong to this user and whose owner
+        is gone: a folder named as this class names them, no symbolic link, with an owner record
+        whose process no longer runs, or without a readable record and not modified for
+        unattributedFolderDays. A folder whose owner may still run is kept, the one given as
+        kept included. */
+    static void removeStaleTemporaryFolders (const juce::File& parent, const juce::File& kept);
 
     /** "Orv Group" followed directly by the text. */
     [[nodiscard]] static juce::String withMakerName (const juce::String& text);

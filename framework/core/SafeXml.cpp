@@ -1,5 +1,12 @@
 #include "framework/core/SafeXml.h"
 
+#include "framework/core/RegularFile.h"
+
+#include <cmath>
+#include <cstring>
+#include <string_view>
+#include <unordered_set>
+
 namespace SafeXml
 {
 namespace
@@ -62,7 +69,379 @@ namespace
 
         return text;
     }
+
+    /** One pass over the text in the order JUCE's parser reads it, without recursion: whatever
+        this accepts, the parser reads with the same nesting and counts. Anything the parser would
+        read differently from this walk (a comment inside a tag, an attribute without a quoted
+        value, an unknown entity whose reference runs to the next ';' anywhere) is refused. */
+    class ShapeCheck
+    {
+    public:
+        ShapeCheck (const juce::String& text, Scope scopeToUse, const Bounds& boundsToUse)
+            : p (text.getCharPointer()), scope (scopeToUse), bounds (boundsToUse) {}
+
+        Shape run()
+        {
+            if (! skipMarkup() || *p != '<')
+                return Shape::notWellFormed;
+
+            ++p;
+            auto end = TagEnd::selfClosed;
+
+            if (const auto shape = readStartTag (0, end); shape != Shape::acceptable)
+                return shape;
+
+            // The parser hands back a root cut off inside its start tag as far as it got.
+            if (end != TagEnd::opened || scope == Scope::outerElementOnly)
+                return Shape::acceptable;
+
+            for (int depth = 1; depth > 0;)
+            {
+                const auto beforeMarkup = p;
+
+                if (! skipMarkup() || p.isEmpty())
+                    return Shape::notWellFormed;
+
+                if (*p != '<')
+                {
+                    p = beforeMarkup;
+
+                    if (const auto shape = readText(); shape != Shape::acceptable)
+                        return shape;
+
+                    // Text right after a processing instruction: the parser rolls back to the
+                    // instruction and reads nothing, for ever.
+                    if (p == beforeMarkup)
+                        return Shape::notWellFormed;
+
+                    continue;
+                }
+
+                if (p[1] == '/')
+                {
+                    // The parser closes at the first '>' whatever the name says.
+                    const auto close = p.indexOf ((juce::juce_wchar) '>');
+
+                    if (close < 0)
+                        return Shape::notWellFormed;
+
+                    p += close + 1;
+                    --depth;
+                }
+                else if (startsWith ("<![CDATA["))
+                {
+                    p += 9;
+
+                    if (! skipPast ("]]>"))
+                        return Shape::notWellFormed;
+
+                    if (! countElement())
+                        return Shape::tooManyElements;
+                }
+                else
+                {
+                    ++p;
+
+                    if (const auto shape = readStartTag (depth, end); shape != Shape::acceptable)
+                        return shape;
+
+                    if (end == TagEnd::endOfText)
+                        return Shape::notWellFormed;
+
+                    if (end == TagEnd::opened)
+                        ++depth;
+                }
+            }
+
+            return Shape::acceptable;
+        }
+
+    private:
+        using Pointer = juce::String::CharPointerType;
+        enum class TagEnd { selfClosed, opened, endOfText };
+
+        // The parser's own set: letters and digits, '_', '-', ':' and '.', nothing in 128..159.
+        static bool isNameCharacter (juce::juce_wchar c) noexcept
+        {
+            if (c < 128)
+                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                    || c == '_' || c == '-' || c == ':' || c == '.';
+
+            return c >= 160 && juce::CharacterFunctions::isLetterOrDigit (c);
+        }
+
+        bool startsWith (const char* ascii) const noexcept
+        {
+            for (auto q = p; *ascii != 0; ++ascii, ++q)
+                if (*q != (juce::juce_wchar) (uint8_t) *ascii)
+                    return false;
+
+            return true;
+        }
+
+        bool skipPast (const char* terminator) noexcept
+        {
+            const auto index = p.indexOf (juce::CharPointer_ASCII (terminator));
+
+            if (index < 0)
+                return false;
+
+            p += index + (int) std::strlen (terminator);
+            return true;
+        }
+
+        /** White space, comments and processing instructions, as the parser skips them between
+            elements. False for one that is never closed. */
+        bool skipMarkup() noexcept
+        {
+            for (;;)
+            {
+                p.incrementToEndOfWhitespace();
+
+                if (startsWith ("<!--"))
+                {
+                    p += 4;
+
+                    if (! skipPast ("-->"))
+                        return false;
+                }
+                else if (startsWith ("<?"))
+                {
+                    p += 2;
+
+                    if (! skipPast ("?>"))
+                        return false;
+                }
+                else
+                {
+                    return true;
+                }
+            }
+        }
+
+        Pointer skipName() noexcept
+        {
+            while (isNameCharacter (*p))
+                ++p;
+
+            return p;
+        }
+
+        bool countElement() noexcept        { return ++numElements <= bounds.elements; }
+
+        bool countName (Pointer start, Pointer end)
+        {
+            names.emplace (start.getAddress(), (size_t) (end.getAddress() - start.getAddress()));
+            return (int) names.size() <= bounds.distinctNames;
+        }
+
+        /** After the '<' of a start tag: its name and attributes, up to its end. */
+        Shape readStartTag (int depth, TagEnd& end)
+        {
+            auto nameStart = p;
+
+            if (skipName() == nameStart)
+            {
+                p.incrementToEndOfWhitespace();
+                nameStart = p;
+
+                if (skipName() == nameStart)
+                    return Shape::notWellFormed;
+            }
+
+            if (depth + 1 > bounds.depth)
+                return Shape::tooDeep;
+
+            if (! countElement())
+                return Shape::tooManyElements;
+
+            if (! countName (nameStart, p))
+                return Shape::tooManyNames;
+
+            for (int numAttributes = 0;;)
+            {
+                p.incrementToEndOfWhitespace();
+
+                if (p.isEmpty())
+                {
+                    end = TagEnd::endOfText;
+                    return Shape::acceptable;
+                }
+
+                if (startsWith ("/>"))
+                {
+                    p += 2;
+                    end = TagEnd::selfClosed;
+                    return Shape::acceptable;
+                }
+
+                if (*p == '>')
+                {
+                    ++p;
+                    end = TagEnd::opened;
+                    return Shape::acceptable;
+                }
+
+                const auto attributeStart = p;
+
+                if (skipName() == attributeStart)
+                    return Shape::notWellFormed;
+
+                const auto attributeEnd = p;
+                p.incrementToEndOfWhitespace();
+
+                if (*p != '=')
+                    return Shape::notWellFormed;
+
+                ++p;
+                p.incrementToEndOfWhitespace();
+                const auto quote = *p;
+
+                if ((quote != '"' && quote != '\'') || ! skipQuotedValue (quote))
+                    return Shape::notWellFormed;
+
+                if (++numAttributes > bounds.attributesPerElement || ++totalAttributes > bounds.attributes)
+                    return Shape::tooManyAttributes;
+
+                if (! countName (attributeStart, attributeEnd))
+                    return Shape::tooManyNames;
+            }
+        }
+
+        bool skipQuotedValue (juce::juce_wchar quote) noexcept
+        {
+            for (++p;;)
+            {
+                const auto c = *p;
+
+                if (c == 0)
+                    return false;
+
+                if (c == quote)
+                {
+                    ++p;
+                    return true;
+                }
+
+                if (c == '&')
+                {
+                    if (! skipEntity())
+                        return false;
+                }
+                else
+                {
+                    ++p;
+                }
+            }
+        }
+
+        /** At '&': one of the predefined entities, or a reference to a valid character. */
+        bool skipEntity() noexcept
+        {
+            ++p;
+
+            for (const auto* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+            {
+                const auto length = (int) std::strlen (name);
+
+                if (p.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (name), length) == 0)
+                {
+                    p += length;
+                    return true;
+                }
+            }
+
+            if (*p != '#')
+                return false;
+
+            ++p;
+            const bool hex = *p == 'x' || *p == 'X';
+
+            if (hex)
+                ++p;
+
+            // The parser's own limits on the digits it reads.
+            const int maxDigits = hex ? 8 : 12;
+            juce::int64 code = 0;
+            int numDigits = 0;
+
+            for (;; ++p)
+            {
+                const auto digit = hex ? juce::CharacterFunctions::getHexDigitValue (*p)
+                                       : (*p >= '0' && *p <= '9' ? (int) (*p - '0') : -1);
+
+                if (digit < 0)
+                    break;
+
+                if (++numDigits > maxDigits)
+                    return false;
+
+                code = code * (hex ? 16 : 10) + digit;
+            }
+
+            if (numDigits == 0 || *p != ';')
+                return false;
+
+            ++p;
+
+            // Anything else would put text into strings that is not valid Unicode.
+            return code > 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
+        }
+
+        /** A block of character data between elements, comments skipped inside it. */
+        Shape readText()
+        {
+            bool hasContent = false;
+
+            for (;;)
+            {
+                const auto c = *p;
+
+                if (c == 0)
+                    return Shape::notWellFormed;
+
+                if (c == '<')
+                {
+                    if (! startsWith ("<!--"))
+                        break;
+
+                    p += 4;
+
+                    if (! skipPast ("-->"))
+                        return Shape::notWellFormed;
+                }
+                else if (c == '&')
+                {
+                    if (! skipEntity())
+                        return Shape::notWellFormed;
+
+                    hasContent = true;
+                }
+                else
+                {
+                    hasContent = hasContent || ! p.isWhitespace();
+                    ++p;
+                }
+            }
+
+            // White space alone makes no element.
+            return hasContent && ! countElement() ? Shape::tooManyElements : Shape::acceptable;
+        }
+
+        Pointer p;
+        const Scope scope;
+        const Bounds bounds;
+        int numElements = 0;
+        int totalAttributes = 0;
+        std::unordered_set<std::string_view> names;
+    };
 }
+
+Shape checkShape (const juce::String& text, Scope scope, const Bounds& bounds)
+{
+    return ShapeCheck (text, scope, bounds).run();
+}
+
 
 juce::String decodeText (const void* data, size_t numBytes)
 {
@@ -85,12 +464,32 @@ juce::String decodeText (const void* data, size_t numBytes)
 
 bool containsDoctype (const juce::String& text)
 {
-    return text.containsIgnoreCase ("<!DOCTYPE");
+    // Over the bytes: the markup is ASCII, and no byte of a longer UTF-8 sequence is.
+    static constexpr char declaration[] = "<!doctype";
+    constexpr auto length = sizeof (declaration) - 1;
+    const auto* start = text.toRawUTF8();
+    const auto* end = start + text.getNumBytesAsUTF8();
+
+    for (auto* p = start; (p = static_cast<const char*> (std::memchr (p, '<', (size_t) (end - p)))) != nullptr; ++p)
+    {
+        if ((size_t) (end - p) < length)
+            return false;
+
+        size_t i = 1;
+
+        while (i < length && (p[i] >= 'A' && p[i] <= 'Z' ? p[i] + ('a' - 'A') : p[i]) == declaration[i])
+            ++i;
+
+        if (i == length)
+            return true;
+    }
+
+    return false;
 }
 
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, Scope scope)
 {
-    if (text.isEmpty() || containsDoctype (text))
+    if (text.isEmpty() || containsDoctype (text) || checkShape (text, scope) != Shape::acceptable)
         return {};
 
     // Built from text, the document has no input source, so nothing it names is ever opened.
@@ -126,17 +525,9 @@ bool readBytes (juce::InputStream& stream, juce::MemoryBlock& dest, juce::int64 
 
 std::unique_ptr<juce::XmlElement> readFile (const juce::File& file, juce::int64 maxBytes)
 {
-    if (! file.existsAsFile() || file.getSize() > maxBytes)
-        return {};
-
-    juce::FileInputStream in (file);
-
-    if (! in.openedOk())
-        return {};
-
     juce::MemoryBlock bytes;
 
-    if (! readBytes (in, bytes, maxBytes) || in.getStatus().failed())
+    if (! RegularFile::read (file, bytes, maxBytes))
         return {};
 
     return parseBytes (bytes.getData(), bytes.getSize());
@@ -144,21 +535,22 @@ std::unique_ptr<juce::XmlElement> readFile (const juce::File& file, juce::int64 
 
 std::unique_ptr<juce::XmlElement> readFileHeader (const juce::File& file, int numBytes)
 {
-    if (! file.existsAsFile() || numBytes <= 0)
+    juce::MemoryBlock bytes;
+
+    if (numBytes <= 0 || ! RegularFile::read (file, bytes, numBytes, RegularFile::Extent::prefix))
         return {};
 
-    juce::FileInputStream in (file);
+    return parseBytes (bytes.getData(), bytes.getSize(), Scope::outerElementOnly);
+}
 
-    if (! in.openedOk())
-        return {};
+double getFiniteAttribute (const juce::XmlElement& element, const juce::Identifier& name,
+                           double fallback, double minimum, double maximum)
+{
+    if (! element.hasAttribute (name.toString()))
+        return fallback;
 
-    juce::HeapBlock<char> bytes ((size_t) numBytes);
-    const auto numRead = in.read (bytes, numBytes);
-
-    if (numRead <= 0)
-        return {};
-
-    return parseBytes (bytes, (size_t) numRead, Scope::outerElementOnly);
+    const auto value = element.getDoubleAttribute (name, fallback);
+    return std::isfinite (value) ? juce::jlimit (minimum, maximum, value) : fallback;
 }
 
 juce::String toText (const juce::XmlElement& element)

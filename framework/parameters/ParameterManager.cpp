@@ -340,8 +340,8 @@ std::unique_ptr<Parameter> ParameterManager::createParameterFromXml (const juce:
     if (type == "float")
     {
         parameter = createFloatParameter (index, name,
-                                          (float) row.getDoubleAttribute ("min", 0.0),
-                                          (float) row.getDoubleAttribute ("max", 1.0),
+                                          (float) SafeXml::getFiniteAttribute (row, "min", 0.0),
+                                          (float) SafeXml::getFiniteAttribute (row, "max", 1.0),
                                           leadingRealNumber (value), subtype);
     }
     else if (type == "int")

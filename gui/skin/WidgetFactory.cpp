@@ -4,11 +4,16 @@
 #include "gui/skin/Panel.h"
 #include "gui/skin/StandardWidgets.h"
 #include "gui/widgets/EnumDisplay.h"
+#include "gui/widgets/ImgAnim.h"
+#include "gui/widgets/ImgButton.h"
 #include "gui/widgets/ImgKeyboard.h"
+#include "gui/widgets/ImgKnob.h"
 #include "gui/widgets/ImgMixer.h"
 #include "gui/widgets/ImgPictureDisplay.h"
+#include "gui/widgets/ImgSlider.h"
+#include "gui/widgets/ImgSwitch.h"
 #include "gui/widgets/NumericDisplay.h"
-#include "gui/widgets/PlaceholderWidget.h"
+#include "gui/widgets/PresetNameDisplay.h"
 #include "gui/widgets/RoomVisualizer.h"
 #include "gui/widgets/TextDisplay.h"
 
@@ -30,20 +35,19 @@ namespace
         return create (element);
     }
 
-    // Widgets that are not built yet stand in as placeholders showing their image or outline.
     const std::pair<const char*, Builder> builders[] = {
         { "Panel",             make<Panel> },
         { "EnumDisplay",       make<EnumDisplay> },
-        { "ImgAnim",           make<PlaceholderWidget> },
-        { "ImgButton",         make<PlaceholderWidget> },
+        { "ImgAnim",           make<ImgAnim> },
+        { "ImgButton",         make<ImgButton> },
         { "ImgKeyboard",       make<ImgKeyboard> },
-        { "ImgKnob",           make<PlaceholderWidget> },
+        { "ImgKnob",           make<ImgKnob> },
         { "ImgMixer",          make<ImgMixer> },
         { "ImgPictureDisplay", make<ImgPictureDisplay> },
-        { "ImgSwitch",         make<PlaceholderWidget> },
-        { "ImgSlider",         make<PlaceholderWidget> },
+        { "ImgSwitch",         make<ImgSwitch> },
+        { "ImgSlider",         make<ImgSlider> },
         { "NumericDisplay",    make<NumericDisplay> },
-        { "PresetNameDisplay", make<PlaceholderWidget> },
+        { "PresetNameDisplay", make<PresetNameDisplay> },
         { "TextDisplay",       make<TextDisplay> },
         { "Include",           make<Include> },
         { "RoomVisualizer",    make<RoomVisualizer> },

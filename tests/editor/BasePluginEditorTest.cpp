@@ -43,6 +43,9 @@ TEST (BasePluginEditor, SystemScaleIsClampedWhenRestored)
 
     const struct { const char* attributes; float scale; } cases[] {
         { R"(systemScale="2.5")", 2.5f }, { R"(systemScale="0.5")", 1.0f }, { R"(systemScale="7")", 4.0f },
+        // What is no finite number falls back to the default, never through the clamp.
+        { R"(systemScale="nan")", 1.0f }, { R"(systemScale="3")", 3.0f }, { R"(systemScale="inf")", 1.0f },
+        { R"(systemScale="-inf")", 1.0f }, { R"(systemScale="1e999")", 1.0f },
         { "", 1.0f }, { R"(systemScale="4")", 4.0f },
     };
 

@@ -1,4 +1,5 @@
 #include "effect/dsp/Decimator.h"
+#include "effect/dsp/SimdLanes.h"
 #include "effect/dsp/StepResidualTable.h"
 
 #include <gtest/gtest.h>
@@ -326,4 +327,32 @@ TEST (Decimator, HostRatesBelowTheHoldFrequencyPassAToneUnchanged)
             EXPECT_NEAR (amplitudeAt (s.left, (size_t) rate / 2, (size_t) rate / 2, 1000.0, rate), 0.5, 0.005);
         }
     }
+}
+
+TEST (Decimator, WideAndNarrowLanesGiveTheSameOutput)
+{
+    constexpr double rate = 48000.0;
+    auto input = sine (1234.5, 0.7, rate, 6000);
+
+    for (size_t i = 0; i < input.right.size(); ++i)
+        input.right[i] *= (i % 3 == 0 ? -0.5f : 1.1f);
+
+    auto runWith = [&] (bool wide)
+    {
+        SimdLanes::wideLanesAllowed() = wide;
+        auto d = std::make_unique<Decimator>();
+        d->prepare (rate);
+        d->setImagesFilter (true);
+        d->setRate (42000.0);
+        d->setQuantisationLevels (std::exp2 (14.0) - 1.0);
+        auto s = input;
+        run (*d, s);
+        SimdLanes::wideLanesAllowed() = true;
+        return s;
+    };
+
+    const auto narrow = runWith (false);
+    const auto wide = runWith (true);
+    EXPECT_EQ (wide.left, narrow.left);
+    EXPECT_EQ (wide.right, narrow.right);
 }

@@ -2,11 +2,14 @@
 
 #include "tests/effect/dsp/SignalMeasure.h"
 
+#include <juce_core/juce_core.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <utility>
 #include <vector>
 
 using namespace SignalMeasure;
@@ -79,6 +82,45 @@ TEST (InputDrive, SubSampleTangentIsAccurateEverywhere)
         const auto expected = std::tanh ((double) x[i]);
         ASSERT_NEAR (y[i], expected, 5.0e-7 * std::abs (expected)) << x[i];
     }
+}
+
+TEST (PolyphaseOversampler, BlocksGiveExactlyWhatSingleSamplesGive)
+{
+    // Blocks run in the widest lanes the processor has, single samples in four: the sums are
+    // split alike, so every bit agrees.
+    const std::pair<int, int> shapes[] { { 4, 16 }, { 8, 16 }, { 16, 32 }, { 3, 5 } };
+
+    for (const auto& [factor, taps] : shapes)
+    {
+        SCOPED_TRACE (juce::String (factor) + " x " + juce::String (taps));
+        PolyphaseOversampler single (factor, taps), block (factor, taps);
+        const auto n = 300;
+        std::vector<float> x ((std::size_t) n), subSingle ((std::size_t) (n * factor)), subBlock (subSingle.size());
+
+        for (int i = 0; i < n; ++i)
+            x[(std::size_t) i] = (float) std::sin (0.37 * i) * (i % 7 == 0 ? 1.5f : 0.4f);
+
+        std::vector<float> ySingle ((std::size_t) n), yBlock ((std::size_t) n);
+
+        for (int i = 0; i < n; ++i)
+        {
+            single.interpolate (x[(std::size_t) i], subSingle.data() + i * factor);
+            ySingle[(std::size_t) i] = single.decimate (subSingle.data() + i * factor);
+        }
+
+        block.interpolate (x.data(), n, subBlock.data());
+        block.decimate (subBlock.data(), n, yBlock.data());
+
+        EXPECT_EQ (subBlock, subSingle);
+        EXPECT_EQ (yBlock, ySingle);
+    }
+
+    // The tangent likewise: eight at a time against four at a time.
+    std::vector<float> eight { -3.0f, -0.7f, -1.0e-6f, 0.0f, 0.2f, 0.9f, 4.0f, 25.0f }, four = eight;
+    InputDrive::saturateSubSamples (eight.data(), 8);
+    InputDrive::saturateSubSamples (four.data(), 4);
+    InputDrive::saturateSubSamples (four.data() + 4, 4);
+    EXPECT_EQ (eight, four);
 }
 
 TEST (InputDrive, ConstantSettlesOnTheTangentAtEveryQuality)

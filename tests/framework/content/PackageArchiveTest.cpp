@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 
 using namespace package_fixtures;
@@ -75,6 +77,11 @@ TEST (PackageArchive, FixturesSignedAtTestTime)
               return PackageWriter::createPackage (content, PackageWriter::sign (content, signingKeys().privateKey));
           }, false },
         { "no package at all", [] { return bytesOf ("PK but not really"); }, false },
+        { "empty content, signed",
+          [] {
+              const juce::MemoryBlock nothing;
+              return PackageWriter::createPackage (nothing, PackageWriter::sign (nothing, signingKeys().privateKey));
+          }, false },
     };
 
     TestSupport::TemporaryFolder folder;
@@ -107,6 +114,17 @@ TEST (PackageArchive, MissingFileOrEmptyPathIsUnusable)
     EXPECT_FALSE (PackageArchive (folder.file ("missing.orvpkg"), signingKeys().publicKey).isUsable());
     EXPECT_FALSE (PackageArchive (juce::File(), signingKeys().publicKey).isUsable());
     EXPECT_FALSE (PackageArchive (folder.root, signingKeys().publicKey).isUsable());
+
+    // A FIFO would block the first read for good.
+    const auto fifo = folder.file ("fifo.orvpkg");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_FALSE (PackageArchive (fifo, signingKeys().publicKey).isUsable());
+}
+
+TEST (PackageArchive, AnEmptyBlockHasTheDigestOfNoBytes)
+{
+    EXPECT_EQ (PackageKeys::digestOf ({}), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ (PackageKeys::digestOf (juce::MemoryBlock ("abc", 3)), "900150983cd24fb0d6963f7d28e17f72");
 }
 
 TEST (PackageArchive, EntriesAreFoundByExactNameAndNeverTheDescription)

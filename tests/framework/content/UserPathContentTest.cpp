@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/core/SafeXml.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 using namespace user_paths_test;
 
@@ -314,4 +321,112 @@ TEST (UserPathContent, RemapGoesThroughTheChooserAndKeepsTheSourceOnCancel)
     DeferredUpdater::deliverAllPending();
     EXPECT_EQ (source->getItemNames(), juce::StringArray { "x.wav" });
     EXPECT_FALSE (instance.product->setUserContentPathFolder ("unknown", music.getFullPathName()));
+}
+
+namespace
+{
+    /** Two kinds of content with user paths, each with its own settings folder. */
+    class TwoKindProduct : public base_plugin_test::TestProduct
+    {
+    public:
+        int getNumContentTypes() const override  { return 2; }
+
+        juce::File getUserContentFolder (int contentType) const override
+        {
+            return contentType == 1 ? getFolder (PluginFolders::userStoreName).getChildFile ("Kind One")
+                                    : TestProduct::getUserContentFolder (contentType);
+        }
+    };
+
+    /** What lies at the path: the kind of thing, and a regular file's bytes. */
+    juce::String snapshot (const juce::File& file)
+    {
+        struct stat info {};
+
+        if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
+            return "missing";
+
+        if (! S_ISREG (info.st_mode))
+            return "mode " + juce::String ((int) (info.st_mode & S_IFMT));
+
+        juce::MemoryBlock bytes;
+        return file.loadFileAsData (bytes) ? "file " + bytes.toBase64Encoding() : juce::String ("unreadable");
+    }
+}
+
+TEST (UserPathContent, AUserPathsFileThatCannotBeReadIsNeverRewrittenOrDeleted)
+{
+    const auto record = [] (const juce::File& folder, const char* uuid)
+    {
+        return "<UserContentPaths><item uuid=\"" + juce::String (uuid) + "\" path=\"" + folder.getFullPathName()
+             + "\" fileExtensions=\".wav\"/></UserContentPaths>";
+    };
+
+    struct Case
+    {
+        const char* label;
+        std::function<void (const juce::File& file, const juce::String& validText)> damage;
+        bool readableBySuperuser = false;
+    };
+
+    const Case cases[] = {
+        { "truncated", [] (const juce::File& file, const juce::String& text) { makeFile (file, text.substring (0, text.length() / 2)); } },
+        { "not a document", [] (const juce::File& file, const juce::String&) { makeFile (file, juce::String::repeatedString ("\x01\xfe", 50)); } },
+        { "another root", [] (const juce::File& file, const juce::String& text) { makeFile (file, text.replace ("UserContentPaths", "Other")); } },
+        { "beyond the size cap",
+          [] (const juce::File& file, const juce::String& text)
+          { makeFile (file, text + juce::String::repeatedString (" ", (int) SafeXml::defaultMaxBytes)); } },
+        { "no permission to read",
+          [] (const juce::File& file, const juce::String& text)
+          {
+              makeFile (file, text);
+              ::chmod (file.getFullPathName().toRawUTF8(), 0);
+          }, true },
+        { "a folder", [] (const juce::File& file, const juce::String&) { file.createDirectory(); } },
+        { "a FIFO",
+          [] (const juce::File& file, const juce::String&)
+          {
+              file.getParentDirectory().createDirectory();
+              ::mkfifo (file.getFullPathName().toRawUTF8(), 0600);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        if (c.readableBySuperuser && ::geteuid() == 0)
+            continue;
+
+        SCOPED_TRACE (c.label);
+        TestSupport::TemporaryFolder folders;
+        const auto music = folders.file ("Music");
+        const auto models = folders.file ("Models");
+        music.createDirectory();
+        models.createDirectory();
+        juce::File fine, damaged;
+
+        {
+            Instance setUp (folders, std::make_unique<TwoKindProduct>());
+            fine = makeFile (setUp.product->getUserPathsFile (0), record (music, "music"));
+            damaged = setUp.product->getUserPathsFile (1);
+            c.damage (damaged, record (models, "models"));
+        }
+
+        const auto before = snapshot (damaged);
+
+        for (int start = 0; start < 2; ++start)
+        {
+            Instance instance (folders, std::make_unique<TwoKindProduct>());
+            EXPECT_EQ (instance.product->getContentSourcesOfKind (0).size(), 1);
+            EXPECT_TRUE (instance.product->getContentSourcesOfKind (1).isEmpty());
+
+            // Edits of either kind save: the readable file follows, the other stays as it is.
+            EXPECT_NE (instance.product->addUserContentPath (models, { ".vxdmprs" }, 1, "added"), nullptr);
+            EXPECT_TRUE (instance.product->removeUserContentPath ("added"));
+            EXPECT_NE (instance.product->addUserContentPath (models, { ".wav" }, 0, "second"), nullptr);
+            EXPECT_TRUE (instance.product->removeUserContentPath ("second"));
+
+            EXPECT_EQ (namesInFile (fine, "uuid"), juce::StringArray { "music" });
+            EXPECT_EQ (snapshot (damaged), before);
+        }
+    }
 }

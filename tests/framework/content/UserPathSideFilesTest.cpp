@@ -144,3 +144,21 @@ TEST (UserPathSideFiles, AMissingFolderHasNoSideFiles)
     EXPECT_TRUE (source->getItemNames().isEmpty());
     EXPECT_EQ (instance.settings().findChildFiles (juce::File::findFiles, false, "*.desc").size(), 0);
 }
+
+TEST (UserPathSideFiles, ADescriptionFileThatCannotBeReadIsNeverWrittenOver)
+{
+    TestSupport::TemporaryFolder folders;
+    const auto music = folders.file ("music");
+    makeFile (music.getChildFile ("a.wav"));
+    const juce::String damagedText ("<UserDesc><item name=\"a.wav\" desc=\"writ");
+    const auto ownDesc = makeFile (music.getChildFile (".desc"), damagedText);
+
+    Instance instance (folders);
+    auto* source = instance.product->addUserContentPath (music, { ".wav" }, 0);
+    ASSERT_NE (source, nullptr);
+    source->refresh (true);
+
+    EXPECT_TRUE (source->writeItemDesc ("a.wav", "new"));
+    DeferredUpdater::deliverAllPending();
+    EXPECT_EQ (ownDesc.loadFileAsString(), damagedText);
+}

@@ -1,8 +1,11 @@
 #include "AdapterTestProduct.h"
 
+#include "editor/BasePluginEditor.h"
 #include "framework/parameters/MidiControl.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace adapter_test;
 
@@ -257,4 +260,88 @@ TEST (PluginState, TheLv2DescriptionRunTouchesNoUserFiles)
     }
 
     EXPECT_EQ (listFiles (scratch.root), before);
+}
+
+TEST (PluginState, HostileDocumentsAreRefusedWithoutHarmAndKeptAsTheyWere)
+{
+    // A state that would set the gain to 6, but for the extra attributes on the root and the
+    // extra nested children.
+    const auto hostile = [] (int numAttributes, int depth)
+    {
+        juce::MemoryOutputStream text;
+        text << "<PluginState application=\"AdapterProduct\"";
+
+        for (int i = 0; i < numAttributes; ++i)
+            text << " a" << i << "=\"\"";
+
+        text << "><ParametersState><Preset name=\"P\"><Parameters><param name=\"Gain\" value=\"6\"/>"
+                "</Parameters></Preset></ParametersState>";
+
+        for (int i = 0; i < depth; ++i)
+            text << "<a>";
+
+        for (int i = 0; i < depth; ++i)
+            text << "</a>";
+
+        text << "</PluginState>";
+        return text.toString();
+    };
+
+    struct Case { const char* label; juce::String text; };
+    const Case cases[] = {
+        { "30,000 nested elements", hostile (0, 30000) },
+        { "20,000 attributes on the root", hostile (20000, 0) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        TestSupport::TemporaryFolder scratch;
+        const auto iniFile = scratch.userDataFolder ("AdapterProduct").getChildFile ("AdapterProduct.ini");
+        ASSERT_TRUE (iniFile.getParentDirectory().createDirectory());
+        ASSERT_TRUE (iniFile.replaceWithText (c.text, false, false, nullptr));
+
+        // As the user default state, as a host chunk and as the state dump of a test host.
+        const auto processor = createProcessor (scratch);
+        EXPECT_EQ (productOf (*processor).parameter (0).getText(), "0");
+
+        restore (*processor, binaryChunk (c.text));
+        EXPECT_EQ (productOf (*processor).parameter (0).getText(), "0");
+
+        iniFile.copyFileTo (processor->getPlugin().getStateDumpFile());
+        processor->getPlugin().loadStateDump();
+        EXPECT_EQ (productOf (*processor).parameter (0).getText(), "0");
+
+        EXPECT_EQ (iniFile.loadFileAsString(), c.text);
+    }
+
+    // Something that is no file at the default state's path neither blocks nor is replaced.
+    TestSupport::TemporaryFolder scratch;
+    const auto iniFile = scratch.userDataFolder ("AdapterProduct").getChildFile ("AdapterProduct.ini");
+    ASSERT_TRUE (iniFile.getParentDirectory().createDirectory());
+    ASSERT_EQ (::mkfifo (iniFile.getFullPathName().toRawUTF8(), 0600), 0);
+    {
+        const auto processor = createProcessor (scratch);
+        EXPECT_EQ (productOf (*processor).parameter (0).getText(), "0");
+    }
+
+    struct stat info {};
+    ASSERT_EQ (::lstat (iniFile.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISFIFO (info.st_mode));
+}
+
+TEST (PluginState, ANumberThatIsNotFiniteIsRestoredAndWrittenAsItsDefault)
+{
+    TestSupport::TemporaryFolder scratch;
+    const auto processor = createProcessor (scratch);
+    const auto* editor = processor->getPlugin().getEditor();
+    ASSERT_NE (editor, nullptr);
+
+    restore (*processor, binaryChunk (R"(<PluginState application="AdapterProduct"><Editor systemScale="nan"/></PluginState>)"));
+    EXPECT_FLOAT_EQ (editor->getSystemScale(), 1.0f);
+
+    const auto state = processor->getPlugin().createStateXml (false);
+    ASSERT_NE (state, nullptr);
+    ASSERT_NE (state->getChildByName ("Editor"), nullptr);
+    EXPECT_EQ (state->getChildByName ("Editor")->getStringAttribute ("systemScale"), "1.0");
 }

@@ -100,6 +100,9 @@ TEST (PluginAudioProcessor, AnAutomationMapPublishes512EmptySlots)
     EXPECT_FLOAT_EQ (parameters[7]->getValue(), 0.75f);
     EXPECT_EQ (parameters[7]->getText (0.25f, 0), "0.25000000");
     EXPECT_FLOAT_EQ (parameters[7]->getValueForText ("0.5"), 0.5f);
+
+    for (const auto* notANumber : { "nan", "inf", "-inf", "1e999" })
+        EXPECT_FLOAT_EQ (parameters[7]->getValueForText (notANumber), 0.0f) << notANumber;
     EXPECT_FLOAT_EQ (parameters[7]->getDefaultValue(), 0.0f);
 
     // Assigning a parameter later renames the slot without changing the list.

@@ -1,8 +1,11 @@
 #include "framework/core/PluginFolders.h"
 
+#include "framework/core/InstanceOwner.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
@@ -202,4 +205,88 @@ TEST_F (PluginFoldersTest, EnvironmentRootsFollowXdgAndIgnoreRelativeValues)
         EXPECT_EQ (fromEnvironment.sharedData[0], home.getChildFile (".local").getChildFile ("share"));
         EXPECT_EQ (fromEnvironment.userData, home.getChildFile (".config"));
     }
+}
+
+TEST_F (PluginFoldersTest, InstanceFoldersLeftByProcessesThatAreGoneAreRemovedAtStart)
+{
+    const auto parent = product (roots.temporary);
+    ASSERT_TRUE (parent.createDirectory().wasOk());
+
+    const auto self = InstanceOwner::ofThisProcess();
+    const auto running = InstanceOwner::ofProcess ((juce::int64) ::getppid());
+    ASSERT_TRUE (running.startTime.isNotEmpty());
+
+    // No process ever has the number the kernel counts up to.
+    auto gone = self;
+    gone.processId = juce::File ("/proc/sys/kernel/pid_max").loadFileAsString().trim().getLargeIntValue();
+    ASSERT_GT (gone.processId, 0);
+
+    auto numberTakenLater = running;
+    numberTakenLater.startTime = running.startTime + "0";
+    auto beforeARestart = running;
+    beforeARestart.bootId = "00000000-0000-0000-0000-000000000000";
+    auto otherComputer = gone;
+    otherComputer.hostName = self.hostName + "-elsewhere";
+    auto otherNamespace = gone;
+    otherNamespace.pidNamespace = "pid:[1]";
+
+    const auto make = [&] (const juce::String& name, const std::optional<InstanceOwner>& owner, int daysUntouched = 0)
+    {
+        const auto folder = parent.getChildFile (name);
+        EXPECT_TRUE (folder.createDirectory().wasOk());
+        EXPECT_TRUE (folder.getChildFile ("nested").getChildFile ("file.bin").create().wasOk());
+
+        if (owner.has_value())
+        {
+            EXPECT_TRUE (owner->writeTo (folder));
+        }
+
+        if (daysUntouched > 0)
+        {
+            EXPECT_TRUE (folder.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::days (daysUntouched)));
+        }
+
+        return folder;
+    };
+
+    const auto uuid = [] { return juce::Uuid().toString(); };
+    const auto longAgo = PluginFolders::unattributedFolderDays + 1;
+
+    const auto damagedRecord = make (uuid(), std::nullopt);
+    damagedRecord.getChildFile (InstanceOwner::recordFileName).replaceWithText ("pid=x");
+
+    const auto linkTarget = root.getChildFile ("elsewhere");
+    ASSERT_TRUE (linkTarget.getChildFile ("kept.bin").create().wasOk());
+    const auto link = parent.getChildFile (uuid());
+    ASSERT_TRUE (linkTarget.createSymbolicLink (link, false));
+
+    struct Case { const char* label; juce::File folder; bool kept; };
+    const Case cases[] = {
+        { "owner gone", make (uuid(), gone), false },
+        { "owner's number taken by a newer process", make (uuid(), numberTakenLater), false },
+        { "owner from before a restart", make (uuid(), beforeARestart), false },
+        { "no record, untouched for long", make (uuid(), std::nullopt, longAgo), false },
+        { "owner still running", make (uuid(), running, longAgo), true },
+        { "another instance in this process", make (uuid(), self), true },
+        { "owner on another computer", make (uuid(), otherComputer), true },
+        { "owner in another process namespace", make (uuid(), otherNamespace), true },
+        { "no record, recent", make (uuid(), std::nullopt), true },
+        { "record that cannot be read, recent", damagedRecord, true },
+        { "not named as ours", make ("notes", gone, longAgo), true },
+        { "a link named as ours", link, true },
+    };
+
+    PluginFolders folders;
+    folders.initialise ("Vornaxel", {}, roots);
+
+    for (const auto& c : cases)
+        EXPECT_EQ (c.folder.exists(), c.kept) << c.label;
+
+    EXPECT_TRUE (linkTarget.getChildFile ("kept.bin").existsAsFile());
+
+    const auto ownRecord = InstanceOwner::readFrom (folders.getTemporaryFolder());
+    ASSERT_TRUE (ownRecord.has_value());
+    EXPECT_EQ (ownRecord->processId, self.processId);
+    EXPECT_EQ (ownRecord->startTime, self.startTime);
+    EXPECT_EQ (ownRecord->check(), InstanceOwner::Liveness::alive);
 }

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/core/RegularFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 #include "tests/support/TemporaryFolder.h"
@@ -29,11 +34,65 @@ namespace
 
     Bytes utf8Bytes (const std::string& text, bool withMark = false)
     {
-        Bytes bytes = withMark ? Bytes { 0xef, 0xbb, 0xbf } : Bytes {};
-        bytes.insert (bytes.end(), text.begin(), text.end());
+        Bytes bytes;
+        bytes.reserve (text.size() + 3);
+
+        if (withMark)
+            bytes = { 0xef, 0xbb, 0xbf };
+
+        for (const auto c : text)
+            bytes.push_back ((std::uint8_t) c);
+
         return bytes;
     }
 
+
+    // Built in a stream: appending to a juce::String measures it each time.
+    juce::String nested (int depth)
+    {
+        juce::MemoryOutputStream text;
+
+        for (int i = 0; i < depth; ++i)
+            text << "<a x=\"1\">";
+
+        text << "text";
+
+        for (int i = 0; i < depth; ++i)
+            text << "</a>";
+
+        return text.toString();
+    }
+
+    /** A root holding elements that hold the attributes, at most perElement each, named from a
+        set of that many names unless every name is to differ. */
+    juce::String withAttributes (int count, int perElement, bool distinctNames = false)
+    {
+        juce::MemoryOutputStream text;
+        text << "<r>";
+
+        for (int i = 0; i < count; ++i)
+        {
+            if (i % perElement == 0)
+                text << (i == 0 ? "<e" : "/><e");
+
+            text << " n" << (distinctNames ? i : i % perElement) << "=\"\"";
+        }
+
+        text << (count > 0 ? "/></r>" : "</r>");
+        return text.toString();
+    }
+
+    juce::String withChildren (int count)
+    {
+        juce::MemoryOutputStream text;
+        text << "<r>";
+
+        for (int i = 0; i < count; ++i)
+            text << "<c/>";
+
+        text << "</r>";
+        return text.toString();
+    }
 
     // "Grinning face" outside the basic plane, written as a surrogate pair in UTF-16.
     const juce::String nonBmpText = juce::String::charToString ((juce::juce_wchar) 0x1f600);
@@ -98,13 +157,16 @@ TEST (SafeXmlTest, NeverReadsAFileAnEntityNames)
     TestSupport::TemporaryFolder temp;
     const auto secret = temp.write ("secret.txt", utf8Bytes ("TOP-SECRET"));
 
-    // With the declaration refused, an entity reference is only text: nothing resolves it from disk.
+    // Neither the declaration nor a reference to an entity it could declare gets through, so
+    // nothing resolves one from disk.
     const auto withDtd = "<!DOCTYPE r SYSTEM \"" + secret.getFullPathName() + "\"><r>&secret;</r>";
     EXPECT_EQ (SafeXml::parseText (withDtd), nullptr);
+    EXPECT_EQ (SafeXml::parseText ("<r>&secret;</r>"), nullptr);
 
-    const auto withoutDtd = SafeXml::parseText ("<r>&secret;</r>");
-    ASSERT_NE (withoutDtd, nullptr);
-    EXPECT_FALSE (withoutDtd->getAllSubText().contains ("TOP-SECRET"));
+    const auto predefined = SafeXml::parseText ("<r a=\"&lt;&AMP;&#65;&#x42;\">&quot;&apos;&gt;</r>");
+    ASSERT_NE (predefined, nullptr);
+    EXPECT_EQ (predefined->getStringAttribute ("a"), "<&AB");
+    EXPECT_EQ (predefined->getAllSubText(), "\"'>");
 }
 
 TEST (SafeXmlTest, OuterElementOnlyReadsTheRootsAttributes)
@@ -201,4 +263,211 @@ TEST (SafeXmlTest, AFailedWriteReportsFailureAndKeepsWhatWasThere)
     folderInTheWay.getChildFile ("inside.txt").replaceWithText ("kept");
     EXPECT_FALSE (SafeXml::writeFile (root, folderInTheWay));
     EXPECT_EQ (folderInTheWay.getChildFile ("inside.txt").loadFileAsString(), "kept");
+}
+
+TEST (SafeXmlTest, HostileDocumentsAreRefusedByTheirShapeBeforeParsing)
+{
+    using Shape = SafeXml::Shape;
+    const SafeXml::Bounds bounds;
+
+    struct Case
+    {
+        const char* label;
+        juce::String text;
+        Shape shape;
+    };
+
+    const Case cases[] = {
+        { "30,000 nested elements", nested (30000), Shape::tooDeep },
+        { "one level beyond the bound", nested (bounds.depth + 1), Shape::tooDeep },
+        { "deep inside a comment-free header", "<?xml version=\"1.0\"?><!-- c -->" + nested (bounds.depth + 1), Shape::tooDeep },
+        { "a root with 1.4 million attributes", withAttributes (1400000, 1400000, true), Shape::tooManyAttributes },
+        { "one attribute beyond an element's bound", withAttributes (bounds.attributesPerElement + 1, bounds.attributesPerElement + 1),
+          Shape::tooManyAttributes },
+        { "one attribute beyond the document's bound", withAttributes (bounds.attributes + 1, 1000), Shape::tooManyAttributes },
+        { "one name beyond the bound", withAttributes (bounds.distinctNames + 1, 100, true), Shape::tooManyNames },
+        { "one element beyond the bound", withChildren (bounds.elements), Shape::tooManyElements },
+        { "an entity read up to the next ';' anywhere", "<r a=\"&x\"><b c=\";\"/></r>", Shape::notWellFormed },
+        { "text after a processing instruction, read for ever", "<r><?p?>text</r>", Shape::notWellFormed },
+        { "a character beyond Unicode", "<r a=\"&#x110000;\"/>", Shape::notWellFormed },
+        { "a character reference without digits", "<r>&#;</r>", Shape::notWellFormed },
+        { "an attribute without a quoted value", "<r><c a=b/></r>", Shape::notWellFormed },
+        { "a comment inside a tag", "<r <!-- c --> a=\"1\"/>", Shape::notWellFormed },
+        { "an unclosed child", "<r><c>", Shape::notWellFormed },
+    };
+
+    TestSupport::TemporaryFolder temp;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        EXPECT_EQ (SafeXml::checkShape (c.text), c.shape);
+        EXPECT_EQ (SafeXml::parseText (c.text), nullptr);
+
+        const auto file = temp.file ("hostile.xml");
+        ASSERT_TRUE (file.replaceWithText (c.text, false, false, nullptr));
+        EXPECT_EQ (SafeXml::readFile (file), nullptr);
+    }
+
+    // Everything up to the bounds is read.
+    const Case atTheBounds[] = {
+        { "nested to the bound", nested (bounds.depth), Shape::acceptable },
+        { "an element with its bound of attributes", withAttributes (bounds.attributesPerElement, bounds.attributesPerElement),
+          Shape::acceptable },
+        { "the bound of names", withAttributes (bounds.distinctNames - 3, 100, true), Shape::acceptable },
+        { "the bound of elements", withChildren (bounds.elements - 1), Shape::acceptable },
+    };
+
+    for (const auto& c : atTheBounds)
+    {
+        SCOPED_TRACE (c.label);
+        EXPECT_EQ (SafeXml::checkShape (c.text), Shape::acceptable);
+        EXPECT_NE (SafeXml::parseText (c.text), nullptr);
+    }
+}
+
+TEST (SafeXmlTest, ShapeIsCountedAsTheParserBuildsTheTree)
+{
+    using Shape = SafeXml::Shape;
+
+    struct Case
+    {
+        const char* label;
+        const char* text;
+        SafeXml::Bounds bounds;
+        Shape shape;
+        SafeXml::Scope scope = SafeXml::Scope::wholeDocument;
+    };
+
+    const auto limit = [] (int depth, int elements, int attributes = 100, int names = 100)
+    {
+        SafeXml::Bounds bounds;
+        bounds.depth = depth;
+        bounds.elements = elements;
+        bounds.attributes = bounds.attributesPerElement = attributes;
+        bounds.distinctNames = names;
+        return bounds;
+    };
+
+    const Case cases[] = {
+        { "text between elements is an element", "<r><c/>t<c/></r>", limit (9, 3), Shape::tooManyElements },
+        { "white space is none", "<r> <c/>\r\n<c/> </r>", limit (9, 3), Shape::acceptable },
+        { "a character section is one", "<r><![CDATA[<c><c>]]></r>", limit (9, 2), Shape::acceptable },
+        { "markup inside it is not", "<r><![CDATA[<c><c>]]></r>", limit (1, 1), Shape::tooManyElements },
+        { "comments and instructions are none", "<!-- <c> --><r><!--<c/>--><?p <c/>?></r>", limit (1, 1), Shape::acceptable },
+        { "a close tag closes whatever it names", "<r><a></b><a></b></r>", limit (2, 9), Shape::acceptable },
+        { "self-closed children are one level down", "<r><c/></r>", limit (1, 9), Shape::tooDeep },
+        { "tag names are names", "<r><a/><b/></r>", limit (9, 9, 9, 2), Shape::tooManyNames },
+        { "repeated names are one", "<r a=\"\" b=\"\"><r a=\"\" b=\"\"/></r>", limit (9, 9, 9, 3), Shape::acceptable },
+        { "a header read stops after the root's tag", "<r a=\"1\"><c><c><c>", limit (1, 1), Shape::acceptable,
+          SafeXml::Scope::outerElementOnly },
+        { "a root cut off inside its tag is read so far", "<r a=\"1\" ", limit (1, 1), Shape::acceptable },
+        { "a value cut off is not", "<r a=\"1", limit (1, 1), Shape::notWellFormed },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (SafeXml::checkShape (c.text, c.scope, c.bounds), c.shape) << c.label;
+}
+
+TEST (SafeXmlTest, TheDeepestDocumentAcceptedIsReadOnASmallThreadStack)
+{
+    // Hosts may restore a state on a thread of their own with little stack. The parser's frames
+    // take about a third of this at the deepest nesting accepted; the address sanitizer's
+    // instrumented frames are several times larger.
+   #if defined (__SANITIZE_ADDRESS__)
+    constexpr size_t stackBytes = 4 * 256 * 1024;
+   #else
+    constexpr size_t stackBytes = 256 * 1024;
+   #endif
+
+    class SmallStackThread : public juce::Thread
+    {
+    public:
+        SmallStackThread() : juce::Thread ("small stack", stackBytes) {}
+
+        void run() override
+        {
+            const auto deepest = SafeXml::parseText (nested (SafeXml::Bounds().depth));
+
+            if (deepest != nullptr)
+            {
+                const auto copy = std::make_unique<juce::XmlElement> (*deepest);
+                deepestRead = SafeXml::parseText (SafeXml::toText (*copy)) != nullptr
+                           && deepest->getAllSubText() == "text";
+            }
+
+            hostileRefused = SafeXml::parseText (nested (30000)) == nullptr;
+        }
+
+        std::atomic<bool> deepestRead { false }, hostileRefused { false };
+    };
+
+    SmallStackThread thread;
+    ASSERT_TRUE (thread.startThread());
+    ASSERT_TRUE (thread.waitForThreadToExit (-1));
+    EXPECT_TRUE (thread.deepestRead);
+    EXPECT_TRUE (thread.hostileRefused);
+}
+
+TEST (SafeXmlTest, OnlyRegularFilesAreOpened)
+{
+    TestSupport::TemporaryFolder temp;
+    const auto document = temp.file ("real.xml");
+    ASSERT_TRUE (document.replaceWithText ("<r a=\"1\"/>"));
+
+    const auto fifo = temp.file ("fifo.xml");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    const auto link = [&] (const char* name, const juce::String& target)
+    {
+        const auto file = temp.file (name);
+        EXPECT_EQ (::symlink (target.toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
+        return file;
+    };
+
+    struct Case { const char* label; juce::File file; bool read; };
+    const Case cases[] = {
+        { "a regular file", document, true },
+        { "a link to one", link ("link.xml", document.getFullPathName()), true },
+        { "a FIFO without a writer", fifo, false },
+        { "a link to the FIFO", link ("fifo-link.xml", fifo.getFullPathName()), false },
+        { "a folder", temp.root, false },
+        { "a device that never ends", link ("zero.xml", "/dev/zero"), false },
+        { "a link to nothing", link ("dangling.xml", temp.file ("missing").getFullPathName()), false },
+        { "no path", juce::File(), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        juce::MemoryBlock bytes;
+        EXPECT_EQ (RegularFile::read (c.file, bytes, 1024), c.read);
+        EXPECT_EQ (RegularFile::isRegular (c.file), c.read);
+        EXPECT_EQ (SafeXml::readFile (c.file) != nullptr, c.read);
+        EXPECT_EQ (SafeXml::readFileHeader (c.file) != nullptr, c.read);
+    }
+
+    EXPECT_TRUE (fifo.exists()) << "left as it was";
+}
+
+TEST (SafeXmlTest, NumbersThatAreNotFiniteFallBackBeforeClamping)
+{
+    struct Case { const char* attributes; double expected; };
+    const Case cases[] = {
+        { R"(v="2.5")", 2.5 },     { R"(v="7")", 4.0 },       { R"(v="0.5")", 1.0 },
+        { R"(v="nan")", 3.0 },     { R"(v="NaN")", 3.0 },     { R"(v="-nan")", 3.0 },
+        { R"(v="inf")", 3.0 },     { R"(v="-inf")", 3.0 },    { R"(v="1e999")", 3.0 },
+        { "", 3.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto element = SafeXml::parseText (juce::String ("<e ") + c.attributes + "/>");
+        ASSERT_NE (element, nullptr) << c.attributes;
+        EXPECT_EQ (SafeXml::getFiniteAttribute (*element, "v", 3.0, 1.0, 4.0), c.expected) << c.attributes;
+    }
+
+    // Without a range, any finite value stays within a float's.
+    const auto huge = SafeXml::parseText ("<e v=\"1e300\"/>");
+    EXPECT_EQ (SafeXml::getFiniteAttribute (*huge, "v", 0.0), (double) std::numeric_limits<float>::max());
 }

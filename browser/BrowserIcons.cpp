@@ -1,0 +1,69 @@
+#include "browser/BrowserIcons.h"
+
+#include "gui/GuiDrawing.h"
+
+namespace BrowserIcons
+{
+namespace
+{
+    std::unique_ptr<juce::Drawable> fromSvg (const juce::String& viewBox, const juce::String& content)
+    {
+        const auto svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + viewBox + "\">" + content + "</svg>";
+        auto drawable = createDrawableFromSvg (svg.toRawUTF8(), svg.getNumBytesAsUTF8());
+        jassert (drawable != nullptr);
+        return drawable;
+    }
+
+    // The pill both switches share: 96 to 416 high, rounded ends of radius 160.
+    constexpr const char* switchPill = "M176 96h224a160 160 0 0 1 0 320H176a160 160 0 0 1 0-320z";
+    constexpr const char* strokeStyle = R"(fill="none" stroke="#000000" stroke-linecap="round")";
+}
+
+std::unique_ptr<juce::Drawable> caretDown()
+{
+    return fromSvg ("0 0 320 512", R"(<path d="M32 192h256c22 0 33 26 17 42L177 362c-10 10-24 10-34 0L15 234c-16-16-5-42 17-42z"/>)");
+}
+
+std::unique_ptr<juce::Drawable> caretRight()
+{
+    return fromSvg ("0 0 256 512", R"(<path d="M64 128c0-22 26-33 42-17l128 128c10 10 10 24 0 34L106 401c-16 16-42 5-42-17z"/>)");
+}
+
+std::unique_ptr<juce::Drawable> switchOn()
+{
+    return fromSvg ("0 0 576 512", juce::String ("<path fill-rule=\"evenodd\" d=\"") + switchPill
+                                       + "M400 160a96 96 0 1 0 0 192a96 96 0 1 0 0-192z\"/>");
+}
+
+std::unique_ptr<juce::Drawable> switchOff()
+{
+    return fromSvg ("0 0 576 512", juce::String ("<path fill-rule=\"evenodd\" d=\"") + switchPill
+                                       + "M176 136a120 120 0 0 0 0 240h224a120 120 0 0 0 0-240z\"/>"
+                                       + "<circle cx=\"176\" cy=\"256\" r=\"88\"/>");
+}
+
+std::unique_ptr<juce::Drawable> cross()
+{
+    return fromSvg ("0 0 320 512", juce::String (R"(<path d="M56 152L264 360M264 152L56 360" stroke-width="56" )")
+                                       + strokeStyle + "/>");
+}
+
+std::unique_ptr<juce::Drawable> asterisk()
+{
+    return fromSvg ("0 0 448 512", juce::String (R"(<path d="M224 72V440M65 164L383 348M65 348L383 164" stroke-width="60" )")
+                                       + strokeStyle + "/>");
+}
+
+std::unique_ptr<juce::Drawable> prohibited()
+{
+    return fromSvg ("0 0 512 512", juce::String (R"(<circle cx="256" cy="256" r="204" stroke-width="64" )") + strokeStyle + "/>"
+                                       + R"(<path d="M112 112L400 400" stroke-width="64" )" + strokeStyle + "/>");
+}
+
+std::unique_ptr<juce::Drawable> tinted (const juce::Drawable& icon, juce::Colour colour)
+{
+    auto copy = icon.createCopy();
+    copy->replaceColour (juce::Colours::black, colour);
+    return copy;
+}
+}

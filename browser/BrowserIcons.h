@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+/** The browser panes' single-colour icons, drawn in opaque black for recolouring. */
+namespace BrowserIcons
+{
+    [[nodiscard]] std::unique_ptr<juce::Drawable> caretDown();    ///< expanded section
+    [[nodiscard]] std::unique_ptr<juce::Drawable> caretRight();   ///< collapsed section
+    [[nodiscard]] std::unique_ptr<juce::Drawable> switchOn();     ///< filled pill, knob at the right
+    [[nodiscard]] std::unique_ptr<juce::Drawable> switchOff();    ///< outlined pill, knob at the left
+    [[nodiscard]] std::unique_ptr<juce::Drawable> cross();        ///< clears a search
+    [[nodiscard]] std::unique_ptr<juce::Drawable> asterisk();     ///< a tag state that changed
+    [[nodiscard]] std::unique_ptr<juce::Drawable> prohibited();   ///< a tag that cannot change
+
+    /** A copy of the icon with every opaque black part in the colour. */
+    [[nodiscard]] std::unique_ptr<juce::Drawable> tinted (const juce::Drawable& icon, juce::Colour colour);
+}

@@ -1,0 +1,170 @@
+#include "browser/FiltersEditor.h"
+
+FiltersEditor::FiltersEditor (const juce::File& userFilterFile)
+    : userFilter (userFilterFile)
+{
+    stateDesign.name = stateDesignName;
+    loadUserFilter();
+
+    filterComp.onTagStatesChanged = [this] { stateFromTags(); };
+    filterComp.onOperatorChanged = [this] { stateFromTags(); };
+
+    filterComp.editableGroups = true;
+    filterComp.showOperators = true;
+    filterComp.tagMenusEnabled = true;
+    filterComp.setTagStates (true, false, {}, {}, {});
+    addAndMakeVisible (filterComp);
+}
+
+FiltersEditor::~FiltersEditor() = default;
+
+void FiltersEditor::setFactoryDesign (const FilterDesign& design)
+{
+    if (design == factoryDesign)
+        return;
+
+    factoryDesign = design;
+    filterComp.fixedDesign = factoryDesign;
+    loadUserFilter();
+}
+
+void FiltersEditor::setShownDesign (const FilterDesign& design)
+{
+    if (design != shownDesign)
+        shownDesign = design;
+
+    saveUserFilter();
+    applyState (stateDesign.restrictedTo (shownDesign));
+    refreshTagStates();
+    showTagGroups();
+}
+
+void FiltersEditor::setWidth (int newWidth)
+{
+    if (newWidth == width)
+        return;
+
+    width = newWidth;
+    filterComp.setWidth (width);
+    filterComp.setTopLeftPosition (0, 0);
+    setSize (width, filterComp.getBottom());
+    repaint();
+}
+
+void FiltersEditor::childBoundsChanged (juce::Component* child)
+{
+    if (child == &filterComp)
+        setSize (getWidth(), filterComp.getBottom());
+}
+
+FilterDesign FiltersEditor::getFilterDesign() const
+{
+    return active ? stateDesign : FilterDesign();
+}
+
+void FiltersEditor::setActive (bool shouldBeActive)
+{
+    if (shouldBeActive == active)
+        return;
+
+    active = shouldBeActive;
+    filterComp.setEnabled (active);
+
+    if (onFilterChanged)
+        onFilterChanged();
+}
+
+juce::ValueTree FiltersEditor::getState() const
+{
+    juce::ValueTree tree (stateType);
+    tree.setProperty ("active", active, nullptr);
+    tree.appendChild (stateDesign.toValueTree(), nullptr);
+    return tree;
+}
+
+void FiltersEditor::setState (const juce::ValueTree& tree)
+{
+    if (! tree.isValid() || ! tree.hasType (stateType))
+        return;
+
+    const auto filter = tree.getChildWithName ("Filter");
+
+    if (filter.isValid() && filter.getProperty ("name").toString() == stateDesignName)
+    {
+        applyState (FilterDesign::fromValueTree (filter));
+        showTagGroups();
+        refreshTagStates();
+    }
+
+    setActive (tree.getProperty ("active", true));
+}
+
+void FiltersEditor::loadUserFilter()
+{
+    userDesign = userFilter.read (factoryDesign);
+    const auto merged = UserFilterFile::merge (factoryDesign, userDesign);
+
+    if (merged != shownDesign)
+    {
+        shownDesign = merged;
+        applyState (stateDesign.restrictedTo (shownDesign));
+        refreshTagStates();
+        showTagGroups();
+    }
+
+    if (onUserFilterLoaded)
+        onUserFilterLoaded();
+
+    showTagGroups();
+}
+
+bool FiltersEditor::saveUserFilter()
+{
+    userDesign = UserFilterFile::userPartOf (shownDesign, factoryDesign);
+    return userFilter.write (shownDesign, factoryDesign);
+}
+
+void FiltersEditor::applyState (FilterDesign design)
+{
+    design.keepOnlyTagsOf (shownDesign);
+
+    if (design != stateDesign)
+    {
+        stateDesign = design;
+
+        if (onFilterChanged)
+            onFilterChanged();
+    }
+}
+
+void FiltersEditor::refreshTagStates()
+{
+    filterComp.setTagStates (true, false, allTagsOf (stateDesign), {}, {});
+}
+
+void FiltersEditor::showTagGroups()
+{
+    auto shown = shownDesign;
+
+    for (auto& group : shown.groups)
+        for (const auto& chosen : stateDesign.groups)
+            if (chosen.name.equalsIgnoreCase (group.name))
+            {
+                group.all = chosen.all;
+                break;
+            }
+
+    if (shown != filterComp.model)
+    {
+        filterComp.model = shown;
+        filterComp.rebuildGroups();
+    }
+}
+
+void FiltersEditor::stateFromTags()
+{
+    auto chosen = filterComp.model;
+    chosen.retainTags (filterComp.onTags, false);
+    chosen.name = stateDesignName;
+    applyState (chosen);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "framework/content/FilterDesign.h"
+
+#include <juce_core/juce_core.h>
+
+/**
+    The user's own tag groups, kept in a "Filter" file over the factory's groups.
+
+    The factory's groups win where they meet the user's: a user group named like a factory group
+    (ignoring case) is not shown, and factory tags are taken out of the user's groups. A hidden
+    group is still the user's, though: it is written back unchanged, so it returns when the
+    factory stops defining that name.
+
+    A file that exists but cannot be read as a "Filter" document is never written over, so a
+    damaged or foreign file is left for the user to mend. Replacing a good file keeps the
+    previous version beside it, with backupExtension added.
+
+    Message thread.
+*/
+class UserFilterFile
+{
+public:
+    /** Kept in the content type's settings folder (BasePlugin::getContentSettingsFolder). */
+    static constexpr const char* fileName = "User.filter";
+    static constexpr const char* backupExtension = ".bak";
+
+    explicit UserFilterFile (const juce::File& file);
+
+    /** Reads the file: the user's groups as they are shown over the factory design. A missing or
+        empty file gives an empty design; so does an unusable one, which also stops saving until a
+        later read succeeds. */
+    [[nodiscard]] FilterDesign read (const FilterDesign& factory);
+
+    /** Writes the user's part of the shown design, followed by the user's groups the factory
+        hides. False when nothing was written:
+        the last read failed, or the write did. */
+    bool write (const FilterDesign& shown, const FilterDesign& factory);
+
+    /** What of the shown design is the user's: no factory group, no factory tag, no unnamed group. */
+    [[nodiscard]] static FilterDesign userPartOf (const FilterDesign& shown, const FilterDesign& factory);
+
+    /** The factory groups followed by each user group that fits: not named like an existing
+        group (ignoring case), no tag of another group; before a trailing unnamed group. */
+    [[nodiscard]] static FilterDesign merge (const FilterDesign& factory, const FilterDesign& user);
+
+    [[nodiscard]] bool canWrite() const noexcept           { return readSucceeded; }
+    [[nodiscard]] const juce::File& getFile() const noexcept { return file; }
+
+private:
+    const juce::File file;
+    bool readSucceeded = true;
+    // The user's groups the factory hides, as read.
+    juce::Array<TagGroup> hiddenGroups;
+};

@@ -1,0 +1,162 @@
+#include "browser/PresetListExport.h"
+
+#include "framework/content/ExpansionContent.h"
+#include "tests/framework/content/PackageFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    /** An expansion whose entries hold their tags as "a|b" text. */
+    class TagListExpansion final : public ExpansionContent
+    {
+    public:
+        TagListExpansion (const juce::String& sourceName, const juce::File& packageFile)
+            : ExpansionContent (nullptr, sourceName, packageFile, 0, ".vxprs", false, details(),
+                                package_fixtures::signingKeys().publicKey)
+        {
+        }
+
+        ContentItem createItemRecord (juce::InputStream& stream, const juce::String& itemName) override
+        {
+            ContentItem record;
+            record.source = this;
+            record.name = itemName;
+            record.info.tags = juce::StringArray::fromTokens (stream.readEntireStreamAsString(), "|", {});
+            return record;
+        }
+
+        bool loadItemStream (juce::InputStream&, const juce::String&) override   { return false; }
+
+    private:
+        static Details details()
+        {
+            Details d;
+            d.texts.set ("desc", "About it");
+            d.socialLinks.set ("IG", "https://example.org/ig");
+            return d;
+        }
+    };
+
+    FilterDesign exportDesign()
+    {
+        FilterDesign design;
+        design.addGroup ("Mood", { "Warm", "Dark;Deep" }, false);
+        design.addGroup ("Type", { "Tape", "Slap" }, true);
+        design.addGroup ("Empty", {}, false);
+        return design;
+    }
+
+    struct ExportRig
+    {
+        ExportRig()
+        {
+            using namespace package_fixtures;
+            const auto file = write (folder, "Vol.2.vxpkg",
+                                     package ({ entry ("__desc__", description()),
+                                                entry ("Plain.vxprs", "Slap|Warm|Tape"),
+                                                entry ("Semi;colon.vxprs", "Dark;Deep|Other"),
+                                                entry ("Say \"hi\".vxprs", ""),
+                                                entry ("Skipped.txt", "Warm") }));
+            expansion = std::make_unique<TagListExpansion> ("Vol.2", file);
+            expansion->selected = true;
+            expansion->refresh (true);
+        }
+
+        TestSupport::TemporaryFolder folder;
+        std::unique_ptr<TagListExpansion> expansion;
+    };
+
+    // Columns follow the groups' tag order, not the item's; fields with ";" or quotes are quoted.
+    const juce::String goldenList = ";Mood;Type;Empty\r\n"
+                                    "Plain;Warm;Tape, Slap;-\r\n"
+                                    "\"Semi;colon\";\"Dark;Deep\";-;-\r\n"
+                                    "\"Say \"\"hi\"\"\";-;-;-";
+}
+
+TEST (PresetListExport, TextMatchesTheGoldenList)
+{
+    ExportRig rig;
+    ASSERT_EQ (rig.expansion->getAllItems().size(), 3);
+    EXPECT_EQ (PresetListText::create (rig.expansion->getAllItems(), exportDesign()), goldenList);
+}
+
+TEST (PresetListExport, DegenerateLists)
+{
+    ExportRig rig;
+    EXPECT_EQ (PresetListText::create ({}, exportDesign()), juce::String (";Mood;Type;Empty"));
+    EXPECT_EQ (PresetListText::create (rig.expansion->getAllItems(), {}),
+               juce::String (";\r\nPlain;\r\n\"Semi;colon\";\r\n\"Say \"\"hi\"\"\";"));
+
+    const struct { const char* field; const char* expected; } quoting[] {
+        { "plain, with comma", "plain, with comma" },
+        { "two\nlines", "\"two\nlines\"" },
+        { "cr\r", "\"cr\r\"" },
+        { "", "" },
+    };
+
+    for (const auto& c : quoting)
+        EXPECT_EQ (PresetListText::quoteField (c.field), juce::String (c.expected));
+}
+
+TEST (PresetListExport, SuggestedFileKeepsTheWholeSourceName)
+{
+    const juce::File folder ("/home/someone/Desktop");
+    EXPECT_EQ (PresetListText::suggestFile ("Vol.2", folder), folder.getChildFile ("Vol.2 - List of Presets.csv"));
+    EXPECT_EQ (PresetListText::suggestFile ("../up", folder), folder.getChildFile ("List of Presets.csv"));
+    EXPECT_EQ (PresetListText::suggestFile ("a/b", folder), folder.getChildFile ("List of Presets.csv"));
+
+    const auto start = PresetListExporter::getStartFolder();
+    EXPECT_TRUE (start == juce::File::getSpecialLocation (juce::File::userDesktopDirectory)
+                 || start == juce::File::getSpecialLocation (juce::File::userHomeDirectory));
+}
+
+TEST (PresetListExport, WritesTheChosenFileOnlyWhenAnswered)
+{
+    ExportRig rig;
+    juce::File suggested;
+    std::function<void (const juce::File&)> pendingAnswer;
+
+    auto exporter = std::make_unique<PresetListExporter> ([&] (const juce::File& file, auto answer)
+    {
+        suggested = file;
+        pendingAnswer = std::move (answer);
+    });
+
+    int finished = 0;
+    exporter->onFinished = [&] (const juce::File&, bool written) { finished += written ? 1 : 100; };
+
+    const auto target = rig.folder.file ("list.csv");
+
+    // Answered: the golden bytes, no byte-order mark.
+    exporter->exportPresetList (*rig.expansion, exportDesign());
+    EXPECT_EQ (suggested.getFileName(), "Vol.2 - List of Presets.csv");
+    pendingAnswer (target);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (target.loadFileAsData (bytes));
+    EXPECT_EQ (bytes.toString(), goldenList);
+    EXPECT_EQ (finished, 1);
+
+    // Cancelled: nothing written, nothing reported.
+    target.deleteFile();
+    exporter->exportPresetList (*rig.expansion, exportDesign());
+    pendingAnswer (juce::File());
+    EXPECT_FALSE (target.exists());
+    EXPECT_EQ (finished, 1);
+
+    // The exporter went away while the dialog was open: the late answer writes nothing.
+    exporter->exportPresetList (*rig.expansion, exportDesign());
+    exporter.reset();
+    pendingAnswer (target);
+    EXPECT_FALSE (target.exists());
+}
+
+TEST (ExpansionContent, AnswersItsDetailsAndEmptyTextForTheRest)
+{
+    ExportRig rig;
+    EXPECT_EQ (rig.expansion->getText ("desc"), "About it");
+    EXPECT_EQ (rig.expansion->getText ("WWW"), "");
+    EXPECT_EQ (rig.expansion->getAuthorText ("bio"), "");
+    EXPECT_EQ (rig.expansion->getSocialLink ("IG"), "https://example.org/ig");
+    EXPECT_FALSE (rig.expansion->getThumbnail().isValid());
+}

@@ -1,0 +1,136 @@
+#include "browser/UserFilterFile.h"
+
+#include "tests/framework/content/FilterDesignText.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+using filter_text::describe;
+
+namespace
+{
+
+    FilterDesign factoryDesign()
+    {
+        FilterDesign factory;
+        factory.name = "Factory";
+        factory.addGroup ("Mood", { "Warm", "Dark" }, false);
+        factory.addGroup ("Type", { "Tape" }, true);
+        return factory;
+    }
+
+    juce::String fileBytes (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        return block.toBase64Encoding();
+    }
+
+    struct UserFilterRig
+    {
+        juce::File write (const juce::String& text) const
+        {
+            file.getParentDirectory().createDirectory();
+            file.replaceWithText (text);
+            return file;
+        }
+
+        TestSupport::TemporaryFolder folder;
+        const juce::File file = folder.file ("settings").getChildFile (UserFilterFile::fileName);
+    };
+}
+
+TEST (UserFilterFile, RoundTripKeepsTheUserGroupsTheFactoryHides)
+{
+    UserFilterRig rig;
+    rig.write (R"(<Filter name="Mine">
+                    <group name="mood" tags="Bright"/>
+                    <group name="Mine" tags="Warm|Fav" all="1"/>
+                    <group name="Solo" tags="Tape"/>
+                    <group name="" tags="Loose"/>
+                  </Filter>)");
+
+    UserFilterFile userFile (rig.file);
+    const auto factory = factoryDesign();
+
+    // "mood" is hidden by "Mood"; factory tags leave the user's groups, which stay even when empty.
+    const auto user = userFile.read (factory);
+    EXPECT_EQ (describe (user), "Mine!=Fav Solo= =Loose");
+    auto shown = UserFilterFile::merge (factory, user);
+    EXPECT_EQ (describe (shown), "Mood=Warm,Dark Type!=Tape Mine!=Fav Solo= =Loose");
+    EXPECT_EQ (shown.name, "Factory");
+
+    // The user adds a group and moves "Bright" into it; the unnamed group is not saved.
+    shown.addGroup ("New", { "X", "Bright" }, false);
+    ASSERT_TRUE (userFile.write (shown, factory));
+
+    const auto saved = FilterDesign::fromXmlText (rig.file.loadFileAsString());
+    EXPECT_EQ (describe (saved), "Mine!=Fav Solo= New=X,Bright mood=");
+    EXPECT_EQ (saved.name, "Factory");
+
+    // Without the factory's "Mood", the user's own group of that name shows again.
+    const auto plain = UserFilterFile::merge ({}, userFile.read ({}));
+    EXPECT_EQ (describe (plain), "Mine!=Fav Solo= New=X,Bright mood=");
+
+    // The replaced version is kept beside the file.
+    EXPECT_TRUE (rig.file.withFileExtension (".filter.bak").loadFileAsString().contains ("Bright"));
+}
+
+TEST (UserFilterFile, NewFileAndUnchangedFile)
+{
+    UserFilterRig rig;
+    UserFilterFile userFile (rig.file);
+    EXPECT_TRUE (userFile.read (factoryDesign()).groups.isEmpty());
+    EXPECT_TRUE (userFile.canWrite());
+
+    // The unnamed group alone gives a file without groups; the "settings" folder is made.
+    FilterDesign shown = factoryDesign();
+    shown.addGroup ("", { "Loose" }, false);
+    ASSERT_TRUE (userFile.write (shown, factoryDesign()));
+    const auto first = fileBytes (rig.file);
+    EXPECT_EQ (FilterDesign::fromXmlText (rig.file.loadFileAsString()).groups.size(), 0);
+    EXPECT_TRUE (rig.file.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+
+    // Writing the same again touches nothing, so no backup appears.
+    ASSERT_TRUE (userFile.write (shown, factoryDesign()));
+    EXPECT_EQ (fileBytes (rig.file), first);
+    EXPECT_FALSE (rig.file.withFileExtension (".filter.bak").exists());
+
+    // An empty file holds nothing to protect.
+    rig.write ("");
+    EXPECT_TRUE (userFile.read (factoryDesign()).groups.isEmpty());
+    EXPECT_TRUE (userFile.write (shown, factoryDesign()));
+}
+
+TEST (UserFilterFile, UnusableFileIsNeverWrittenOver)
+{
+    const char* const unusable[] {
+        "garbage \x01 not xml <<",
+        "<Other><group name=\"G\" tags=\"T\"/></Other>",
+        "<!DOCTYPE Filter><Filter><group name=\"G\" tags=\"T\"/></Filter>",
+        "<Filter><group name=\"G\" tags=\"T\">",
+    };
+
+    for (const auto* text : unusable)
+    {
+        UserFilterRig rig;
+        rig.write (text);
+        const auto before = fileBytes (rig.file);
+
+        UserFilterFile userFile (rig.file);
+        auto shown = UserFilterFile::merge (factoryDesign(), userFile.read (factoryDesign()));
+        EXPECT_EQ (describe (shown), "Mood=Warm,Dark Type!=Tape") << text;
+        EXPECT_FALSE (userFile.canWrite()) << text;
+
+        shown.addGroup ("Edited", { "Z" }, false);
+        EXPECT_FALSE (userFile.write (shown, factoryDesign())) << text;
+        EXPECT_EQ (fileBytes (rig.file), before) << text;
+        EXPECT_FALSE (rig.file.withFileExtension (".filter.bak").exists()) << text;
+
+        // Mended by the user, it is read and written again.
+        rig.write ("<Filter/>");
+        [[maybe_unused]] const auto reread = userFile.read (factoryDesign());
+        EXPECT_TRUE (userFile.write (shown, factoryDesign())) << text;
+        EXPECT_EQ (describe (FilterDesign::fromXmlText (rig.file.loadFileAsString())), "Edited=Z") << text;
+    }
+}
