@@ -191,7 +191,7 @@ void RoomVisualizer::Room::layout()
 
 void RoomVisualizer::Room::resized()
 {
-    diagonal = std::sqrt ((float) (getWidth() * getWidth() + getHeight() * getHeight()));
+    diagonal = std::hypot ((float) getWidth(), (float) getHeight());
     layout();
 }
 
