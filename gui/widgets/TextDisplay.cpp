@@ -45,28 +45,34 @@ TextDisplay::TextDisplay (const juce::ValueTree& description, Skin& skin)
     if (description.hasProperty ("justification"))
         justification = parseJustification (attribute ("justification").toString());
 
-    const auto fontElement = description.getChildWithName ("font");
+    if (const auto fontElement = description.getChildWithName ("font"); fontElement.isValid())
+        font = readFont (fontElement, skin);
 
-    if (fontElement.isValid())
-    {
-        auto skinFont = skin.getTypeface (fontElement.getProperty ("name", "Tahoma").toString())
-                            .withHeight ((float) (double) fontElement.getProperty ("height", 13.0));
+    readColours (*this, description);
 
-        if (fontElement.hasProperty ("kerning"))
-            skinFont.setExtraKerningFactor ((float) (double) fontElement.getProperty ("kerning"));
+    bindFromDescription (description, skin.getParameterManager());
+    createContainer (description, *this);
+}
 
-        font = skinFont;
-    }
+juce::Font TextDisplay::readFont (const juce::ValueTree& fontElement, Skin& skin)
+{
+    auto font = skin.getTypeface (fontElement.getProperty ("name", "Tahoma").toString())
+                    .withHeight ((float) (double) fontElement.getProperty ("height", 13.0));
 
+    if (fontElement.hasProperty ("kerning"))
+        font.setExtraKerningFactor ((float) (double) fontElement.getProperty ("kerning"));
+
+    return font;
+}
+
+void TextDisplay::readColours (juce::Component& display, const juce::ValueTree& description)
+{
     const std::pair<const char*, int> colours[] = { { "txtCol", displayTextColourId },
                                                     { "bkgCol", displayBackgroundColourId },
                                                     { "shdCol", displayShadowColourId } };
     for (const auto& [name, id] : colours)
         if (description.hasProperty (name))
-            setColour (id, parseColour (attribute (name).toString()));
-
-    bindFromDescription (description, skin.getParameterManager());
-    createContainer (description, *this);
+            display.setColour (id, parseColour (description.getProperty (name).toString()));
 }
 
 TextDisplay::~TextDisplay()

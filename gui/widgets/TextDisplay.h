@@ -37,6 +37,13 @@ public:
     void paint (juce::Graphics& g) override;
     void colourChanged() override { repaint(); }
 
+    /** The font a display's "font" child describes: the skin's face "name" (default "Tahoma")
+        at "height" (default 13) with the extra kerning "kerning" when given. */
+    [[nodiscard]] static juce::Font readFont (const juce::ValueTree& fontElement, Skin& skin);
+
+    /** Sets the display colours "txtCol", "bkgCol" and "shdCol" the element gives. */
+    static void readColours (juce::Component& display, const juce::ValueTree& description);
+
     /** Where the shadow and the text are drawn; the whole widget by default. */
     [[nodiscard]] virtual juce::Rectangle<float> getTextArea() const;
 
