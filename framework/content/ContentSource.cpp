@@ -365,17 +365,6 @@ int compareContentItems (const ContentItem* a, const ContentItem* b)
     return kindOf (a) - kindOf (b);
 }
 
-juce::StringArray subtractTags (const juce::StringArray& tags, const juce::StringArray& other)
-{
-    juce::StringArray result;
-
-    for (const auto& tag : tags)
-        if (! other.contains (tag))
-            result.addIfNotAlreadyThere (tag);
-
-    return result;
-}
-
 bool replaceTag (juce::StringArray& tags, const juce::String& oldTag, const juce::String& newTag)
 {
     const auto index = tags.indexOf (oldTag);

@@ -243,7 +243,5 @@ private:
 
 /** Natural order of the names' last "/" parts ignoring case, then the sources' kinds. */
 [[nodiscard]] int compareContentItems (const ContentItem* a, const ContentItem* b);
-/** The tags of the first list not in the second, each once, in order (exact). */
-[[nodiscard]] juce::StringArray subtractTags (const juce::StringArray& tags, const juce::StringArray& other);
 /** Replaces the first old by newTag when old is listed and newTag is not (exact). */
 bool replaceTag (juce::StringArray& tags, const juce::String& oldTag, const juce::String& newTag);

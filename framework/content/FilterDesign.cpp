@@ -110,3 +110,107 @@ bool containsAnyOf (const juce::StringArray& list, const juce::StringArray& othe
 
     return false;
 }
+
+juce::StringArray subtractTags (const juce::StringArray& tags, const juce::StringArray& other)
+{
+    juce::StringArray result;
+
+    for (const auto& tag : tags)
+        if (! other.contains (tag))
+            result.addIfNotAlreadyThere (tag);
+
+    return result;
+}
+
+//==============================================================================
+namespace
+{
+    void addUnique (juce::StringArray& target, const juce::StringArray& texts)
+    {
+        for (const auto& text : texts)
+            target.addIfNotAlreadyThere (text);
+    }
+
+    TagGroup* findGroupExactly (FilterDesign& design, const juce::String& groupName)
+    {
+        for (auto& group : design.groups)
+            if (group.name == groupName)
+                return &group;
+
+        return nullptr;
+    }
+}
+
+void retainCommonStrings (juce::StringArray& a, const juce::StringArray& b)
+{
+    if (a.isEmpty())
+        return;
+
+    juce::StringArray kept;
+
+    for (const auto& text : a)
+        if (b.contains (text))
+            kept.addIfNotAlreadyThere (text);
+
+    a.swapWith (kept);
+}
+
+juce::StringArray commonStrings (const juce::StringArray& a, const juce::StringArray& b)
+{
+    auto result = a;
+    retainCommonStrings (result, b);
+    return result;
+}
+
+juce::StringArray allTagsOf (const FilterDesign& design)
+{
+    juce::StringArray tags;
+
+    for (const auto& group : design.groups)
+        addUnique (tags, group.tags);
+
+    return tags;
+}
+
+bool addTagsToGroup (FilterDesign& design, const juce::StringArray& tags, const juce::String& groupName)
+{
+    if (tags.isEmpty())
+        return false;
+
+    auto* group = findGroupExactly (design, groupName);
+
+    if (group == nullptr)
+        return design.addGroup (groupName, tags, false);
+
+    juce::StringArray elsewhere;
+
+    for (const auto& other : design.groups)
+        if (&other != group)
+            addUnique (elsewhere, other.tags);
+
+    addUnique (group->tags, subtractTags (tags, elsewhere));
+    return containsAnyOf (group->tags, tags);
+}
+
+void mergeUserGroups (FilterDesign& design, const FilterDesign& other)
+{
+    // insertGroup applies exactly the merge's tests: a new name ignoring case, no tag grouped yet.
+    for (const auto& group : other.groups)
+        design.insertGroup (group);
+}
+
+bool addUngroupedTags (FilterDesign& design, const juce::StringArray& tags, const juce::String& groupName)
+{
+    const auto fresh = subtractTags (tags, allTagsOf (design));
+
+    if (fresh.isEmpty())
+        return false;
+
+    if (auto* group = findGroupExactly (design, groupName))
+    {
+        addUnique (group->tags, fresh);
+        return true;
+    }
+
+    return design.insertGroup ({ groupName, fresh, 0 });
+}

@@ -40,3 +40,29 @@ struct FilterDesign
 
 /** True when some text of other is in list (exact comparison). */
 [[nodiscard]] bool containsAnyOf (const juce::StringArray& list, const juce::StringArray& other);
+
+//==============================================================================
+// Tag sets. Comparisons are exact; results keep first-seen order and hold each text once.
+
+/** The tags of the first list not in the second. */
+[[nodiscard]] juce::StringArray subtractTags (const juce::StringArray& tags, const juce::StringArray& other);
+
+/** Keeps the texts of a that b holds. An empty b empties a; an empty a stays empty. */
+void retainCommonStrings (juce::StringArray& a, const juce::StringArray& b);
+[[nodiscard]] juce::StringArray commonStrings (const juce::StringArray& a, const juce::StringArray& b);
+
+/** Every tag of every group of the design, each once. */
+[[nodiscard]] juce::StringArray allTagsOf (const FilterDesign& design);
+
+/** Adds the tags to the group named exactly groupName, or makes that group. Tags already in
+    another group stay where they are: a tag in two groups would make the saved filter drop the
+    later group when read back. False when there was nothing to add or the new group was refused. */
+bool addTagsToGroup (FilterDesign& design, const juce::StringArray& tags, const juce::String& groupName);
+
+/** Adds each group of other whose name (ignoring case) and tags are all new to the design,
+    before a trailing unnamed group. */
+void mergeUserGroups (FilterDesign& design, const FilterDesign& other);
+
+/** Collects the tags that belong to no group into the group named exactly groupName, made when
+    missing. False when every tag is grouped already or the new group was refused. */
+bool addUngroupedTags (FilterDesign& design, const juce::StringArray& tags, const juce::String& groupName);

@@ -72,8 +72,10 @@ bool DeveloperSettings::getOption (const juce::Identifier& name) const
 bool DeveloperSettings::getContentTypeOption (const juce::String& contentTypeName,
                                               const juce::Identifier& name) const
 {
-    const auto entry = tree.getChildWithName (contentTypesTag)
-                           .getChildWithProperty (nameProperty, contentTypeName);
+    // The first "Content" entry with the name decides, even when its switch is missing.
+    for (const auto& entry : tree.getChildWithName (contentTypesTag))
+        if (entry.hasType (contentTag) && entry.getProperty (nameProperty).toString() == contentTypeName)
+            return (bool) entry.getProperty (name, false);
 
-    return entry.hasType (contentTag) && (bool) entry.getProperty (name, false);
+    return false;
 }

@@ -29,7 +29,8 @@ public:
     /** A root property as bool; false when missing. */
     [[nodiscard]] bool getOption (const juce::Identifier& name) const;
 
-    /** A property of the "Content" entry named like the content type under "ContentTypes". */
+    /** A property of the first "Content" entry under "ContentTypes" whose name is exactly the
+        content type's name; false when there is none. */
     [[nodiscard]] bool getContentTypeOption (const juce::String& contentTypeName,
                                              const juce::Identifier& name) const;
 

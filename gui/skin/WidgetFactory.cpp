@@ -3,7 +3,13 @@
 #include "gui/skin/Include.h"
 #include "gui/skin/Panel.h"
 #include "gui/skin/StandardWidgets.h"
+#include "gui/widgets/ImgAnim.h"
+#include "gui/widgets/ImgButton.h"
+#include "gui/widgets/ImgKnob.h"
+#include "gui/widgets/ImgSlider.h"
+#include "gui/widgets/ImgSwitch.h"
 #include "gui/widgets/PlaceholderWidget.h"
+#include "gui/widgets/PresetNameDisplay.h"
 #include "gui/widgets/TextDisplay.h"
 
 namespace WidgetFactory
@@ -28,16 +34,16 @@ namespace
     const std::pair<const char*, Builder> builders[] = {
         { "Panel",             make<Panel> },
         { "EnumDisplay",       make<PlaceholderWidget> },
-        { "ImgAnim",           make<PlaceholderWidget> },
-        { "ImgButton",         make<PlaceholderWidget> },
+        { "ImgAnim",           make<ImgAnim> },
+        { "ImgButton",         make<ImgButton> },
         { "ImgKeyboard",       make<PlaceholderWidget> },
-        { "ImgKnob",           make<PlaceholderWidget> },
+        { "ImgKnob",           make<ImgKnob> },
         { "ImgMixer",          make<PlaceholderWidget> },
         { "ImgPictureDisplay", make<PlaceholderWidget> },
-        { "ImgSwitch",         make<PlaceholderWidget> },
-        { "ImgSlider",         make<PlaceholderWidget> },
+        { "ImgSwitch",         make<ImgSwitch> },
+        { "ImgSlider",         make<ImgSlider> },
         { "NumericDisplay",    make<PlaceholderWidget> },
-        { "PresetNameDisplay", make<PlaceholderWidget> },
+        { "PresetNameDisplay", make<PresetNameDisplay> },
         { "TextDisplay",       make<TextDisplay> },
         { "Include",           make<Include> },
         { "RoomVisualizer",    make<PlaceholderWidget> },

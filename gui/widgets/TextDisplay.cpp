@@ -88,6 +88,20 @@ void TextDisplay::updateTooltip()
     setTooltip (width > getTextArea().getWidth() ? text : juce::String());
 }
 
+void TextDisplay::dropRefusedBinding()
+{
+    auto* parameter = getParameter();
+
+    if (parameter == nullptr || acceptsParameter (parameter))
+        return;
+
+    clearParameters();
+    parameterRefused (parameter);
+    text.clear();
+    repaint();
+    updateTooltip();
+}
+
 void TextDisplay::updateFromParameter (Parameter* parameter)
 {
     if (parameter == nullptr)

@@ -53,6 +53,11 @@ public:
 protected:
     void setTooltipWhenTruncated (bool shouldShow) noexcept { tooltipWhenTruncated = shouldShow; }
 
+    /** For displays that accept fewer parameter classes: the base binds in its constructor,
+        before a derived acceptsParameter exists, so the derived constructor drops a binding it
+        refuses here and shows the placeholder again. */
+    void dropRefusedBinding();
+
 private:
     juce::String text;
     juce::String placeholder;

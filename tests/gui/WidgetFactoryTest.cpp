@@ -24,8 +24,8 @@ namespace
 
 TEST (WidgetFactory, TagsMatchExactlyAndUnknownOnesBuildNothing)
 {
-    TestSkin test (layoutText ("", editorWith ("<ImgKnob name=\"A\" w=\"10\" h=\"10\"/>"
-                                               "<imgknob name=\"B\" w=\"10\" h=\"10\"/>"
+    TestSkin test (layoutText ("", editorWith ("<ImgKeyboard name=\"A\" w=\"10\" h=\"10\"/>"
+                                               "<imgkeyboard name=\"B\" w=\"10\" h=\"10\"/>"
                                                "<Gizmo name=\"C\"/>"
                                                "<Label name=\"D\" text=\"Hi\" w=\"40\" h=\"12\"/>")));
     auto root = test.buildRoot();

@@ -85,3 +85,20 @@ TEST_F (DeveloperSettingsTest, MissingMalformedOrDoctypeFilesLeaveEverythingOff)
         EXPECT_FALSE (DeveloperSettings::read (folder, "develop", check).canLogActions()) << body;
     }
 }
+
+TEST_F (DeveloperSettingsTest, TheFirstContentEntryWithTheExactNameDecides)
+{
+    ASSERT_TRUE (folder.getChildFile ("superpowers.xml").replaceWithText (
+        "<s passcode=\"" + juce::String (passcode) + "\"><ContentTypes>"
+        "<Other name=\"Presets\" ignoreFactoryFilter=\"0\"/>"
+        "<Content name=\"presets\" ignoreFactoryFilter=\"0\"/>"
+        "<Content name=\"Presets\" ignoreFactoryFilter=\"1\"/>"
+        "<Content name=\"Presets\" ignoreFactoryFilter=\"0\" canRewriteUserContent=\"1\"/>"
+        "</ContentTypes></s>"));
+    const auto settings = DeveloperSettings::read (folder, "develop", check);
+
+    EXPECT_TRUE (settings.getContentTypeOption ("Presets", "ignoreFactoryFilter"));
+    EXPECT_FALSE (settings.getContentTypeOption ("Presets", "canRewriteUserContent"));
+    EXPECT_FALSE (settings.getContentTypeOption ("presets", "ignoreFactoryFilter"));
+    EXPECT_FALSE (settings.getContentTypeOption ("Delay Models", "ignoreFactoryFilter"));
+}
