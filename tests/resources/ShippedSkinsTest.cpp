@@ -141,6 +141,10 @@ TEST (ShippedSkins, BothSizesOfTheDefaultSkinAreBuilt)
     ASSERT_EQ (skins.size(), 2) << skinsFolder().getFullPathName();
     EXPECT_EQ (skins[0].getFileName(), "1180.orvskin");
     EXPECT_EQ (skins[1].getFileName(), "1475.orvskin");
+
+    // Nothing lies directly in the skins folder: a state's skin of theme "." and name "1180"
+    // must reach the Default theme's file through the editor's fallback, never another skin.
+    EXPECT_TRUE (skinsFolder().findChildFiles (juce::File::findFiles, false, "*.orvskin").isEmpty());
 }
 
 TEST (ShippedSkins, EverySkinKeepsTheEditorsContract)
