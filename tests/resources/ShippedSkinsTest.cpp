@@ -18,6 +18,7 @@
 #include "gui/widgets/PresetNameDisplay.h"
 #include "gui/widgets/TextDisplay.h"
 #include "tests/framework/parameters/ParameterManagerFixtures.h"
+#include "tests/gui/DesktopMouse.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <VornaxelBinaryData.h>
@@ -254,6 +255,40 @@ TEST (ShippedSkins, EverySkinKeepsTheEditorsContract)
         auto* sync = buttonFor ("Sync");
         ASSERT_NE (sync, nullptr);
         EXPECT_TRUE (sync->getClickingTogglesState());
+    }
+}
+
+TEST (ShippedSkins, ASegmentedSwitchTakesTheValueOfTheSegmentClicked)
+{
+    for (const auto& file : shippedSkins())
+    {
+        SCOPED_TRACE (file.getFileName());
+        LoadedSkin loaded (file);
+        ASSERT_NE (loaded.root, nullptr);
+        renderAtDefaultState (loaded);
+        gui_test::DesktopMouse mouse (*loaded.root);
+        int switches = 0;
+
+        forEachDescendant (*loaded.root, [&] (juce::Component& c)
+        {
+            auto* segments = dynamic_cast<ImgSwitch*> (&c);
+
+            if (segments == nullptr || ! segments->isShowing() || segments->getParameter() == nullptr)
+                return;
+
+            ++switches;
+            const auto cells = segments->getNumFrames();
+
+            // Backwards, so that every click changes the value.
+            for (int cell = cells - 1; cell >= 0; --cell)
+            {
+                const auto cellWidth = (float) segments->getWidth() / (float) cells;
+                mouse.click (mouse.at (*segments, { cellWidth * ((float) cell + 0.5f), segments->getHeight() * 0.5f }));
+                EXPECT_EQ (segments->getParameter()->getIntValue(), cell) << c.getName();
+            }
+        });
+
+        EXPECT_EQ (switches, 6);
     }
 }
 
