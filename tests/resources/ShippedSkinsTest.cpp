@@ -352,8 +352,8 @@ TEST (ShippedSkins, EachSizeLooksAsItsReferencePicture)
         ASSERT_TRUE (reference.isValid()) << pictureName;
         ASSERT_EQ (reference.getBounds(), image.getBounds());
 
-        // Text and curves may round differently by a step or two; a moved or recoloured widget
-        // changes far more pixels than this allows.
+        // Text and curves may round differently by a step or two; a moved, missing or recoloured
+        // widget, even a small icon, changes more pixels than this allows.
         int differing = 0;
 
         for (int y = 0; y < image.getHeight(); ++y)
@@ -361,7 +361,7 @@ TEST (ShippedSkins, EachSizeLooksAsItsReferencePicture)
                 if (! gui_test::near (image.getPixelAt (x, y), reference.getPixelAt (x, y), 24))
                     ++differing;
 
-        EXPECT_LE (differing, image.getWidth() * image.getHeight() / 1000)
+        EXPECT_LE (differing, image.getWidth() * image.getHeight() / 20000)
             << differing << " pixels differ; the render is at " << actualFile.getFullPathName();
     }
 }

@@ -216,7 +216,14 @@ namespace
             if (e.hasAttribute ("icon"))
             {
                 g.setColour (text);
-                const auto iconArea = e.hasAttribute ("caption") ? content.removeFromLeft (content.getHeight()) : content;
+                auto iconArea = content;
+
+                if (e.hasAttribute ("caption"))
+                {
+                    content.removeFromLeft (content.getHeight() * 0.25f);
+                    iconArea = content.removeFromLeft (content.getHeight());
+                }
+
                 drawIcon (g, e.getStringAttribute ("icon"), iconArea, lit > 0.5f);
             }
 
