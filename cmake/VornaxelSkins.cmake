@@ -34,8 +34,7 @@ add_dependencies(vornaxel_skins vornaxel_signing_key)
 
 set(VORNAXEL_SKIN_INSTALL_DIR "${vornaxel_data_home}/Orv Group/${PROJECT_NAME}/Skins" CACHE PATH
     "Where the skins are installed")
-install(DIRECTORY "${VORNAXEL_SKIN_DIR}/" DESTINATION "${VORNAXEL_SKIN_INSTALL_DIR}"
-        FILES_MATCHING PATTERN "*.orvskin")
+install(FILES ${VORNAXEL_SKINS} DESTINATION "${VORNAXEL_SKIN_INSTALL_DIR}/Default")
 
 if(TARGET Vornaxel)
     add_dependencies(Vornaxel vornaxel_skins)

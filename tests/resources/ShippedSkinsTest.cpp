@@ -343,7 +343,7 @@ TEST (ShippedSkins, EachSizeLooksAsItsReferencePicture)
         const auto reference = juce::ImageFileFormat::loadFrom (referenceFolder().getChildFile (pictureName));
 
         // The render is written beside the build for a look, never over the reference.
-        const auto actualFile = skinsFolder().getChildFile ("renders").getChildFile (pictureName);
+        const auto actualFile = skinsFolder().getSiblingFile ("skin-renders").getChildFile (pictureName);
         actualFile.getParentDirectory().createDirectory();
         actualFile.deleteFile();
         juce::FileOutputStream out (actualFile);
