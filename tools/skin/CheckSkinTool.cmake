@@ -1,7 +1,8 @@
 # Builds a skin twice with vornaxel_skin under a throwaway key, and checks that both runs give
 # the same bytes and that vornaxel_package accepts the result.
 # Needs SKIN_TOOL, PACKAGE_TOOL, LAYOUT and WORK; takes SCALE (default 1) and ENTRIES, the
-# package entries the skin must hold, separated by commas (default those of the test skin).
+# package entries the skin must hold, separated by commas (default those of the test skin), and
+# OVERSIZE_SCALE, a scale at which the layout's strips grow too large to draw.
 
 if(NOT DEFINED SCALE)
     set(SCALE 1)
@@ -50,4 +51,13 @@ execute_process(COMMAND "${PACKAGE_TOOL}" verify "${WORK}/first.orvskin" "${othe
                 RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
 if(result EQUAL 0)
     message(FATAL_ERROR "a skin was accepted under a key it was not signed with")
+endif()
+
+# A scale whose strips outgrow the tool's limits is refused with a message, not a crash.
+if(DEFINED OVERSIZE_SCALE)
+    execute_process(COMMAND "${SKIN_TOOL}" images "${LAYOUT}" "${WORK}/oversize" --scale ${OVERSIZE_SCALE}
+                    RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE error)
+    if(NOT result EQUAL 1 OR NOT error MATCHES "cannot draw")
+        message(FATAL_ERROR "an oversized strip was not refused cleanly (${result}): ${error}")
+    endif()
 endif()

@@ -82,9 +82,17 @@ namespace
             const auto name = element->getStringAttribute ("resource").fromLastOccurrenceOf ("/", false, false);
             const auto file = FileNames::resolveChild (folder, name);
             const auto image = SkinMaker::drawImage (*element);
+
+            // An image that cannot be drawn is never handed to the PNG writer, which aborts on it.
+            if (! image.isValid())
+            {
+                error = "cannot draw <" + element->getTagName() + "> \"" + name + "\": unknown element or bad size";
+                return false;
+            }
+
             const auto png = SkinMaker::encodePng (image);
 
-            if (! image.isValid() || file == juce::File() || ! file.replaceWithData (png.getData(), png.getSize()))
+            if (file == juce::File() || ! file.replaceWithData (png.getData(), png.getSize()))
             {
                 error = "cannot write the image \"" + name + "\" into " + folder.getFullPathName();
                 return false;
