@@ -290,7 +290,13 @@ void FrontWindow::forgetDyingComponent (juce::Component& component)
     if (findEntry (&component) == nullptr)
         return;
 
-    closeTransient();
+    // The transient entries above it close as usual; the dying one is only dropped.
+    while (! entries.empty() && entries.back().component != &component && entries.back().mode == transientMode)
+    {
+        const auto entry = entries.back();
+        entries.pop_back();
+        closeEntry (entry, nullptr);
+    }
 
     for (auto it = entries.begin(); it != entries.end(); ++it)
     {
@@ -302,6 +308,9 @@ void FrontWindow::forgetDyingComponent (juce::Component& component)
 
             if (isModal (mode))
                 updateCover();
+
+            if (std::none_of (entries.begin(), entries.end(), [] (const Entry& e) { return e.mode == transientMode; }))
+                hider.stopListeningForPresses();
 
             return;
         }

@@ -3,13 +3,18 @@
 #include "gui/skin/Include.h"
 #include "gui/skin/Panel.h"
 #include "gui/skin/StandardWidgets.h"
+#include "gui/widgets/EnumDisplay.h"
 #include "gui/widgets/ImgAnim.h"
 #include "gui/widgets/ImgButton.h"
+#include "gui/widgets/ImgKeyboard.h"
 #include "gui/widgets/ImgKnob.h"
+#include "gui/widgets/ImgMixer.h"
+#include "gui/widgets/ImgPictureDisplay.h"
 #include "gui/widgets/ImgSlider.h"
 #include "gui/widgets/ImgSwitch.h"
-#include "gui/widgets/PlaceholderWidget.h"
+#include "gui/widgets/NumericDisplay.h"
 #include "gui/widgets/PresetNameDisplay.h"
+#include "gui/widgets/RoomVisualizer.h"
 #include "gui/widgets/TextDisplay.h"
 
 namespace WidgetFactory
@@ -30,23 +35,22 @@ namespace
         return create (element);
     }
 
-    // Widgets that are not built yet stand in as placeholders showing their image or outline.
     const std::pair<const char*, Builder> builders[] = {
         { "Panel",             make<Panel> },
-        { "EnumDisplay",       make<PlaceholderWidget> },
+        { "EnumDisplay",       make<EnumDisplay> },
         { "ImgAnim",           make<ImgAnim> },
         { "ImgButton",         make<ImgButton> },
-        { "ImgKeyboard",       make<PlaceholderWidget> },
+        { "ImgKeyboard",       make<ImgKeyboard> },
         { "ImgKnob",           make<ImgKnob> },
-        { "ImgMixer",          make<PlaceholderWidget> },
-        { "ImgPictureDisplay", make<PlaceholderWidget> },
+        { "ImgMixer",          make<ImgMixer> },
+        { "ImgPictureDisplay", make<ImgPictureDisplay> },
         { "ImgSwitch",         make<ImgSwitch> },
         { "ImgSlider",         make<ImgSlider> },
-        { "NumericDisplay",    make<PlaceholderWidget> },
+        { "NumericDisplay",    make<NumericDisplay> },
         { "PresetNameDisplay", make<PresetNameDisplay> },
         { "TextDisplay",       make<TextDisplay> },
         { "Include",           make<Include> },
-        { "RoomVisualizer",    make<PlaceholderWidget> },
+        { "RoomVisualizer",    make<RoomVisualizer> },
         { "CheckBox",          standard<StandardWidgets::createCheckBox> },
         { "ColourEditor",      standard<StandardWidgets::createColourEditor> },
         { "ComboBox",          standard<StandardWidgets::createComboBox> },

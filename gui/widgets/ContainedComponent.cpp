@@ -1,6 +1,8 @@
 #include "gui/widgets/ContainedComponent.h"
 
 #include "gui/widgets/FrameComponent.h"
+#include "gui/widgets/LabelContainer.h"
+#include "gui/widgets/ScaleContainers.h"
 
 ContainedComponent::Container::Container (juce::Component& widgetToDecorate)
     : widget (widgetToDecorate)
@@ -96,6 +98,12 @@ void ContainedComponent::createContainer (const juce::ValueTree& description, ju
 
     if (type == "Frame")
         built = std::make_unique<FrameContainer> (child, widget);
+    else if (type == "LinearScale")
+        built = std::make_unique<LinearScaleContainer> (child, widget);
+    else if (type == "CircularScale")
+        built = std::make_unique<CircularScaleContainer> (child, widget);
+    else if (type == "Label")
+        built = std::make_unique<LabelContainer> (child, widget);
 
     if (built == nullptr)
         return;

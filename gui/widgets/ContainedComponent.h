@@ -60,7 +60,7 @@ public:
     virtual ~ContainedComponent();
 
     /** Builds the container the element's first "Container" child describes by its "type"
-        ("Frame" so far; exact letter case) and replaces the one held. Nothing otherwise. */
+        ("Frame", "LinearScale", "CircularScale" or "Label"; exact letter case) and replaces the one held. Nothing otherwise. */
     void createContainer (const juce::ValueTree& description, juce::Component& widget);
 
     /** Takes the widget out of its container and deletes the container. */

@@ -180,6 +180,13 @@ TEST_F (Layer, AComponentDeletedWhileShownIsDroppedWithoutACallback)
     EXPECT_FALSE (window.isCoverShown());
     EXPECT_TRUE (source.closings.empty());
 
+    // A transient pop-up deleted by its owner is dropped too.
+    auto menu = std::make_unique<Popup> (50, 50);
+    FrontWindow::showAt (&source, menu.get(), nullptr, 0, 0);
+    menu.reset();
+    EXPECT_TRUE (source.closings.empty());
+    EXPECT_EQ (window.getNumEntries(), 0);
+
     // Nothing without a layer, or without a component.
     Popup loose (10, 10);
     juce::Component outside;

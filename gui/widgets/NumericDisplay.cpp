@@ -1,0 +1,305 @@
+#include "gui/widgets/NumericDisplay.h"
+
+#include "framework/parameters/FloatParameter.h"
+#include "framework/parameters/IntParameter.h"
+#include "framework/parameters/ValueTextFormatter.h"
+#include "gui/GuiDrawing.h"
+#include "gui/skin/AttributeParsers.h"
+#include "gui/skin/Skin.h"
+
+#include <cmath>
+
+namespace
+{
+    int textWidth (const juce::Font& font, const juce::String& text)
+    {
+        return (int) std::ceil (font.getStringWidthFloat (text));
+    }
+
+    int decimalsOfFormat (int format)
+    {
+        switch (format)
+        {
+            case ValueTextFormat::decimalNoSign1:
+            case ValueTextFormat::decimal1: return 1;
+            case ValueTextFormat::decimalNoSign2:
+            case ValueTextFormat::decimal2: return 2;
+            case ValueTextFormat::decimal3: return 3;
+            default: return 0;
+        }
+    }
+
+    int decimalsOfText (const juce::String& text)
+    {
+        const auto point = text.indexOfChar ('.');
+        return point < 0 ? 0 : text.length() - point - 1;
+    }
+}
+
+NumericDisplay::NumericDisplay (const juce::String& name)
+    : juce::Component (name)
+{
+    setColour (displayTextColourId, juce::Colours::black);
+    setColour (displayShadowColourId, juce::Colours::transparentBlack);
+    setColour (displayBackgroundColourId, juce::Colours::transparentBlack);
+    setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+    setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    updateText();
+}
+
+NumericDisplay::NumericDisplay (const juce::ValueTree& description, Skin& skin)
+    : NumericDisplay (description.getProperty ("name").toString())
+{
+    if (! description.hasType ("NumericDisplay"))
+        return;
+
+    const auto attribute = [&description] (const char* name) { return description.getProperty (name); };
+
+    setTopLeftPosition ((int) attribute ("x"), (int) attribute ("y"));
+
+    const auto fontElement = description.getChildWithName ("font");
+
+    if (fontElement.isValid())
+    {
+        auto skinFont = skin.getTypeface (fontElement.getProperty ("name", "Tahoma").toString())
+                            .withHeight ((float) (double) fontElement.getProperty ("height", 13.0));
+
+        if (fontElement.hasProperty ("kerning"))
+            skinFont.setExtraKerningFactor ((float) (double) fontElement.getProperty ("kerning"));
+
+        setFont (skinFont);
+    }
+    else
+    {
+        setFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), 13.0f, juce::Font::plain));
+    }
+
+    const std::pair<const char*, int> colours[] = { { "txtCol", displayTextColourId },
+                                                    { "bkgCol", displayBackgroundColourId },
+                                                    { "shdCol", displayShadowColourId } };
+    for (const auto& [name, id] : colours)
+        if (description.hasProperty (name))
+            setColour (id, parseColour (attribute (name).toString()));
+
+    continuous = (bool) attribute ("continous");
+
+    if (! bindFromDescription (description, skin.getParameterManager()))
+    {
+        const auto minText = attribute ("min").toString();
+        const auto maxText = attribute ("max").toString();
+        setRange (minText.getDoubleValue(), maxText.getDoubleValue(),
+                  std::max (decimalsOfText (minText), decimalsOfText (maxText)));
+        setValue (minimum, false);
+    }
+
+    createContainer (description, *this);
+}
+
+NumericDisplay::~NumericDisplay()
+{
+    deleteContainer();
+}
+
+bool NumericDisplay::acceptsParameter (Parameter* parameter)
+{
+    return dynamic_cast<FloatParameter*> (parameter) != nullptr || dynamic_cast<IntParameter*> (parameter) != nullptr;
+}
+
+void NumericDisplay::parameterAdded (Parameter* parameter)
+{
+    if (auto* floatParameter = dynamic_cast<FloatParameter*> (parameter))
+        setRange (floatParameter->getMinimum(), floatParameter->getMaximum(), decimalsOfFormat (parameter->getFormat()));
+    else if (auto* intParameter = dynamic_cast<IntParameter*> (parameter))
+        setRange (intParameter->getMinimum(), intParameter->getMaximum(), 0);
+}
+
+void NumericDisplay::updateFromParameter (Parameter* parameter)
+{
+    if (parameter != nullptr)
+        setValue (parameter->getValue(), false);
+}
+
+void NumericDisplay::setRange (double bound1, double bound2, int numDecimals)
+{
+    minimum = std::min (bound1, bound2);
+    maximum = std::max (bound1, bound2);
+    decimals = std::max (0, numDecimals);
+
+    const auto largest = juce::String ((float) std::max (std::abs (minimum), std::abs (maximum)));
+    const auto point = largest.indexOfChar ('.');
+    integerDigits = std::max (1, point < 0 ? largest.length() : point);
+    totalDigits = integerDigits + decimals;
+    leadingExponent = integerDigits - 1;
+
+    shadowTemplate = juce::String::repeatedString ("8", minimum < 0.0 ? integerDigits + 1 : integerDigits);
+
+    if (decimals > 0)
+        shadowTemplate << "." << juce::String::repeatedString ("8", decimals);
+
+    updateLayout();
+    updateText();
+}
+
+void NumericDisplay::setFont (const juce::Font& newFont)
+{
+    if (newFont == font)
+        return;
+
+    font = newFont;
+    updateLayout();
+}
+
+void NumericDisplay::updateLayout()
+{
+    signEnd = minimum < 0.0 ? textWidth (font, "-") : 0;
+    integerEnd = signEnd + textWidth (font, juce::String::repeatedString ("9", integerDigits));
+    pointEnd = integerEnd + textWidth (font, ".");
+
+    const auto width = decimals > 0 ? pointEnd + textWidth (font, juce::String::repeatedString ("9", decimals)) : integerEnd;
+    setSize (width, (int) std::ceil (font.getHeight()));
+    repaint();
+}
+
+void NumericDisplay::setValue (double newValue, bool notify)
+{
+    const auto clamped = (std::isnan (newValue) || newValue < minimum) ? minimum : std::min (newValue, maximum);
+
+    if (clamped != value)
+    {
+        value = clamped;
+
+        if (notify)
+        {
+            if (isBound())
+                writeValue ((float) clamped);
+            else
+                notifyListeners();
+        }
+
+        repaint();
+    }
+
+    updateText();
+}
+
+void NumericDisplay::updateText()
+{
+    // The digits of |value| scaled to a whole number, most significant first; zeros before the
+    // first significant digit are blank up to the units digit.
+    auto scaled = (juce::int64) std::floor (std::abs (value) * std::pow (10.0, decimals) + 0.5);
+    juce::String digits;
+
+    for (int i = 0; i < totalDigits; ++i)
+    {
+        digits = juce::String::charToString ((juce::juce_wchar) ('0' + (int) (scaled % 10))) + digits;
+        scaled /= 10;
+    }
+
+    juce::String result;
+
+    if (minimum < 0.0)
+        result << (value < 0.0 ? "-" : " ");
+
+    bool significant = false;
+
+    for (int i = 0; i < totalDigits; ++i)
+    {
+        if (decimals > 0 && i == integerDigits)
+            result << ".";
+
+        const auto digit = digits[i];
+        significant = significant || digit != '0' || i >= integerDigits - 1;
+        result << (significant ? juce::String::charToString (digit) : juce::String (" "));
+    }
+
+    text = result;
+}
+
+int NumericDisplay::digitIndexAt (int x) const
+{
+    if (continuous)
+        return integerDigits - 1;
+
+    if (x < signEnd)
+        return 0;
+
+    if (x < integerEnd)
+        return (int) ((double) (x - signEnd) / (double) std::max (1, integerEnd - signEnd) * integerDigits);
+
+    if (x < pointEnd || decimals == 0)
+        return std::min (integerDigits, totalDigits - 1);
+
+    const auto index = integerDigits + (int) ((double) (x - pointEnd) / (double) std::max (1, getWidth() - pointEnd) * decimals);
+    return std::min (index, totalDigits - 1);
+}
+
+void NumericDisplay::mouseDown (const juce::MouseEvent& e)
+{
+    if (! e.mods.isLeftButtonDown() || isDrawnDisabled (*this))
+        return;
+
+    dragging = true;
+    beginEdit();
+    notifyListeners();
+    dragStartValue = value;
+    dragStep = std::pow (10.0, leadingExponent - digitIndexAt (e.x));
+}
+
+void NumericDisplay::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! dragging || isDrawnDisabled (*this))
+        return;
+
+    const auto steps = e.getDistanceFromDragStartY() / -pixelsPerStep;
+    const auto candidate = dragStartValue + steps * dragStep;
+    setValue (juce::String (candidate, decimals).getDoubleValue(), true);
+}
+
+void NumericDisplay::mouseUp (const juce::MouseEvent&)
+{
+    // The release ends what the press began, whatever state it finds.
+    if (! dragging)
+        return;
+
+    dragging = false;
+    endEdit();
+    notifyListeners();
+}
+
+void NumericDisplay::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (e.mods.isAnyMouseButtonDown() || wheel.deltaY == 0.0f || isDrawnDisabled (*this))
+        return;
+
+    setValue (value + (wheel.deltaY > 0.0f ? 1.0 : -1.0), true);
+}
+
+void NumericDisplay::paint (juce::Graphics& g)
+{
+    g.setFont (font);
+
+    const bool disabled = isDrawnDisabled (*this);
+    const auto background = findColour (juce::TextEditor::backgroundColourId);
+
+    if (background.getAlpha() != 0)
+        fillRoundedBox (g, getLocalBounds(), 4.0f, withOpaqueRule (background, disabled));
+
+    const auto outline = findColour (juce::TextEditor::outlineColourId);
+
+    if (outline.getAlpha() != 0)
+    {
+        g.setColour (withOpaqueRule (outline, disabled));
+        drawRoundedOutline (g, getLocalBounds(), 4.0f, 1.0f);
+    }
+
+    const auto shadow = findColour (displayShadowColourId);
+
+    if (shadow.getAlpha() != 0)
+    {
+        g.setColour (shadow);
+        g.drawText (shadowTemplate, getLocalBounds(), justification, false);
+    }
+
+    g.setColour (findColour (displayTextColourId));
+    g.drawText (text, getLocalBounds(), justification, false);
+}
