@@ -1,7 +1,7 @@
 #include "gui/CheckBox.h"
 #include "gui/skin/Include.h"
 #include "gui/skin/Panel.h"
-#include "gui/widgets/PlaceholderWidget.h"
+#include "gui/widgets/ImgKeyboard.h"
 #include "gui/widgets/TextDisplay.h"
 #include "tests/gui/SkinFixtures.h"
 
@@ -34,7 +34,7 @@ TEST (WidgetFactory, TagsMatchExactlyAndUnknownOnesBuildNothing)
     auto* panel = dynamic_cast<Panel*> (root.get());
     ASSERT_NE (panel, nullptr);
     EXPECT_EQ (panel->getNumWidgets(), 2);
-    EXPECT_NE (dynamic_cast<PlaceholderWidget*> (test.skin->findComponentByName ("A")), nullptr);
+    EXPECT_NE (dynamic_cast<ImgKeyboard*> (test.skin->findComponentByName ("A")), nullptr);
     EXPECT_EQ (test.skin->findComponentByName ("B"), nullptr);
     EXPECT_EQ (test.skin->findComponentByName ("C"), nullptr);
 
