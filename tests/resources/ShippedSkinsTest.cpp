@@ -10,10 +10,12 @@
 #include "gui/skin/Include.h"
 #include "gui/skin/PackageSkin.h"
 #include "gui/skin/Panel.h"
+#include "gui/widgets/EnumDisplay.h"
 #include "gui/widgets/ImgAnim.h"
 #include "gui/widgets/ImgButton.h"
 #include "gui/widgets/ImgKnob.h"
 #include "gui/widgets/ImgSwitch.h"
+#include "gui/widgets/NumericDisplay.h"
 #include "gui/widgets/PlaceholderWidget.h"
 #include "gui/widgets/PresetNameDisplay.h"
 #include "gui/widgets/TextDisplay.h"
@@ -120,9 +122,9 @@ namespace
         if (dynamic_cast<BoolParameter*> (p) != nullptr)
             return dynamic_cast<ImgButton*> (c) != nullptr;
         if (dynamic_cast<EnumParameter*> (p) != nullptr)
-            return dynamic_cast<ImgSwitch*> (c) != nullptr;
+            return dynamic_cast<ImgSwitch*> (c) != nullptr || dynamic_cast<EnumDisplay*> (c) != nullptr;
         if (dynamic_cast<FloatParameter*> (p) != nullptr)
-            return dynamic_cast<ImgKnob*> (c) != nullptr;
+            return dynamic_cast<ImgKnob*> (c) != nullptr || dynamic_cast<NumericDisplay*> (c) != nullptr;
         return false;
     }
 
