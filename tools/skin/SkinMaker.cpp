@@ -29,7 +29,14 @@ namespace
     juce::Font fontOf (const juce::XmlElement& e, float defaultHeight)
     {
         const auto height = (float) e.getDoubleAttribute ("height", defaultHeight);
-        return e.getBoolAttribute ("bold", true) ? EmbeddedFonts::bold (height) : EmbeddedFonts::regular (height);
+        auto font = e.getStringAttribute ("font") == "brand" ? juce::Font (EmbeddedFonts::getBrandTypeface()).withHeight (height)
+                  : e.getBoolAttribute ("bold", true)        ? EmbeddedFonts::bold (height)
+                                                             : EmbeddedFonts::regular (height);
+
+        if (e.hasAttribute ("kerning"))
+            font.setExtraKerningFactor ((float) e.getDoubleAttribute ("kerning"));
+
+        return font;
     }
 
     juce::Justification justificationOf (const juce::XmlElement& e)
@@ -94,37 +101,98 @@ namespace
         const auto colour = colourAttribute (e, "colour", 0xff3a8edb);
         const auto track = colourAttribute (e, "track", 0xff1c1f22);
         const auto body = colourAttribute (e, "body", 0xff4a4f55);
+        const auto pointer = colourAttribute (e, "pointer", 0xffffffff);
+        // A bipolar knob lights its arc from the top, where its range has its middle.
+        const auto arcStart = e.getBoolAttribute ("bipolar") ? 0.0f : knobStartAngle;
 
         return drawStrip (stripSizeOf (e), [&] (juce::Graphics& g, juce::Rectangle<float> area, int i, int n)
         {
-            const auto square = area.withSizeKeepingCentre (juce::jmin (area.getWidth(), area.getHeight()),
-                                                            juce::jmin (area.getWidth(), area.getHeight()));
-            const auto radius = square.getWidth() * 0.5f;
-            const auto thickness = juce::jmax (2.0f, radius * 0.14f);
+            const auto side = juce::jmin (area.getWidth(), area.getHeight());
+            const auto square = area.withSizeKeepingCentre (side, side);
+            const auto radius = side * 0.5f;
+            const auto thickness = juce::jmax (2.0f, radius * 0.12f);
             const auto arcRadius = radius - thickness * 0.5f - 1.0f;
             const auto angle = knobStartAngle + proportionOf (i, n) * (knobEndAngle - knobStartAngle);
             const auto centre = square.getCentre();
+            const juce::PathStrokeType stroke (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
 
             juce::Path arc;
             arc.addCentredArc (centre.x, centre.y, arcRadius, arcRadius, 0.0f, knobStartAngle, knobEndAngle, true);
             g.setColour (track);
-            g.strokePath (arc, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            g.strokePath (arc, stroke);
 
-            juce::Path value;
-            value.addCentredArc (centre.x, centre.y, arcRadius, arcRadius, 0.0f, knobStartAngle, angle, true);
-            g.setColour (colour);
-            g.strokePath (value, juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            if (std::abs (angle - arcStart) > 1.0e-3f)
+            {
+                juce::Path value;
+                value.addCentredArc (centre.x, centre.y, arcRadius, arcRadius, 0.0f,
+                                     juce::jmin (arcStart, angle), juce::jmax (arcStart, angle), true);
+                g.setColour (colour);
+                g.strokePath (value, stroke);
+            }
 
-            const auto bodyArea = square.reduced (thickness * 2.0f);
-            g.setGradientFill (juce::ColourGradient (body.brighter (0.3f), bodyArea.getTopLeft(),
-                                                     body.darker (0.4f), bodyArea.getBottomRight(), false));
+            // The body sits on a soft shadow, lit from above.
+            const auto bodyArea = square.reduced (thickness * 2.2f);
+            g.setColour (juce::Colours::black.withAlpha (0.45f));
+            g.fillEllipse (bodyArea.translated (0.0f, radius * 0.06f).expanded (radius * 0.04f));
+            g.setGradientFill (juce::ColourGradient (body.brighter (0.35f), bodyArea.getCentreX(), bodyArea.getY(),
+                                                     body.darker (0.45f), bodyArea.getCentreX(), bodyArea.getBottom(), false));
             g.fillEllipse (bodyArea);
+            g.setColour (body.brighter (0.6f).withAlpha (0.5f));
+            g.drawEllipse (bodyArea.reduced (0.5f), juce::jmax (1.0f, radius * 0.03f));
 
-            const auto pointerLength = bodyArea.getWidth() * 0.4f;
+            const auto pointerLength = bodyArea.getWidth() * 0.42f;
             const auto tip = centre.getPointOnCircumference (pointerLength, angle);
-            g.setColour (juce::Colours::white);
-            g.drawLine ({ centre.getPointOnCircumference (pointerLength * 0.3f, angle), tip }, juce::jmax (1.5f, radius * 0.08f));
+            g.setColour (pointer);
+            g.drawLine ({ centre.getPointOnCircumference (pointerLength * 0.35f, angle), tip }, juce::jmax (1.5f, radius * 0.09f));
         });
+    }
+
+    /** A small picture for a button, drawn in the area in one colour. The padlock closes on lit frames. */
+    void drawIcon (juce::Graphics& g, const juce::String& name, juce::Rectangle<float> area, bool lit)
+    {
+        const auto s = juce::jmin (area.getWidth(), area.getHeight());
+        const auto box = area.withSizeKeepingCentre (s, s);
+        const auto line = juce::jmax (1.2f, s * 0.11f);
+        juce::Path p;
+
+        if (name == "left" || name == "right")
+        {
+            const auto sign = name == "left" ? -1.0f : 1.0f;
+            const auto c = box.getCentre();
+            p.addTriangle (c.x + sign * s * 0.28f, c.y, c.x - sign * s * 0.2f, c.y - s * 0.32f, c.x - sign * s * 0.2f, c.y + s * 0.32f);
+            g.fillPath (p);
+        }
+        else if (name == "menu")
+        {
+            for (int row = 0; row < 3; ++row)
+                g.fillRoundedRectangle (box.getX() + s * 0.15f, box.getY() + s * (0.2f + 0.25f * (float) row), s * 0.7f, line, line * 0.5f);
+        }
+        else if (name == "save")
+        {
+            const auto body = box.reduced (s * 0.16f);
+            g.drawRoundedRectangle (body, s * 0.06f, line);
+            g.fillRect (body.withTrimmedLeft (s * 0.16f).withTrimmedRight (s * 0.16f).withHeight (s * 0.24f));
+            g.fillRect (body.withTrimmedLeft (s * 0.12f).withTrimmedRight (s * 0.12f).withTrimmedTop (body.getHeight() * 0.6f).reduced (0.0f, line));
+        }
+        else if (name == "padlock")
+        {
+            const auto body = juce::Rectangle<float> (box.getX() + s * 0.22f, box.getY() + s * 0.45f, s * 0.56f, s * 0.42f);
+            g.fillRoundedRectangle (body, s * 0.06f);
+            const auto r = s * 0.17f;
+            const auto cx = lit ? body.getCentreX() : body.getCentreX() + s * 0.2f;
+            p.startNewSubPath (cx - r, body.getY());
+            p.lineTo (cx - r, box.getY() + s * 0.3f);
+            p.addCentredArc (cx, box.getY() + s * 0.3f, r, r, 0.0f, -0.5f * pi, 0.5f * pi, false);
+            p.lineTo (cx + r, lit ? body.getY() : box.getY() + s * 0.36f);
+            g.strokePath (p, juce::PathStrokeType (line));
+        }
+        else if (name == "link")
+        {
+            const auto w = s * 0.42f, h = s * 0.26f;
+            const auto c = box.getCentre();
+            g.drawRoundedRectangle ({ c.x - w * 0.9f, c.y - h * 0.5f, w, h }, h * 0.5f, line);
+            g.drawRoundedRectangle ({ c.x - w * 0.1f, c.y - h * 0.5f, w, h }, h * 0.5f, line);
+        }
     }
 
     juce::Image drawButton (const juce::XmlElement& e)
@@ -142,8 +210,29 @@ namespace
             g.setColour (juce::Colours::black.withAlpha (0.6f));
             g.drawRoundedRectangle (box, 4.0f, 1.0f);
 
+            const auto text = lit > 0.5f ? colourAttribute (e, "onTextColour", 0xff000000) : colourAttribute (e, "textColour", 0xffe6e6e6);
+            auto content = box;
+
+            if (e.hasAttribute ("icon"))
+            {
+                g.setColour (text);
+                auto iconArea = content;
+
+                if (e.hasAttribute ("caption"))
+                {
+                    content.removeFromLeft (content.getHeight() * 0.25f);
+                    iconArea = content.removeFromLeft (content.getHeight());
+                }
+
+                drawIcon (g, e.getStringAttribute ("icon"), iconArea, lit > 0.5f);
+            }
+
             if (e.hasAttribute ("caption"))
-                drawCaptionText (g, e, box, lit > 0.5f ? 0xff000000 : 0xffe6e6e6);
+            {
+                g.setColour (text);
+                g.setFont (fontOf (e, box.getHeight() * 0.6f));
+                g.drawFittedText (e.getStringAttribute ("caption"), content.toNearestInt(), justificationOf (e), 1, 1.0f);
+            }
         });
     }
 
@@ -160,10 +249,24 @@ namespace
             g.fillRoundedRectangle (box, 3.0f);
 
             const auto steps = (float) juce::jmax (1, n);
-            auto cell = vertical ? box.withHeight (box.getHeight() / steps).withY (box.getY() + box.getHeight() / steps * (float) i)
-                                 : box.withWidth (box.getWidth() / steps).withX (box.getX() + box.getWidth() / steps * (float) i);
+            const auto cellOf = [&] (int index)
+            {
+                return vertical ? box.withHeight (box.getHeight() / steps).withY (box.getY() + box.getHeight() / steps * (float) index)
+                                : box.withWidth (box.getWidth() / steps).withX (box.getX() + box.getWidth() / steps * (float) index);
+            };
+
             g.setColour (lever);
-            g.fillRoundedRectangle (cell.reduced (2.0f), 2.0f);
+            g.fillRoundedRectangle (cellOf (i).reduced (2.0f), 2.0f);
+
+            // Labelled segments name every position; the chosen one is drawn on the lever.
+            const auto labels = juce::StringArray::fromTokens (e.getStringAttribute ("labels"), ";", {});
+
+            for (int cell = 0; cell < juce::jmin (n, labels.size()); ++cell)
+            {
+                g.setColour (cell == i ? colourAttribute (e, "onTextColour", 0xff000000) : colourAttribute (e, "textColour", 0xffb8bcc2));
+                g.setFont (fontOf (e, box.getHeight() * 0.5f));
+                g.drawFittedText (labels[cell], cellOf (cell).reduced (1.0f).toNearestInt(), juce::Justification::centred, 1, 0.8f);
+            }
         });
     }
 
@@ -201,7 +304,20 @@ namespace
         const auto low = colourAttribute (e, "colour", 0xff3ccf5a);
         const auto high = colourAttribute (e, "peakColour", 0xffe0412c);
         const auto unlit = colourAttribute (e, "track", 0xff1c1f22);
-        const auto segments = juce::jmax (1, e.getIntAttribute ("segments", 12));
+        const auto segments = juce::jmax (0, e.getIntAttribute ("segments", 12));
+
+        if (segments == 0)
+            return drawStrip (stripSizeOf (e), [&] (juce::Graphics& g, juce::Rectangle<float> area, int i, int n)
+            {
+                const auto bar = area.reduced (1.0f);
+                g.setColour (unlit);
+                g.fillRect (bar);
+
+                juce::ColourGradient gradient (high, 0.0f, bar.getY(), low, 0.0f, bar.getBottom(), false);
+                gradient.addColour (0.3, low.interpolatedWith (high, 0.5f));
+                g.setGradientFill (gradient);
+                g.fillRect (bar.withTrimmedTop (bar.getHeight() * (1.0f - proportionOf (i, n))));
+            });
 
         return drawStrip (stripSizeOf (e), [&] (juce::Graphics& g, juce::Rectangle<float> area, int i, int n)
         {
@@ -246,7 +362,12 @@ namespace
 
         return drawStrip (size, [&] (juce::Graphics& g, juce::Rectangle<float> area, int, int)
         {
-            g.setGradientFill (juce::ColourGradient (colour.brighter (0.1f), 0.0f, 0.0f, colour.darker (0.2f), 0.0f, area.getHeight(), false));
+            // A flat background lies seamlessly on a box of the same colour, as nested panels do.
+            if (e.getBoolAttribute ("flat"))
+                g.setColour (colour);
+            else
+                g.setGradientFill (juce::ColourGradient (colour.brighter (0.1f), 0.0f, 0.0f, colour.darker (0.2f), 0.0f, area.getHeight(), false));
+
             g.fillAll();
 
             for (const auto* child : e.getChildIterator())
@@ -254,10 +375,35 @@ namespace
                 const juce::Rectangle<float> box ((float) child->getIntAttribute ("x"), (float) child->getIntAttribute ("y"),
                                                   (float) child->getIntAttribute ("w"), (float) child->getIntAttribute ("h"));
 
+                const auto corner = (float) child->getDoubleAttribute ("corner", 4.0);
+
                 if (child->hasTagName ("Box"))
                 {
-                    g.setColour (colourAttribute (*child, "colour", 0xff404448));
-                    g.fillRoundedRectangle (box, (float) child->getDoubleAttribute ("corner", 4.0));
+                    const auto fill = colourAttribute (*child, "colour", 0xff404448);
+
+                    if (child->hasAttribute ("bottomColour"))
+                        g.setGradientFill (juce::ColourGradient (fill, 0.0f, box.getY(), colourAttribute (*child, "bottomColour", 0),
+                                                                 0.0f, box.getBottom(), false));
+                    else
+                        g.setColour (fill);
+
+                    g.fillRoundedRectangle (box, corner);
+
+                    if (child->hasAttribute ("borderColour"))
+                    {
+                        g.setColour (colourAttribute (*child, "borderColour", 0));
+                        g.drawRoundedRectangle (box.reduced (0.5f), corner, (float) child->getDoubleAttribute ("line", 1.0));
+                    }
+                }
+                else if (child->hasTagName ("Line"))
+                {
+                    g.setColour (colourAttribute (*child, "colour", 0xff101214));
+                    g.fillRect (box);
+                }
+                else if (child->hasTagName ("Icon"))
+                {
+                    g.setColour (colourAttribute (*child, "colour", 0xffe6e6e6));
+                    drawIcon (g, child->getStringAttribute ("icon"), box, child->getBoolAttribute ("lit", true));
                 }
                 else if (child->hasTagName ("Caption"))
                 {
@@ -292,6 +438,49 @@ int frameFromCodeColour (juce::Colour pixel)
         return -1;
 
     return pixel.getRed() | (pixel.getGreen() << 8);
+}
+
+std::unique_ptr<juce::XmlElement> scaleLayout (const juce::XmlElement& layout, double scale)
+{
+    auto scaled = std::make_unique<juce::XmlElement> (layout);
+
+    const auto scaleElement = [scale] (juce::XmlElement& e, auto& self) -> void
+    {
+        const auto edge = [scale] (double position) { return juce::roundToInt (position * scale); };
+
+        // A size is the distance between two scaled edges, so boxes that touch keep touching.
+        const auto scaleSpan = [&] (const char* start, const char* length)
+        {
+            if (! e.hasAttribute (length))
+                return;
+
+            const auto from = e.getDoubleAttribute (start);
+            e.setAttribute (length, edge (from + e.getDoubleAttribute (length)) - edge (from));
+        };
+
+        scaleSpan ("x", "w");
+        scaleSpan ("y", "h");
+
+        for (const auto* name : { "x", "y" })
+            if (e.hasAttribute (name))
+                e.setAttribute (name, edge (e.getDoubleAttribute (name)));
+
+        for (const auto* name : { "size", "thumb" })
+            if (e.hasAttribute (name))
+                e.setAttribute (name, edge (e.getDoubleAttribute (name)));
+
+        for (const auto* name : { "height", "corner", "line" })
+            if (e.hasAttribute (name))
+                e.setAttribute (name, e.getDoubleAttribute (name) * scale);
+
+        for (auto* child : e.getChildIterator())
+            self (*child, self);
+    };
+
+    if (scale != 1.0)
+        scaleElement (*scaled, scaleElement);
+
+    return scaled;
 }
 
 juce::Image drawImage (const juce::XmlElement& element)

@@ -23,6 +23,8 @@
               <Box x="10" y="10" w="200" h="100" colour="FF404448" corner="4"/>
               <Caption x="10" y="10" w="200" h="20" text="Input"/>
             </Background>
+            <Button resource="prev_2.png" w="24" h="24" frames="2" icon="left"/>
+            <Switch resource="scale_3.png" w="96" h="20" frames="3" labels="T;D;F"/>
             <Frames resource="test_8.png" w="10" h="10" frames="8"/>
           </Images>
           <Resource entry="Display.ttf" file="fonts/Display.ttf"/>
@@ -36,6 +38,13 @@
     strip fills frame i with frameCodeColour (i), so a test can tell from one pixel which frame
     a widget shows.
 
+    Optional drawing attributes: a Knob "bipolar" lights its arc from the middle; a Button shows
+    an "icon" (left, right, menu, save, padlock, link) before or instead of its caption; a Switch
+    with "labels" (separated by ";") names each segment; a Meter with segments="0" is one
+    continuous bar. Texts take "font" (brand) or bold="0", "height", "kerning" and
+    "justification". A Background may hold Box (with "borderColour", "bottomColour" for a
+    gradient, "corner", "line"), Line, Caption and Icon elements.
+
     The same layout always gives the same bytes: drawing is done in software with the embedded
     fonts, images are encoded as PNG without time stamps, and package entries get a fixed time.
 */
@@ -45,6 +54,13 @@ namespace SkinMaker
     [[nodiscard]] juce::Colour frameCodeColour (int frame);
     /** The frame a frameCodeColour pixel encodes; -1 when the pixel is no such colour. */
     [[nodiscard]] int frameFromCodeColour (juce::Colour pixel);
+
+    /** A copy of the layout with every length multiplied by the scale: positions and sizes
+        ("x", "y", "w", "h", "size", "thumb"), rounded so that neighbouring edges stay together,
+        and text heights, corners and line widths ("height", "corner", "line"). Frame counts,
+        colours and borders of widget frames stay as they are. One layout so gives every size of
+        a skin, each drawn at its own resolution. */
+    [[nodiscard]] std::unique_ptr<juce::XmlElement> scaleLayout (const juce::XmlElement& layout, double scale);
 
     /** One image element of the layout, drawn. Null for an unknown element or a bad size. */
     [[nodiscard]] juce::Image drawImage (const juce::XmlElement& element);

@@ -16,10 +16,11 @@ namespace
 {
     constexpr const char* usage =
         "usage:\n"
-        "  vornaxel_skin build <layout.xml> <private key file> <output .orvskin> [--images <folder>]\n"
+        "  vornaxel_skin build <layout.xml> <private key file> <output .orvskin> [--images <folder>] [--scale <factor>]\n"
         "      draws the images, writes the descriptions, packs and signs the skin;\n"
-        "      --images also writes every drawn image as a PNG file into the folder\n"
-        "  vornaxel_skin images <layout.xml> <folder>\n"
+        "      --images also writes every drawn image as a PNG file into the folder;\n"
+        "      --scale multiplies every length of the layout before anything is drawn\n"
+        "  vornaxel_skin images <layout.xml> <folder> [--scale <factor>]\n"
         "      writes the drawn images only, to look at\n";
 
     int fail (const juce::String& message)
@@ -31,6 +32,35 @@ namespace
     juce::File argumentFile (const juce::String& path)
     {
         return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
+
+    /** The layout file, scaled by the "--scale" option; null with a message when either is bad. */
+    std::unique_ptr<juce::XmlElement> readLayout (const juce::StringArray& args, juce::String& error)
+    {
+        const auto layoutFile = argumentFile (args[1]);
+        const auto layout = SafeXml::readFile (layoutFile);
+
+        if (layout == nullptr)
+        {
+            error = "not an XML document: " + layoutFile.getFullPathName();
+            return nullptr;
+        }
+
+        auto scale = 1.0;
+
+        if (const auto index = args.indexOf ("--scale"); index > 0)
+        {
+            const auto text = args[index + 1].trim();
+            scale = text.getDoubleValue();
+
+            if (! text.containsOnly ("0123456789.") || scale < 0.25 || scale > 4.0)
+            {
+                error = "--scale wants a factor from 0.25 to 4: \"" + text + "\"";
+                return nullptr;
+            }
+        }
+
+        return SkinMaker::scaleLayout (*layout, scale);
     }
 
     bool writeImages (const juce::XmlElement& layout, const juce::File& folder, juce::String& error)
@@ -52,9 +82,17 @@ namespace
             const auto name = element->getStringAttribute ("resource").fromLastOccurrenceOf ("/", false, false);
             const auto file = FileNames::resolveChild (folder, name);
             const auto image = SkinMaker::drawImage (*element);
+
+            // An image that cannot be drawn is never handed to the PNG writer, which aborts on it.
+            if (! image.isValid())
+            {
+                error = "cannot draw <" + element->getTagName() + "> \"" + name + "\": unknown element or bad size";
+                return false;
+            }
+
             const auto png = SkinMaker::encodePng (image);
 
-            if (! image.isValid() || file == juce::File() || ! file.replaceWithData (png.getData(), png.getSize()))
+            if (file == juce::File() || ! file.replaceWithData (png.getData(), png.getSize()))
             {
                 error = "cannot write the image \"" + name + "\" into " + folder.getFullPathName();
                 return false;
@@ -69,11 +107,12 @@ namespace
         if (args.size() < 4)
             return fail (usage);
 
+        juce::String error;
         const auto layoutFile = argumentFile (args[1]);
-        const auto layout = SafeXml::readFile (layoutFile);
+        const auto layout = readLayout (args, error);
 
         if (layout == nullptr)
-            return fail ("not an XML document: " + layoutFile.getFullPathName());
+            return fail (error);
 
         const auto privateKey = PackageKeys::readKeyFile (argumentFile (args[2]));
         const auto publicKey = privateKey.has_value() ? PackageKeys::publicKeyFor (*privateKey) : std::nullopt;
@@ -81,7 +120,6 @@ namespace
         if (! publicKey.has_value())
             return fail ("not a private key of exponent 65537: " + args[2]);
 
-        juce::String error;
         const auto package = SkinMaker::buildPackage (*layout, layoutFile.getParentDirectory(), *privateKey, error);
 
         if (! package.has_value())
@@ -111,12 +149,12 @@ namespace
         if (args.size() < 3)
             return fail (usage);
 
-        const auto layout = SafeXml::readFile (argumentFile (args[1]));
+        juce::String error;
+        const auto layout = readLayout (args, error);
 
         if (layout == nullptr)
-            return fail ("not an XML document: " + args[1]);
+            return fail (error);
 
-        juce::String error;
         return writeImages (*layout, argumentFile (args[2]), error) ? 0 : fail (error);
     }
 }
