@@ -382,15 +382,14 @@ void DelayCore::renderOutput (const ChunkValues& values, int count, float* outL,
         in[3] = Float4 { late[1], late[3], filtered[3][0], filtered[3][1] };
     };
 
-    float lowPassed[2 * 4 * chunkSize];
+    // Per sample, the low-passed sub-samples as the down-sampler takes them: (s0, s1) and
+    // (s2, s3) of each side as (left, left, right, right).
+    Float4 lowPassed[2 * chunkSize];
 
     auto keepLowPassed = [&] (int k)
     {
-        for (int j = 0; j < 4; ++j)
-        {
-            lowPassed[8 * k + 2 * j] = filtered[j][2];
-            lowPassed[8 * k + 2 * j + 1] = filtered[j][3];
-        }
+        lowPassed[2 * k] = Float4 { filtered[0][2], filtered[1][2], filtered[0][3], filtered[1][3] };
+        lowPassed[2 * k + 1] = Float4 { filtered[2][2], filtered[3][2], filtered[2][3], filtered[3][3] };
     };
 
     constexpr SimdLanes::Int4 highPassLanes { -1, -1, 0, 0 };
@@ -416,9 +415,8 @@ void DelayCore::renderOutput (const ChunkValues& values, int count, float* outL,
 
     for (int k = 0; k < count; ++k)
     {
-        const auto* y = lowPassed + 8 * k;
         float yL, yR;
-        outputDown.process (Float4 { y[0], y[2], y[1], y[3] }, Float4 { y[4], y[6], y[5], y[7] }, yL, yR);
+        outputDown.process (lowPassed[2 * k], lowPassed[2 * k + 1], yL, yR);
 
         // Colour: the tone band-pass of each side, added in proportion.
         const Float4 x { yL, yR, 0.0f, 0.0f };
