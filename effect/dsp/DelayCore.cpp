@@ -360,63 +360,32 @@ float DelayCore::readInterpolated (const float* buffer, double length) const noe
 
 void DelayCore::renderOutput (const ChunkValues& values, int count, float* outL, float* outR) noexcept
 {
-    // Up-sample the whole chunk, then run the filters over it a base sample at a time, the
-    // low-pass lanes one sample behind the high-pass ones; the first and last steps move only
-    // the lanes that have an input.
+    // One pass over the chunk, a base sample at a time: sample k is up-sampled and high-passed
+    // while the low-pass lanes, one sample behind, filter sample k - 1, which then goes down to
+    // the base rate. Each stage waits only on its own states, so the processor overlaps them.
+    // The first and last steps move only the lanes that have an input.
     auto [outputUp, outputDown, outputFilters, toneX1, toneX2, toneY1, toneY2] = output;
-    Float4 up[2 * chunkSize];
-
-    for (int k = 0; k < count; ++k)
-        outputUp.process (values.loopL[k], values.loopR[k], up[2 * k], up[2 * k + 1]);
+    const auto t = tone.getCoefficients();
 
     // Sample k's sub-samples (lanes left, right) beside what the high-pass gave the step before.
     Float4 in[4], filtered[4] {};
 
-    auto gather = [&] (int k)
+    auto upSample = [&] (int k)
     {
-        const auto& early = up[2 * k];
-        const auto& late = up[2 * k + 1];
+        Float4 early, late;
+        outputUp.process (values.loopL[k], values.loopR[k], early, late);
         in[0] = Float4 { early[0], early[2], filtered[0][0], filtered[0][1] };
         in[1] = Float4 { early[1], early[3], filtered[1][0], filtered[1][1] };
         in[2] = Float4 { late[0], late[2], filtered[2][0], filtered[2][1] };
         in[3] = Float4 { late[1], late[3], filtered[3][0], filtered[3][1] };
     };
 
-    // Per sample, the low-passed sub-samples as the down-sampler takes them: (s0, s1) and
-    // (s2, s3) of each side as (left, left, right, right).
-    Float4 lowPassed[2 * chunkSize];
-
-    auto keepLowPassed = [&] (int k)
+    auto downSample = [&] (int k)
     {
-        lowPassed[2 * k] = Float4 { filtered[0][2], filtered[1][2], filtered[0][3], filtered[1][3] };
-        lowPassed[2 * k + 1] = Float4 { filtered[2][2], filtered[3][2], filtered[2][3], filtered[3][3] };
-    };
-
-    constexpr SimdLanes::Int4 highPassLanes { -1, -1, 0, 0 };
-    constexpr SimdLanes::Int4 lowPassLanes { 0, 0, -1, -1 };
-
-    gather (0);
-    outputFilters.process (in, filtered, highPassLanes);
-
-    for (int k = 1; k < count; ++k)
-    {
-        gather (k);
-        outputFilters.process (in, filtered);
-        keepLowPassed (k - 1);
-    }
-
-    for (int j = 0; j < 4; ++j)
-        in[j] = Float4 { 0.0f, 0.0f, filtered[j][0], filtered[j][1] };
-
-    outputFilters.process (in, filtered, lowPassLanes);
-    keepLowPassed (count - 1);
-
-    const auto t = tone.getCoefficients();
-
-    for (int k = 0; k < count; ++k)
-    {
+        // The low-passed sub-samples (s0, s1) and (s2, s3) of each side as (left, left, right, right).
         float yL, yR;
-        outputDown.process (lowPassed[2 * k], lowPassed[2 * k + 1], yL, yR);
+        outputDown.process (Float4 { filtered[0][2], filtered[1][2], filtered[0][3], filtered[1][3] },
+                            Float4 { filtered[2][2], filtered[3][2], filtered[2][3], filtered[3][3] }, yL, yR);
 
         // Colour: the tone band-pass of each side, added in proportion.
         const Float4 x { yL, yR, 0.0f, 0.0f };
@@ -432,7 +401,26 @@ void DelayCore::renderOutput (const ChunkValues& values, int count, float* outL,
         const auto panR = values.panR[k];
         outL[k] = (2.0f - panL) * 0.5f * yL + (2.0f - panR) * 0.5f * yR;
         outR[k] = panL * 0.5f * yL + panR * 0.5f * yR;
+    };
+
+    constexpr SimdLanes::Int4 highPassLanes { -1, -1, 0, 0 };
+    constexpr SimdLanes::Int4 lowPassLanes { 0, 0, -1, -1 };
+
+    upSample (0);
+    outputFilters.process (in, filtered, highPassLanes);
+
+    for (int k = 1; k < count; ++k)
+    {
+        upSample (k);
+        outputFilters.process (in, filtered);
+        downSample (k - 1);
     }
+
+    for (int j = 0; j < 4; ++j)
+        in[j] = Float4 { 0.0f, 0.0f, filtered[j][0], filtered[j][1] };
+
+    outputFilters.process (in, filtered, lowPassLanes);
+    downSample (count - 1);
 
     output = { outputUp, outputDown, outputFilters, toneX1, toneX2, toneY1, toneY2 };
 }
