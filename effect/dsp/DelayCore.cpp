@@ -60,50 +60,102 @@ namespace
 void DelayCore::FilterLanes::setCoefficients (const StateVariableFilter::Coefficients& highPassLeft, const StateVariableFilter::Coefficients& highPassRight,
                                               const StateVariableFilter::Coefficients& lowPassLeft, const StateVariableFilter::Coefficients& lowPassRight) noexcept
 {
-    auto lanes = [&] (auto term) { return Float4 { term (highPassLeft), term (highPassRight), term (lowPassLeft), term (lowPassRight) }; };
+    const std::array<StateVariableFilter::Coefficients, 4> lanes { highPassLeft, highPassRight, lowPassLeft, lowPassRight };
 
-    g = lanes ([] (auto& c) { return c.g; });
-    gPlusTwoU = lanes ([] (auto& c) { return c.g + c.twoU; });
-    d = lanes ([] (auto& c) { return c.d; });
+    auto same = [] (const StateVariableFilter::Coefficients& x, const StateVariableFilter::Coefficients& y)
+    {
+        return x.g == y.g && x.twoU == y.twoU && x.d == y.d;
+    };
 
-    // The band-pass from the states: bp = gd x + (1 - gd (g + 2U)) band - gd low.
-    auto keep = [] (auto& c) { return 1.0f - c.g * c.d * (c.g + c.twoU); };
-    bandFromInput = lanes ([] (auto& c) { return c.g * c.d; });
-    bandFromLow = bandFromInput;
-    bandFromBand = lanes (keep);
+    if (std::equal (lanes.begin(), lanes.end(), source.begin(), same))
+        return;
 
-    // band' = 2 bp - band and low' = low + 2 g bp, written out in the states.
-    nextBandFromBand = lanes ([&] (auto& c) { return 2.0f * keep (c) - 1.0f; });
-    nextBandFromInput = lanes ([] (auto& c) { return 2.0f * c.g * c.d; });
-    nextBandFromLow = nextBandFromInput;
-    nextLowFromInput = lanes ([] (auto& c) { return 2.0f * c.g * (c.g * c.d); });
-    nextLowFromBand = lanes ([&] (auto& c) { return 2.0f * c.g * keep (c); });
-    nextLowFromLow = nextLowFromInput;
+    source = lanes;
+
+    // Worked out in double precision: at a low cutoff the states' own weights lie within 1e-6
+    // of 1, and only their distance from 1 is kept for the low state.
+    using Row = std::array<double, 2>;
+
+    for (std::size_t lane = 0; lane < 4; ++lane)
+    {
+        const double g = lanes[lane].g, d = lanes[lane].d, twoU = lanes[lane].twoU;
+        const auto gd = g * d;
+        const auto keep = 1.0 - gd * (g + twoU);
+
+        // One sub-sample: (band, low) becomes A (band, low) + B x, and the output is
+        // C (band, low) + D x.
+        const std::array<Row, 2> a { Row { 2.0 * keep - 1.0, -2.0 * gd }, Row { 2.0 * g * keep, 1.0 - 2.0 * g * gd } };
+        const Row b { 2.0 * gd, 2.0 * g * gd };
+        const bool highPass = lane < 2;
+        auto c = highPass ? Row { -(g + twoU) * d, -d } : Row { g * keep, 1.0 - g * gd };
+        const auto direct = highPass ? d : g * gd;
+
+        auto times = [&a] (const Row& row) { return Row { row[0] * a[0][0] + row[1] * a[1][0], row[0] * a[0][1] + row[1] * a[1][1] }; };
+        auto timesColumn = [&a] (const Row& column) { return Row { a[0][0] * column[0] + a[0][1] * column[1], a[1][0] * column[0] + a[1][1] * column[1] }; };
+
+        // Sub-sample j reads the states through C A^j and input i through C A^(j - i - 1) B.
+        outputFromInput[0][lane] = (float) direct;
+
+        for (std::size_t j = 0; j < 4; ++j)
+        {
+            outputFromBand[j][lane] = (float) c[0];
+            outputFromLow[j][lane] = (float) c[1];
+
+            if (j < 3)
+                outputFromInput[j + 1][lane] = (float) (c[0] * b[0] + c[1] * b[1]);
+
+            c = times (c);
+        }
+
+        // Input i reaches the states after the fourth sub-sample through A^(3 - i) B.
+        auto column = b;
+
+        for (int i = 3; i >= 0; --i)
+        {
+            bandFromInput[i][lane] = (float) column[0];
+            lowFromInput[i][lane] = (float) column[1];
+            column = timesColumn (column);
+        }
+
+        const auto a2 = std::array<Row, 2> { times (a[0]), times (a[1]) };
+        const auto a4 = std::array<Row, 2> { Row { a2[0][0] * a2[0][0] + a2[0][1] * a2[1][0], a2[0][0] * a2[0][1] + a2[0][1] * a2[1][1] },
+                                             Row { a2[1][0] * a2[0][0] + a2[1][1] * a2[1][0], a2[1][0] * a2[0][1] + a2[1][1] * a2[1][1] } };
+        bandFromBand[lane] = (float) a4[0][0];
+        bandFromLow[lane] = (float) a4[0][1];
+        lowFromBand[lane] = (float) a4[1][0];
+        lowStep[lane] = (float) (a4[1][1] - 1.0);
+    }
 }
 
-// One step of the two-integrator stage with the new states written straight in terms of the
-// old ones: each state then waits on one product and two sums per sub-sample instead of on the
-// whole high-pass, band-pass chain. The low state moves by an increment, so a low cutoff keeps
-// its precision. The same filter; only the rounding differs.
-Float4 DelayCore::FilterLanes::process (Float4 x) noexcept
+// Four sub-samples in one step: each state then waits on one step's products and sums per base
+// sample instead of on four. The low state moves by an increment, so a low cutoff keeps its
+// precision. The same filter; only the rounding differs.
+[[gnu::always_inline]] inline void DelayCore::FilterLanes::process (const Float4 (&x)[4], Float4 (&y)[4]) noexcept
 {
-    const auto bp = (bandFromInput * x + bandFromBand * band) - bandFromLow * low;
-    const auto hp = (x - gPlusTwoU * band - low) * d;
-    const auto lp = g * bp + low;
-    const auto nextBand = nextBandFromBand * band + (nextBandFromInput * x - nextBandFromLow * low);
-    const auto nextLow = (low - nextLowFromLow * low) + (nextLowFromInput * x + nextLowFromBand * band);
+    for (int j = 0; j < 4; ++j)
+    {
+        auto sum = outputFromBand[j] * band + outputFromLow[j] * low;
+
+        for (int i = 0; i <= j; ++i)
+            sum += outputFromInput[j - i] * x[i];
+
+        y[j] = sum;
+    }
+
+    const auto bandInput = (bandFromInput[0] * x[0] + bandFromInput[1] * x[1]) + (bandFromInput[2] * x[2] + bandFromInput[3] * x[3]);
+    const auto lowInput = (lowFromInput[0] * x[0] + lowFromInput[1] * x[1]) + (lowFromInput[2] * x[2] + lowFromInput[3] * x[3]);
+    const auto nextBand = (bandFromBand * band + bandFromLow * low) + bandInput;
+    const auto nextLow = low + ((lowStep * low + lowFromBand * band) + lowInput);
     band = nextBand;
     low = nextLow;
-    return Float4 { hp[0], hp[1], lp[2], lp[3] };
 }
 
-Float4 DelayCore::FilterLanes::process (Float4 x, SimdLanes::Int4 lanes) noexcept
+void DelayCore::FilterLanes::process (const Float4 (&x)[4], Float4 (&y)[4], SimdLanes::Int4 lanes) noexcept
 {
     const auto oldBand = band, oldLow = low;
-    const auto y = process (x);
+    process (x, y);
     band = (Float4) (((SimdLanes::Int4) band & lanes) | ((SimdLanes::Int4) oldBand & ~lanes));
     low = (Float4) (((SimdLanes::Int4) low & lanes) | ((SimdLanes::Int4) oldLow & ~lanes));
-    return y;
 }
 
 void DelayCore::QuadUp::process (float left, float right, Float4& first, Float4& second) noexcept
@@ -308,48 +360,32 @@ float DelayCore::readInterpolated (const float* buffer, double length) const noe
 
 void DelayCore::renderOutput (const ChunkValues& values, int count, float* outL, float* outR) noexcept
 {
-    // Up-sample the whole chunk, then run the filters over its sub-samples, the low-pass lanes
-    // one step behind the high-pass ones; the first and last steps move only the lanes that have
-    // an input.
+    // One pass over the chunk, a base sample at a time: sample k is up-sampled and high-passed
+    // while the low-pass lanes, one sample behind, filter sample k - 1, which then goes down to
+    // the base rate. Each stage waits only on its own states, so the processor overlaps them.
+    // The first and last steps move only the lanes that have an input.
     auto [outputUp, outputDown, outputFilters, toneX1, toneX2, toneY1, toneY2] = output;
-    Float4 up[2 * chunkSize];
-
-    for (int k = 0; k < count; ++k)
-        outputUp.process (values.loopL[k], values.loopR[k], up[2 * k], up[2 * k + 1]);
-
-    auto subSample = [&] (int t)
-    {
-        const auto& v = up[t / 2];
-        return (t & 1) == 0 ? Float4 { v[0], v[2], 0.0f, 0.0f } : Float4 { v[1], v[3], 0.0f, 0.0f };
-    };
-
-    const auto steps = 4 * count;
-    float lowPassed[2 * 4 * chunkSize];
-    constexpr SimdLanes::Int4 highPassLanes { -1, -1, 0, 0 };
-    constexpr SimdLanes::Int4 lowPassLanes { 0, 0, -1, -1 };
-
-    auto pending = outputFilters.process (subSample (0), highPassLanes);
-
-    for (int t = 1; t < steps; ++t)
-    {
-        const auto in = subSample (t);
-        const auto y = outputFilters.process (Float4 { in[0], in[1], pending[0], pending[1] });
-        lowPassed[2 * (t - 1)] = y[2];
-        lowPassed[2 * (t - 1) + 1] = y[3];
-        pending = y;
-    }
-
-    const auto last = outputFilters.process (Float4 { 0.0f, 0.0f, pending[0], pending[1] }, lowPassLanes);
-    lowPassed[2 * (steps - 1)] = last[2];
-    lowPassed[2 * (steps - 1) + 1] = last[3];
-
     const auto t = tone.getCoefficients();
 
-    for (int k = 0; k < count; ++k)
+    // Sample k's sub-samples (lanes left, right) beside what the high-pass gave the step before.
+    Float4 in[4], filtered[4] {};
+
+    auto upSample = [&] (int k)
     {
-        const auto* y = lowPassed + 8 * k;
+        Float4 early, late;
+        outputUp.process (values.loopL[k], values.loopR[k], early, late);
+        in[0] = Float4 { early[0], early[2], filtered[0][0], filtered[0][1] };
+        in[1] = Float4 { early[1], early[3], filtered[1][0], filtered[1][1] };
+        in[2] = Float4 { late[0], late[2], filtered[2][0], filtered[2][1] };
+        in[3] = Float4 { late[1], late[3], filtered[3][0], filtered[3][1] };
+    };
+
+    auto downSample = [&] (int k)
+    {
+        // The low-passed sub-samples (s0, s1) and (s2, s3) of each side as (left, left, right, right).
         float yL, yR;
-        outputDown.process (Float4 { y[0], y[2], y[1], y[3] }, Float4 { y[4], y[6], y[5], y[7] }, yL, yR);
+        outputDown.process (Float4 { filtered[0][2], filtered[1][2], filtered[0][3], filtered[1][3] },
+                            Float4 { filtered[2][2], filtered[3][2], filtered[2][3], filtered[3][3] }, yL, yR);
 
         // Colour: the tone band-pass of each side, added in proportion.
         const Float4 x { yL, yR, 0.0f, 0.0f };
@@ -365,7 +401,26 @@ void DelayCore::renderOutput (const ChunkValues& values, int count, float* outL,
         const auto panR = values.panR[k];
         outL[k] = (2.0f - panL) * 0.5f * yL + (2.0f - panR) * 0.5f * yR;
         outR[k] = panL * 0.5f * yL + panR * 0.5f * yR;
+    };
+
+    constexpr SimdLanes::Int4 highPassLanes { -1, -1, 0, 0 };
+    constexpr SimdLanes::Int4 lowPassLanes { 0, 0, -1, -1 };
+
+    upSample (0);
+    outputFilters.process (in, filtered, highPassLanes);
+
+    for (int k = 1; k < count; ++k)
+    {
+        upSample (k);
+        outputFilters.process (in, filtered);
+        downSample (k - 1);
     }
+
+    for (int j = 0; j < 4; ++j)
+        in[j] = Float4 { 0.0f, 0.0f, filtered[j][0], filtered[j][1] };
+
+    outputFilters.process (in, filtered, lowPassLanes);
+    downSample (count - 1);
 
     output = { outputUp, outputDown, outputFilters, toneX1, toneX2, toneY1, toneY2 };
 }

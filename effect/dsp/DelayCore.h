@@ -82,24 +82,29 @@ private:
     };
 
     /** The high-pass and the low-pass state-variable filters of both sides in one vector: lanes
-        (high-pass left, high-pass right, low-pass left, low-pass right). The low-pass lanes run
-        one sub-sample behind, on what the high-pass lanes gave the step before. */
+        (high-pass left, high-pass right, low-pass left, low-pass right). A step takes the four
+        sub-samples of one base sample at once; the low-pass lanes run one step behind, on what
+        the high-pass lanes gave the step before. */
     struct FilterLanes
     {
-        Float4 g {}, gPlusTwoU {}, d {};
-        Float4 bandFromInput {}, bandFromBand {}, bandFromLow {};
-        Float4 nextBandFromBand {}, nextBandFromInput {}, nextBandFromLow {};
-        Float4 nextLowFromInput {}, nextLowFromBand {}, nextLowFromLow {};
+        // The states after four sub-samples, and each sub-sample's output, written straight in
+        // terms of the states before them and the four inputs.
+        Float4 bandFromBand {}, bandFromLow {}, lowFromBand {}, lowStep {};
+        Float4 bandFromInput[4] {}, lowFromInput[4] {};
+        Float4 outputFromBand[4] {}, outputFromLow[4] {};
+        Float4 outputFromInput[4] {};     // by the distance from the input to the output
         Float4 band {}, low {};
+        std::array<StateVariableFilter::Coefficients, 4> source {};
 
         void setCoefficients (const StateVariableFilter::Coefficients& highPassLeft, const StateVariableFilter::Coefficients& highPassRight,
                               const StateVariableFilter::Coefficients& lowPassLeft, const StateVariableFilter::Coefficients& lowPassRight) noexcept;
 
-        /** One step of every lane; gives the high-pass in lanes 0, 1 and the low-pass in 2, 3. */
-        Float4 process (Float4 x) noexcept;
+        /** Four sub-samples of every lane; gives the high-pass in lanes 0, 1 and the low-pass in
+            2, 3. */
+        void process (const Float4 (&x)[4], Float4 (&y)[4]) noexcept;
 
         /** The same for the lanes a mask selects; the other lanes keep their states. */
-        Float4 process (Float4 x, SimdLanes::Int4 lanes) noexcept;
+        void process (const Float4 (&x)[4], Float4 (&y)[4], SimdLanes::Int4 lanes) noexcept;
     };
 
     /** Per sample of a chunk, what the loop pass leaves for the output pass. */

@@ -261,7 +261,7 @@ TEST (DelayCore, OutputFiltersAndColourFollowTheirCurves)
         stage.core->setColour (0, c.colour);
         stage.prepare();
 
-        for (double hz : { 200.0, 1000.0, 1999.5, 5000.0 })
+        for (double hz : { 45.0, 80.0, 200.0, 1000.0, 1999.5, 5000.0 })
         {
             SCOPED_TRACE (testing::Message() << c.highPass << " " << c.lowPass << " " << c.colour << ", " << hz << " Hz");
             const auto in = sine (hz, rate, (int) rate, 0.5);
