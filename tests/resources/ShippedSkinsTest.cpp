@@ -185,8 +185,12 @@ TEST (ShippedSkins, EverySkinKeepsTheEditorsContract)
             EXPECT_TRUE (hasClass (loaded.skin->findComponentByName (name))) << name;
 
         for (const auto* meter : { "LeftVUMeter", "RightVUMeter" })
+        {
             if (auto* anim = loaded.find<ImgAnim> (meter))
+            {
                 EXPECT_GE (anim->getNumFrames(), 64) << meter;
+            }
+        }
 
         // The delay-model browser opens inside the editor, half a display height below the display.
         if (auto* display = loaded.find<PresetNameDisplay> ("DelayModelDisplay"))
@@ -236,8 +240,12 @@ TEST (ShippedSkins, EverySkinKeepsTheEditorsContract)
             EXPECT_TRUE (std::any_of (controls.begin(), controls.end(), isControl)) << parameter->getName();
 
             for (auto* control : controls)
+            {
                 if (isControl (control))
+                {
                     EXPECT_TRUE (fitsKind (control, parameter)) << parameter->getName() << " on " << control->getName();
+                }
+            }
         }
 
         // The product's own buttons: tap and model steps are momentary, sync toggles.
