@@ -3,6 +3,20 @@
 #include "framework/content/FileNames.h"
 #include "framework/core/SafeXml.h"
 
+#include <filesystem>
+
+namespace
+{
+    // Not a link (which could lead anywhere), a device, a pipe (which would block the read) or a
+    // folder.
+    bool isRegularFile (const juce::File& file)
+    {
+        std::error_code error;
+        const auto status = std::filesystem::symlink_status (file.getFullPathName().toStdString(), error);
+        return ! error && status.type() == std::filesystem::file_type::regular;
+    }
+}
+
 DirectoryContent::DirectoryContent (BasePlugin* ownerToUse, const juce::String& nameToUse, const juce::File& folderToUse,
                                     const juce::String& extensionToUse, int contentTypeToUse, bool readOnlyToUse,
                                     bool taggingEnabledToUse)
@@ -201,8 +215,8 @@ bool DirectoryContent::addItemFromFile (const juce::File& source, const juce::St
 
     const auto destination = FileNames::resolveChild (folder, itemName, extension);
 
-    if (destination == juce::File() || ! source.existsAsFile() || destination.exists()
-        || findItem (itemName) != nullptr || source == destination)
+    if (destination == juce::File() || ! isRegularFile (source) || source.getSize() > maxImportBytes
+        || destination.exists() || findItem (itemName) != nullptr || source == destination)
         return false;
 
     folder.createDirectory();
@@ -213,6 +227,20 @@ bool DirectoryContent::addItemFromFile (const juce::File& source, const juce::St
 
     items.add (*record);
     return true;
+}
+
+bool DirectoryContent::rewriteItem (const juce::String& itemName)
+{
+    if (readOnly)
+        return false;
+
+    const auto file = getItemFile (itemName);
+    return isRegularFile (file) && rewriteItemFile (file);
+}
+
+bool DirectoryContent::rewriteItemFile (const juce::File&)
+{
+    return false;
 }
 
 juce::String DirectoryContent::readItemText (const juce::String& itemName)
