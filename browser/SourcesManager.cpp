@@ -167,6 +167,7 @@ SourcesManager::TileItem::TileItem (SourcesManager& ownerToUse, ContentSource* s
     }
 
     updateTextColours();
+    resized();
 }
 
 SourcesManager::TileItem::~TileItem()
