@@ -292,6 +292,11 @@ SourcesManager::~SourcesManager()
     retiredItems.clear();
 }
 
+void SourcesManager::setExportFileAsker (PresetListExporter::FileAsker asker)
+{
+    exporter = std::make_unique<PresetListExporter> (std::move (asker));
+}
+
 bool SourcesManager::isUserFolder (const ContentSource* source)
 {
     return source != nullptr && source->getKind() == ContentSource::userFolderKind;
@@ -684,7 +689,7 @@ void SourcesManager::sourceMenuChosen (int id)
         default:
             if (id == menuExportList)
                 if (auto* expansion = dynamic_cast<ExpansionContent*> (source))
-                    exporter.exportPresetList (*expansion, owner.getTagDesign());
+                    exporter->exportPresetList (*expansion, owner.getTagDesign());
 
             owner.sourceMenuResult (id, source);
             break;

@@ -177,7 +177,9 @@ public:
     [[nodiscard]] ContentSource* getRewritableSource() const noexcept             { return rewritableSource; }
     [[nodiscard]] const juce::Array<ContentSource*>& getSavedActiveSources() const noexcept { return savedActiveSources; }
     [[nodiscard]] Orv::AlertWindow* getRemoveAlert() const noexcept               { return removeAlert.get(); }
-    [[nodiscard]] PresetListExporter& getExporter() noexcept                      { return exporter; }
+    [[nodiscard]] PresetListExporter& getExporter() noexcept                      { return *exporter; }
+    /** Exports ask for their file through this (tests answer without a dialog). */
+    void setExportFileAsker (PresetListExporter::FileAsker asker);
 
     ItemLF itemLookAndFeel;
     int paneWidth = 0;
@@ -202,7 +204,7 @@ private:
     ContentSource* pendingRemoval = nullptr;
     std::unique_ptr<Orv::AlertWindow> removeAlert;
     juce::Array<ContentSource*> savedActiveSources;
-    PresetListExporter exporter;
+    std::unique_ptr<PresetListExporter> exporter = std::make_unique<PresetListExporter>();
     AsyncNotification retiredDeletion;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SourcesManager)

@@ -2,6 +2,7 @@
 
 #include "framework/content/ExpansionContent.h"
 #include "tests/browser/ContentBrowserRig.h"
+#include "tests/editor/EditorTestRig.h"
 #include "tests/framework/content/PackageFixtures.h"
 
 namespace
@@ -159,4 +160,22 @@ TEST (ExpansionInfo, TilesShowTheThumbnailAndHoverReportsTheExpansion)
     const auto pixel = image.getPixelAt (60, 40);
     EXPECT_GT (pixel.getBlue(), 200);
     EXPECT_LT (pixel.getRed(), 60);
+
+    // Its menu's export asks for a file without blocking and writes the list there.
+    juce::File suggested;
+    const auto target = rig.folder.file ("list.csv");
+    pane.setExportFileAsker ([&] (const juce::File& file, std::function<void (const juce::File&)> answer)
+    {
+        suggested = file;
+        answer (target);
+    });
+
+    editor_test::ignoreXErrors();
+    pane.showSourceMenu (*tile);
+    juce::PopupMenu::dismissAllActiveMenus();
+    dialog_test::runMessages();
+    pane.sourceMenuChosen (SourcesManager::menuExportList);
+
+    EXPECT_EQ (suggested.getFileName(), juce::String ("Night Drive - List of Presets.csv"));
+    EXPECT_EQ (target.loadFileAsString(), juce::String (";\r\nA;"));
 }
