@@ -35,15 +35,22 @@ namespace
 ItemInfo::Header::ButtonOK::ButtonOK()
     : IconButton (BrowserIcons::tick(), nullptr, true)
 {
+    applyAccentColours();
 }
 
 void ItemInfo::Header::ButtonOK::lookAndFeelChanged()
 {
+    IconButton::lookAndFeelChanged();
+    applyAccentColours();
+}
+
+void ItemInfo::Header::ButtonOK::applyAccentColours()
+{
+    // Over the themed background the base class chose.
     setColour (GuiColourIds::iconButtonIcon, theme->getColour (okIconIndex));
     setColour (juce::TextButton::textColourOffId, theme->getColour (okIconIndex));
     setColour (juce::DrawableButton::backgroundColourId, theme->getColour (accentButtonIndex));
     setColour (juce::DrawableButton::backgroundOnColourId, theme->getColour (accentIndex));
-    IconButton::lookAndFeelChanged();
 }
 
 //==============================================================================

@@ -39,6 +39,9 @@ public:
         public:
             ButtonOK();
             void lookAndFeelChanged() override;
+
+        private:
+            void applyAccentColours();
         };
 
         Header (const juce::String& titleText, std::unique_ptr<juce::Drawable> icon);
