@@ -194,6 +194,7 @@ bool ContentBrowserActions::filesDropped (const juce::StringArray& files, int, i
 
     droppedFiles = files;
     importSource = source;
+    importExtension = source->getFileExtensions().upToFirstOccurrenceOf (";", false, false);
     importedNames.clear();
 
     // Set and cleared here on the message thread, so the job never touches the list.
@@ -213,7 +214,6 @@ bool ContentBrowserActions::runImport (Orv::ProgressAlert::Operation& operation)
     auto* source = importSource;
     operation.setProgress (0.0f);
 
-    const auto itemExtension = source->getFileExtensions().upToFirstOccurrenceOf (";", false, false);
     const auto count = droppedFiles.size();
 
     for (int k = 0; k < count && ! operation.shouldStop(); ++k)
@@ -225,7 +225,7 @@ bool ContentBrowserActions::runImport (Orv::ProgressAlert::Operation& operation)
         if (! isOutsideTemporaryFolder (file))
             continue;
 
-        if (itemExtension.isNotEmpty() && file.hasFileExtension (itemExtension))
+        if (importExtension.isNotEmpty() && file.hasFileExtension (importExtension))
         {
             // The source checks the file (a regular file within the size limit, a readable item)
             // and keeps the copy inside its folder; its list has its own lock.

@@ -123,6 +123,7 @@ private:
     // until its completion runs.
     juce::StringArray droppedFiles;
     ContentSource* importSource = nullptr;
+    juce::String importExtension;
     juce::StringArray importedNames;
     int importedCount = 0;
     juce::Array<ContentItemKey> itemsToDelete;
