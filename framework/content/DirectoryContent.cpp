@@ -202,8 +202,10 @@ bool DirectoryContent::addItemFromFile (const juce::File& source, const juce::St
 
     const auto destination = FileNames::resolveChild (folder, itemName, extension);
 
-    if (destination == juce::File() || ! RegularFile::isRegular (source) || destination.exists()
-        || findItem (itemName) != nullptr || source == destination)
+    // A link could lead anywhere: only the regular file itself is taken.
+    if (destination == juce::File() || source.isSymbolicLink() || ! RegularFile::isRegular (source)
+        || source.getSize() > maxImportBytes
+        || destination.exists() || findItem (itemName) != nullptr || source == destination)
         return false;
 
     folder.createDirectory();
@@ -214,6 +216,20 @@ bool DirectoryContent::addItemFromFile (const juce::File& source, const juce::St
 
     items.add (*record);
     return true;
+}
+
+bool DirectoryContent::rewriteItem (const juce::String& itemName)
+{
+    if (readOnly)
+        return false;
+
+    const auto file = getItemFile (itemName);
+    return ! file.isSymbolicLink() && RegularFile::isRegular (file) && rewriteItemFile (file);
+}
+
+bool DirectoryContent::rewriteItemFile (const juce::File&)
+{
+    return false;
 }
 
 juce::String DirectoryContent::readItemText (const juce::String& itemName)
