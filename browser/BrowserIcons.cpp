@@ -60,6 +60,46 @@ std::unique_ptr<juce::Drawable> prohibited()
                                        + R"(<path d="M112 112L400 400" stroke-width="64" )" + strokeStyle + "/>");
 }
 
+std::unique_ptr<juce::Drawable> information()
+{
+    return fromSvg ("0 0 512 512", R"(<path fill-rule="evenodd" d="M256 16a240 240 0 1 0 0 480a240 240 0 1 0 0-480z)"
+                                   R"(M256 64a192 192 0 1 1 0 384a192 192 0 1 1 0-384z"/>)"
+                                   R"(<circle cx="256" cy="152" r="36"/><path d="M216 224h64v152h32v40H200v-40h32V264h-16z"/>)");
+}
+
+std::unique_ptr<juce::Drawable> trashCan()
+{
+    return fromSvg ("0 0 448 512", R"(<path d="M152 24h144l16 40h112v56H24V64h112z"/>)"
+                                   R"(<path fill-rule="evenodd" d="M56 152h336l-24 336H80zM144 208v224h40V208zM264 208v224h40V208z"/>)");
+}
+
+std::unique_ptr<juce::Drawable> priceTag()
+{
+    return fromSvg ("0 0 448 512", R"(<path fill-rule="evenodd" d="M16 48h200l216 216-184 184L32 232zM104 104a40 40 0 1 0 0 80a40 40 0 1 0 0-80z"/>)");
+}
+
+std::unique_ptr<juce::Drawable> quill()
+{
+    return fromSvg ("0 0 512 512", R"(<path d="M480 24C320 40 176 136 120 312l-24 72 40-24C216 312 296 232 344 176 304 248 240 320 160 376l-48 40-72 72 24 8 64-64c160-16 288-144 352-408z"/>)");
+}
+
+std::unique_ptr<juce::Drawable> page()
+{
+    return fromSvg ("0 0 384 512", R"(<path fill-rule="evenodd" d="M16 16h232l120 120v360H16zM240 40v104h104z)"
+                                   R"(M72 224v32h240v-32zM72 296v32h240v-32zM72 368v32h176v-32z"/>)");
+}
+
+std::unique_ptr<juce::Drawable> tick()
+{
+    return fromSvg ("0 0 512 512", juce::String (R"(<path d="M64 272L200 400L448 120" stroke-width="72" stroke-linejoin="round" )")
+                                       + strokeStyle + "/>");
+}
+
+std::unique_ptr<juce::Drawable> pen()
+{
+    return fromSvg ("0 0 512 512", R"(<path d="M376 40l96 96-56 56-96-96zM296 120l96 96L168 440 40 472l32-128z"/>)");
+}
+
 std::unique_ptr<juce::Drawable> tinted (const juce::Drawable& icon, juce::Colour colour)
 {
     auto copy = icon.createCopy();

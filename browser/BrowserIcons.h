@@ -14,6 +14,13 @@ namespace BrowserIcons
     [[nodiscard]] std::unique_ptr<juce::Drawable> cross();        ///< clears a search
     [[nodiscard]] std::unique_ptr<juce::Drawable> asterisk();     ///< a tag state that changed
     [[nodiscard]] std::unique_ptr<juce::Drawable> prohibited();   ///< a tag that cannot change
+    [[nodiscard]] std::unique_ptr<juce::Drawable> information();  ///< circled i, 512 x 512
+    [[nodiscard]] std::unique_ptr<juce::Drawable> trashCan();     ///< delete, 448 x 512
+    [[nodiscard]] std::unique_ptr<juce::Drawable> priceTag();     ///< tags, 448 x 512
+    [[nodiscard]] std::unique_ptr<juce::Drawable> quill();        ///< author, 512 x 512
+    [[nodiscard]] std::unique_ptr<juce::Drawable> page();         ///< description, 384 x 512
+    [[nodiscard]] std::unique_ptr<juce::Drawable> tick();         ///< accept an edit, 512 x 512
+    [[nodiscard]] std::unique_ptr<juce::Drawable> pen();          ///< start an edit, 512 x 512
 
     /** A copy of the icon with every opaque black part in the colour. */
     [[nodiscard]] std::unique_ptr<juce::Drawable> tinted (const juce::Drawable& icon, juce::Colour colour);

@@ -232,6 +232,27 @@ ContentItem* ContentSource::findItem (const juce::String& itemName) const
     return nullptr;
 }
 
+ContentItem* ContentSource::findExactItem (const juce::String& itemName) const
+{
+    const juce::ScopedLock sl (items.getLock());
+
+    for (auto* item : items.getAll())
+        if (item->name == itemName)
+            return item;
+
+    return nullptr;
+}
+
+ContentItem* ContentSource::findRecord (const juce::String& itemName) const
+{
+    const juce::ScopedLock sl (items.getLock());
+
+    if (auto* exact = findExactItem (itemName))
+        return exact;
+
+    return findItem (itemName);
+}
+
 bool ContentSource::loadItemByName (const juce::String& itemName)
 {
     auto* item = findItem (itemName);
@@ -287,20 +308,24 @@ bool ContentSource::removeItem (const juce::String& itemName)
     if (readOnly)
         return false;
 
+    juce::String removedName;
+
     {
         // Held across find, delete and removal so a reader on the message thread never sees the
         // record after its file is gone, and never while it is being taken out.
         const juce::ScopedLock sl (items.getLock());
-        auto* item = findItem (itemName);
+        auto* item = findRecord (itemName);
 
         if (item == nullptr || ! deleteItem (item))
             return false;
 
+        removedName = item->name;
         items.remove (item);
     }
 
-    pinned.set (itemName, false);
-    favourites.set (itemName, false);
+    // The marks are kept under the record's own spelling.
+    pinned.set (removedName, false);
+    favourites.set (removedName, false);
     requestRefresh (false);
     return true;
 }

@@ -198,11 +198,16 @@ public:
     void requestRefresh (bool force);
     /** First item whose name equals the argument ignoring case; null for an empty name. */
     [[nodiscard]] ContentItem* findItem (const juce::String& itemName) const;
+    /** The item listed under exactly that name, else null. Names that differ only in letter case
+        are two items on a case-sensitive file system. */
+    [[nodiscard]] ContentItem* findExactItem (const juce::String& itemName) const;
+    /** The exact match when there is one, else findItem. */
+    [[nodiscard]] ContentItem* findRecord (const juce::String& itemName) const;
     [[nodiscard]] bool loadItemByName (const juce::String& itemName);
     [[nodiscard]] bool saveCurrentAs (const juce::String& itemName);
     /** The new item's name, or empty text. */
     [[nodiscard]] juce::String importFile (const juce::File& file);
-    /** Any thread (the browser's delete job). */
+    /** Any thread (the browser's delete job). Removes the item findRecord answers, and its marks. */
     [[nodiscard]] bool removeItem (const juce::String& itemName);
     [[nodiscard]] bool setItemTags (const juce::String& itemName, const juce::StringArray& tags);
     [[nodiscard]] juce::Array<ContentItem*> getAllItems() const;

@@ -32,17 +32,6 @@ bool DirectoryContent::isItemFile (const juce::File& file) const
     return file.hasFileExtension (extension) && FileNames::isValidName (file.getFileNameWithoutExtension());
 }
 
-ContentItem* DirectoryContent::findRecord (const juce::String& itemName) const
-{
-    const juce::ScopedLock sl (items.getLock());
-
-    for (auto* item : items.getAll())
-        if (item->name == itemName)
-            return item;
-
-    return findItem (itemName);
-}
-
 juce::File DirectoryContent::findFileOnDisk (const juce::String& exactName) const
 {
     const auto expected = FileNames::resolveChild (folder, exactName, extension);

@@ -65,7 +65,6 @@ protected:
     [[nodiscard]] virtual juce::String getNameParameterName() const;
 
 private:
-    [[nodiscard]] ContentItem* findRecord (const juce::String& itemName) const;
     [[nodiscard]] juce::File findFileOnDisk (const juce::String& itemName) const;
     [[nodiscard]] bool isItemFile (const juce::File& file) const;
 
