@@ -114,6 +114,7 @@ juce::String ContentSource::readItemText (const juce::String&)                  
 juce::File ContentSource::exportItem (const juce::String&, const juce::File&)      { return {}; }
 juce::String ContentSource::getCurrentStateText()          { return {}; }
 bool ContentSource::clearModifiedMarks (const juce::String&) { return false; }
+bool ContentSource::rewriteItem (const juce::String&)      { return false; }
 
 juce::StringArray ContentSource::getItemNames()
 {

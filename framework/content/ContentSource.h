@@ -188,6 +188,10 @@ public:
     [[nodiscard]] virtual juce::File exportItem (const juce::String& itemName, const juce::File& folder);
     [[nodiscard]] virtual juce::String getCurrentStateText();
     [[nodiscard]] virtual bool clearModifiedMarks (const juce::String& itemName);
+    /** Any thread (the browser's rewrite job): reads the item and stores it again in the current
+        format, without its modified marks and without touching the plug-in. False, with the item
+        left as it was, when it cannot be read. */
+    [[nodiscard]] virtual bool rewriteItem (const juce::String& itemName);
 
     //==============================================================================
     // Operations (message thread unless said otherwise)

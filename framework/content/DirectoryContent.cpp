@@ -202,8 +202,8 @@ bool DirectoryContent::addItemFromFile (const juce::File& source, const juce::St
 
     const auto destination = FileNames::resolveChild (folder, itemName, extension);
 
-    if (destination == juce::File() || ! RegularFile::isRegular (source) || destination.exists()
-        || findItem (itemName) != nullptr || source == destination)
+    if (destination == juce::File() || ! RegularFile::isRegular (source) || source.getSize() > maxImportBytes
+        || destination.exists() || findItem (itemName) != nullptr || source == destination)
         return false;
 
     folder.createDirectory();
@@ -214,6 +214,20 @@ bool DirectoryContent::addItemFromFile (const juce::File& source, const juce::St
 
     items.add (*record);
     return true;
+}
+
+bool DirectoryContent::rewriteItem (const juce::String& itemName)
+{
+    if (readOnly)
+        return false;
+
+    const auto file = getItemFile (itemName);
+    return RegularFile::isRegular (file) && rewriteItemFile (file);
+}
+
+bool DirectoryContent::rewriteItemFile (const juce::File&)
+{
+    return false;
 }
 
 juce::String DirectoryContent::readItemText (const juce::String& itemName)

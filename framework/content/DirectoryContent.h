@@ -47,6 +47,11 @@ public:
     juce::String getCurrentStateText() override;
     bool clearModifiedMarks (const juce::String& itemName) override;
 
+    bool rewriteItem (const juce::String& itemName) override;
+
+    /** Files to import larger than this are refused unread. */
+    static constexpr juce::int64 maxImportBytes = 1024 * 1024;
+
     juce::StringArray extraExtensions;
 
 protected:
@@ -56,6 +61,9 @@ protected:
     [[nodiscard]] virtual std::optional<ContentItem> importItemFile (const juce::File& source,
                                                                      const juce::File& destination) = 0;
     [[nodiscard]] virtual bool loadItemFile (const juce::File& file) = 0;
+    /** Reads the item file and writes it again in the current format; false, with the file left
+        alone, when it cannot be read. Must not touch the plug-in: it runs on a job thread. */
+    [[nodiscard]] virtual bool rewriteItemFile (const juce::File& file);
     [[nodiscard]] virtual bool loadItemText (const juce::String& text) = 0;
     [[nodiscard]] virtual bool rewriteItemTags (const juce::File& file, const juce::StringArray& tags) = 0;
     [[nodiscard]] virtual bool rewriteItemAuthor (const juce::File& file, const juce::String& author) = 0;

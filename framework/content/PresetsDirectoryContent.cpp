@@ -109,6 +109,30 @@ bool PresetsDirectoryContent::loadItemText (const juce::String& text)
     return true;
 }
 
+bool PresetsDirectoryContent::rewriteItemFile (const juce::File& file)
+{
+    auto preset = createPreset();
+
+    if (readOnly || ! preset->loadFromFile (file, getManager(), false))
+        return false;
+
+    // Read through today's parameter table (unknown names dropped), stamped with today's
+    // version, and without the modified mark on the name.
+    const auto& typeInfo = plugin.getContentTypeInfo (contentType);
+
+    if (typeInfo.version.isNotEmpty())
+        preset->setVersion (typeInfo.version);
+
+    const auto entries = preset->getEntries();
+    preset->clear();
+
+    for (const auto& entry : entries)
+        preset->addEntry (entry.index, entry.index == typeInfo.nameParameter && entry.value.startsWithChar ('*')
+                                           ? entry.value.substring (1) : entry.value);
+
+    return preset->saveToFile (file, getManager());
+}
+
 bool PresetsDirectoryContent::rewriteInfo (const juce::File& file, const std::function<void (ContentItemInfo&)>& edit)
 {
     auto preset = createPreset();

@@ -33,6 +33,7 @@ protected:
     std::optional<ContentItem> importItemFile (const juce::File& source, const juce::File& destination) override;
     bool loadItemFile (const juce::File& file) override;
     bool loadItemText (const juce::String& text) override;
+    bool rewriteItemFile (const juce::File& file) override;
     bool rewriteItemTags (const juce::File& file, const juce::StringArray& tags) override;
     bool rewriteItemAuthor (const juce::File& file, const juce::String& author) override;
     bool rewriteItemDesc (const juce::File& file, const juce::String& desc) override;

@@ -1,0 +1,389 @@
+#include "browser/ContentBrowserActions.h"
+
+#include "browser/ItemInfo.h"
+#include "browser/ResultsList.h"
+#include "framework/content/ContentSource.h"
+#include "framework/core/BasePlugin.h"
+#include "framework/core/PluginFolders.h"
+#include "gui/windows/NameInputFilters.h"
+
+namespace
+{
+    juce::String quotedName (const juce::String& name)
+    {
+        return name.length() > ContentBrowserActions::maxQuotedNameLength
+                   ? name.substring (0, ContentBrowserActions::maxQuotedNameLength - 1) + "..."
+                   : name;
+    }
+}
+
+ContentBrowserActions::ContentBrowserActions (BasePlugin& pluginToUse, int kind)
+    : plugin (pluginToUse), contentKind (kind)
+{
+}
+
+ContentBrowserActions::~ContentBrowserActions()
+{
+    // Stops and joins a running job before anything it works on goes.
+    if (job != nullptr)
+    {
+        job.reset();
+        plugin.setContentBusy (contentKind, false);
+    }
+
+    messageAlert.reset();
+    overwriteAlert.reset();
+    savePrompt.reset();
+}
+
+juce::Component* ContentBrowserActions::getComponent()
+{
+    return dynamic_cast<juce::Component*> (this);
+}
+
+//==============================================================================
+void ContentBrowserActions::askSaveName (const juce::String& name)
+{
+    if (getUserSource() == nullptr)
+        return;
+
+    const auto defaultText = name.startsWithChar ('*') ? name.substring (1) : name;
+    const auto title = "Save " + kindWords[0] + " " + kindWords[1];
+
+    savePrompt.reset();
+    savePrompt = std::make_unique<Orv::InputTextWindow> (this, title, "Enter name:", defaultText, juce::StringArray(),
+                                                         "File already exists.", std::make_unique<FileNameInputFilter>());
+    savePrompt->show (getComponent());
+}
+
+bool ContentBrowserActions::saveToUserSource (const juce::String& name)
+{
+    auto* source = getUserSource();
+
+    if (source == nullptr)
+        return false;
+
+    if (! source->saveCurrentAs (name))
+    {
+        showFailure ("Save failed", "'" + quotedName (name) + "' could not be saved.");
+        return false;
+    }
+
+    nameToSelect = name;
+    return true;
+}
+
+void ContentBrowserActions::savePromptClosed (int code)
+{
+    const auto name = savePrompt->getText();
+    savePrompt.reset();
+
+    auto* source = getUserSource();
+
+    if (code != Orv::AlertWindow::ok || source == nullptr || name.isEmpty())
+        return;
+
+    if (source->findItem (name) != nullptr)
+    {
+        pendingSaveName = name;
+        overwriteAlert.reset();
+        overwriteAlert = Orv::AlertWindow::showOkCancel (*this, "Overwrite confirmation",
+                                                         "'" + quotedName (name) + "'  already exists.\nDo you want to overwrite it?");
+        return;
+    }
+
+    saveToUserSource (name);
+}
+
+void ContentBrowserActions::showFailure (const juce::String& title, const juce::String& message)
+{
+    messageAlert.reset();
+    messageAlert = Orv::AlertWindow::showMessage (*this, title, message);
+}
+
+void ContentBrowserActions::alertWindowClosed (Orv::AlertWindow* alert, int code)
+{
+    if (alert == nullptr)
+        return;
+
+    if (alert == savePrompt.get())
+    {
+        savePromptClosed (code);
+    }
+    else if (alert == overwriteAlert.get())
+    {
+        overwriteAlert.reset();
+
+        if (getUserSource() == nullptr)
+            return;
+
+        if (code == Orv::AlertWindow::ok)
+            saveToUserSource (pendingSaveName);
+        else
+            askSaveName (pendingSaveName);
+    }
+    else if (alert == messageAlert.get())
+    {
+        messageAlert.reset();
+    }
+    else if (alert == job.get())
+    {
+        job.reset();
+        plugin.setContentBusy (contentKind, false);
+    }
+}
+
+//==============================================================================
+void ContentBrowserActions::startJob (Orv::ProgressAlert::Operation::Work work, std::function<void()> onComplete,
+                                      const juce::String& title)
+{
+    // A job replaced mid-run is stopped and joined here, before the new one sets its inputs.
+    job.reset();
+    plugin.setContentBusy (contentKind, true);
+
+    const juce::WeakReference<ContentBrowserActions> self (this);
+    job = std::make_unique<Orv::ProgressAlert> (std::move (work),
+                                                [self, onComplete = std::move (onComplete)]
+                                                {
+                                                    if (self != nullptr)
+                                                        onComplete();
+                                                },
+                                                this, title);
+}
+
+bool ContentBrowserActions::isOutsideTemporaryFolder (const juce::File& file) const
+{
+    const auto& temporary = plugin.getFolders().getTemporaryFolder();
+    return temporary == juce::File() || ! file.isAChildOf (temporary);
+}
+
+//==============================================================================
+bool ContentBrowserActions::isInterestedInDroppedFiles (const juce::StringArray& files)
+{
+    auto* source = getUserSource();
+
+    if (source == nullptr || ! source->acceptsImports())
+        return false;
+
+    // Without an other kind there is no empty entry: that would make files without any
+    // extension interesting, only for the import to skip them.
+    juce::StringArray extensions;
+    extensions.addTokens (otherKindExtension + ";" + source->getFileExtensions(), ";", {});
+    extensions.removeEmptyStrings();
+    const auto pattern = extensions.joinIntoString (";");
+
+    if (pattern.isEmpty())
+        return false;
+
+    for (const auto& path : files)
+    {
+        const juce::File file (path);
+
+        if (isOutsideTemporaryFolder (file) && file.hasFileExtension (pattern))
+            return true;
+    }
+
+    return false;
+}
+
+bool ContentBrowserActions::filesDropped (const juce::StringArray& files, int, int)
+{
+    auto* source = getUserSource();
+
+    if (source == nullptr || ! source->acceptsImports() || isJobRunning())
+        return false;
+
+    droppedFiles = files;
+    importSource = source;
+    importList = getResultsList();
+    importedNames.clear();
+    importedCount = 0;
+
+    startJob ([this] (Orv::ProgressAlert::Operation& operation) { return runImport (operation); },
+              [this] { finishImport(); },
+              "Import in Progress");
+    return true;
+}
+
+bool ContentBrowserActions::runImport (Orv::ProgressAlert::Operation& operation)
+{
+    auto* source = importSource;
+    auto* list = importList;
+    operation.setProgress (0.0f);
+
+    if (list != nullptr)
+        ++list->rowUpdatesSuspended;
+
+    const auto itemExtension = source->getFileExtensions().upToFirstOccurrenceOf (";", false, false);
+    const auto count = droppedFiles.size();
+
+    for (int k = 0; k < count && ! operation.shouldStop(); ++k)
+    {
+        operation.setProgress ((float) (k + 1) / (float) count);
+        const juce::File file (droppedFiles[k]);
+
+        // Items dragged out of this very browser come back from its temporary folder.
+        if (! isOutsideTemporaryFolder (file))
+            continue;
+
+        if (itemExtension.isNotEmpty() && file.hasFileExtension (itemExtension))
+        {
+            // The source checks the file (a regular file within the size limit, a readable item)
+            // and keeps the copy inside its folder; its list has its own lock.
+            ++importedCount;
+            const auto newName = source->importFile (file);
+
+            if (newName.isNotEmpty())
+                importedNames.add (newName);
+        }
+        else if (otherKindExtension.isNotEmpty() && file.hasFileExtension (otherKindExtension))
+        {
+            // Only this touches the browser's components.
+            if (auto lock = operation.lockMessageManager())
+            {
+                otherKindFileDropped (file);
+
+                if (onOtherKindFileDropped)
+                    onOtherKindFileDropped (*this, file);
+            }
+        }
+    }
+
+    if (list != nullptr)
+        --list->rowUpdatesSuspended;
+
+    return true;
+}
+
+void ContentBrowserActions::finishImport()
+{
+    refreshBrowser();
+
+    auto* source = getUserSource();
+
+    if (! importedNames.isEmpty() && source != nullptr)
+    {
+        juce::Array<ContentItem*> imported;
+
+        for (const auto& importedName : importedNames)
+            if (auto* item = source->findExactItem (importedName))
+                imported.add (item);
+
+        if (auto* list = getResultsList())
+            list->selectItems (imported);
+
+        importedNames.clear();
+    }
+
+    if (onContentChanged)
+        onContentChanged (*this);
+}
+
+//==============================================================================
+void ContentBrowserActions::startDeleteJob()
+{
+    auto* list = getResultsList();
+
+    if (list == nullptr || isJobRunning())
+        return;
+
+    itemsToDelete = list->getItemsToDelete();
+
+    if (itemsToDelete.isEmpty())
+        return;
+
+    // The rows and the pane let go of the items before any of them is removed.
+    juce::Array<ContentItem*> remaining;
+
+    for (auto* item : list->getShownItems())
+        if (! itemsToDelete.contains (ContentItemKey::of (item)))
+            remaining.add (item);
+
+    if (auto* info = getItemInfo())
+        info->showItems (nullptr, {});
+
+    list->setItems (remaining);
+
+    startJob ([this] (Orv::ProgressAlert::Operation& operation) { return runDelete (operation); },
+              [this] { finishDelete(); },
+              "Delete in Progress");
+}
+
+bool ContentBrowserActions::runDelete (Orv::ProgressAlert::Operation& operation)
+{
+    const auto count = itemsToDelete.size();
+
+    for (int k = 0; k < count && ! operation.shouldStop(); ++k)
+    {
+        const auto& key = itemsToDelete.getReference (k);
+
+        if (key.source != nullptr)
+        {
+            // Under the lock the list's readers take, so nothing replaces the record between the
+            // look-up and its removal, and an item of another letter case is never taken.
+            const juce::ScopedLock sl (key.source->items.getLock());
+
+            if (key.source->findExactItem (key.name) != nullptr)
+                (void) key.source->removeItem (key.name);
+        }
+
+        operation.setProgress ((float) (k + 1) / (float) count);
+    }
+
+    return true;
+}
+
+void ContentBrowserActions::finishDelete()
+{
+    itemsToDelete.clear();
+    refreshBrowser();
+    layoutBrowser();
+
+    if (onContentChanged)
+        onContentChanged (*this);
+}
+
+//==============================================================================
+void ContentBrowserActions::startRewriteJob (ContentSource* source)
+{
+    if (source == nullptr || isJobRunning())
+        return;
+
+    sourceToRewrite = source;
+    namesToRewrite = source->getItemNames();
+
+    startJob ([this] (Orv::ProgressAlert::Operation& operation) { return runRewrite (operation); },
+              [this] { finishRewrite(); },
+              "Rewrite in Progress");
+}
+
+bool ContentBrowserActions::runRewrite (Orv::ProgressAlert::Operation& operation)
+{
+    if (onRewriteStarted)
+        onRewriteStarted (*this);
+
+    operation.setProgress (0.0f);
+    const auto count = namesToRewrite.size();
+
+    // File to file: the plug-in's state is never touched, and an item that cannot be read is
+    // left as it is.
+    for (int k = 0; k < count && ! operation.shouldStop(); ++k)
+    {
+        (void) sourceToRewrite->rewriteItem (namesToRewrite[k]);
+        operation.setProgress ((float) (k + 1) / (float) count);
+    }
+
+    return true;
+}
+
+void ContentBrowserActions::finishRewrite()
+{
+    if (sourceToRewrite != nullptr)
+        sourceToRewrite->requestRefresh (true);
+
+    sourceToRewrite = nullptr;
+    namesToRewrite.clear();
+
+    if (onRewriteFinished)
+        onRewriteFinished (*this);
+}

@@ -1,0 +1,404 @@
+#include "browser/ContentBrowserActions.h"
+#include "browser/ItemInfo.h"
+#include "browser/ResultsList.h"
+#include "tests/browser/BrowserTestRig.h"
+#include "tests/framework/content/PresetProductFixture.h"
+
+#include <unistd.h>
+
+namespace
+{
+    void writePreset (const juce::File& file, const juce::String& attributes = {}, const juce::String& parameters = {})
+    {
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithText ("<?xml version=\"1.0\"?>\n<Preset " + attributes + "><Parameters>"
+                                           + parameters + "</Parameters></Preset>"));
+    }
+
+    juce::String bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        return block.toBase64Encoding();
+    }
+
+    struct ListOwner : ResultsList::Owner
+    {
+        bool isExternalDragEnabled() const override  { return false; }
+        bool isExternalDragAllowed() const override  { return false; }
+        juce::File getExportFolder() const override  { return {}; }
+        bool isInterestedInDroppedFiles (const juce::StringArray&) override  { return false; }
+        bool filesDropped (const juce::StringArray&, int, int) override      { return false; }
+    };
+
+    /** The browser's share of the actions: its user source, result list and information pane. */
+    class TestBrowser : public juce::Component,
+                        public ContentBrowserActions
+    {
+    public:
+        explicit TestBrowser (content_test::PresetProductFixture& fixture)
+            : ContentBrowserActions (*fixture.product, 0), f (fixture)
+        {
+            addAndMakeVisible (list);
+            addAndMakeVisible (info);
+            list.setBounds (0, 0, 420, 200);
+            info.setBounds (420, 0, 260, 400);
+            list.onDeleteConfirmed = [this] { startDeleteJob(); };
+            setBounds (0, 0, 700, 400);
+        }
+
+        ContentSource* getUserSource() const override   { return withSource ? &f.source() : nullptr; }
+        ResultsList* getResultsList() override          { return &list; }
+        ItemInfo* getItemInfo() override                { return &info; }
+
+        void refreshBrowser() override
+        {
+            ++refreshes;
+            list.setItems (f.source().search ({}, {}, false, false));
+        }
+
+        /** Pumps the message loop until the job has answered; reader runs between messages. */
+        bool waitForJob (const std::function<void()>& reader = {})
+        {
+            for (int round = 0; round < 1000; ++round)
+            {
+                if (! isJobRunning())
+                    return true;
+
+                while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+                DeferredUpdater::deliverAllPending();
+
+                if (reader)
+                    reader();
+
+                juce::Thread::sleep (5);
+            }
+
+            return false;
+        }
+
+        juce::StringArray shownNames() const
+        {
+            juce::StringArray names;
+
+            for (const auto& key : list.getShownKeys())
+                names.add (key.name);
+
+            return names;
+        }
+
+        content_test::PresetProductFixture& f;
+        bool withSource = true;
+        int refreshes = 0;
+        ListOwner listOwner;
+        ItemInfo info;
+        ResultsList list { &listOwner, info };
+    };
+
+    struct ActionsRig
+    {
+        explicit ActionsRig (std::initializer_list<const char*> presets)
+        {
+            for (const juce::String name : presets)
+                writePreset (f.presetFile (name));
+
+            f.source().refresh (true);
+            layer.addAndMakeVisible (browser);
+            browser.refreshBrowser();
+        }
+
+        ~ActionsRig()
+        {
+            dialog_test::runMessages();
+        }
+
+        Orv::InputTextWindow& prompt() const
+        {
+            auto* window = browser.getSavePrompt();
+            EXPECT_NE (window, nullptr);
+            return *window;
+        }
+
+        void answerPrompt (const juce::String& text, bool ok)
+        {
+            auto& window = prompt();
+            window.getEditor().setText (text, true);
+            (ok ? window.getDefaultButton() : window.getEscapeButton())->triggerClick();
+            dialog_test::runMessages();
+        }
+
+        void answer (Orv::AlertWindow* alert, bool ok)
+        {
+            ASSERT_NE (alert, nullptr);
+            (ok ? alert->getDefaultButton() : alert->getEscapeButton())->triggerClick();
+            dialog_test::runMessages();
+        }
+
+        content_test::PresetProductFixture f;
+        dialog_test::Layer layer;
+        TestBrowser browser { f };
+    };
+}
+
+//==============================================================================
+TEST (ContentBrowserActions, SavePromptOffersTheNameWithoutItsModifiedMark)
+{
+    const struct { const char* current; const char* proposed; } cases[] = {
+        { "*Lead", "Lead" }, { "Lead", "Lead" }, { "*", "" },
+    };
+
+    ActionsRig rig ({});
+
+    for (const auto& c : cases)
+    {
+        rig.browser.askSaveName (c.current);
+        EXPECT_EQ (rig.prompt().getText(), juce::String (c.proposed)) << c.current;
+        EXPECT_EQ (rig.prompt().getWindowTitle(), juce::String ("Save main preset"));
+    }
+
+    rig.browser.withSource = false;
+    rig.answerPrompt ("x", false);
+    rig.browser.askSaveName ("Lead");
+    EXPECT_EQ (rig.browser.getSavePrompt(), nullptr);
+}
+
+TEST (ContentBrowserActions, SavingANewNameWritesTheItemAndSelectsItNext)
+{
+    ActionsRig rig ({ "Pad" });
+    rig.f.gain().setValue (0.25f, true);
+
+    rig.browser.askSaveName ("Pad");
+    rig.answerPrompt ("Lead", true);
+
+    EXPECT_EQ (rig.browser.getOverwriteAlert(), nullptr);
+    EXPECT_EQ (rig.browser.getSavePrompt(), nullptr);
+    EXPECT_EQ (rig.browser.nameToSelect, juce::String ("Lead"));
+    EXPECT_EQ (rig.f.filesInFolder(), juce::String ("Lead.vxprs|Pad.vxprs"));
+}
+
+TEST (ContentBrowserActions, OverwriteQuestionQuotesTheNameAndCancelReopensThePrompt)
+{
+    const auto name64 = juce::String::repeatedString ("n", 64);
+    const auto name65 = juce::String::repeatedString ("m", 65);
+    ActionsRig rig ({ "Bass" });
+    writePreset (rig.f.presetFile (name64));
+    writePreset (rig.f.presetFile (name65));
+    rig.f.source().refresh (true);
+
+    const struct { juce::String typed, quoted; } cases[] = {
+        { "Bass", "Bass" },
+        { name64, name64 },
+        { name65, name65.substring (0, 63) + "..." },
+    };
+
+    for (const auto& c : cases)
+    {
+        rig.browser.askSaveName ("x");
+        rig.answerPrompt (c.typed, true);
+
+        auto* question = rig.browser.getOverwriteAlert();
+        ASSERT_NE (question, nullptr);
+        EXPECT_EQ (question->getWindowTitle(), juce::String ("Overwrite confirmation"));
+        EXPECT_EQ (question->getMessage(), "'" + c.quoted + "'  already exists.\nDo you want to overwrite it?");
+
+        rig.answer (question, false);
+        EXPECT_EQ (rig.browser.getOverwriteAlert(), nullptr);
+        EXPECT_EQ (rig.prompt().getText(), c.typed);
+        rig.answerPrompt (c.typed, false);
+    }
+
+    EXPECT_TRUE (rig.browser.nameToSelect.isEmpty());
+}
+
+TEST (ContentBrowserActions, SavingOverANameInAnotherLetterCaseReplacesThatItem)
+{
+    ActionsRig rig ({ "Bass", "Pad" });
+    const auto before = bytesOf (rig.f.presetFile ("Bass"));
+    rig.f.gain().setValue (0.125f, true);
+
+    rig.browser.askSaveName ("Bass");
+    rig.answerPrompt ("bass", true);
+    EXPECT_EQ (rig.f.filesInFolder(), juce::String ("Bass.vxprs|Pad.vxprs")) << "nothing before the OK";
+
+    rig.answer (rig.browser.getOverwriteAlert(), true);
+    dialog_test::runMessages();
+
+    EXPECT_EQ (rig.f.filesInFolder(), juce::String ("Pad.vxprs|bass.vxprs"));
+    EXPECT_NE (bytesOf (rig.f.presetFile ("bass")), before);
+    EXPECT_EQ (rig.browser.nameToSelect, juce::String ("bass"));
+    EXPECT_EQ (rig.browser.getMessageAlert(), nullptr);
+    ASSERT_NE (rig.f.source().findExactItem ("bass"), nullptr);
+    EXPECT_EQ (rig.f.source().findExactItem ("Bass"), nullptr);
+}
+
+TEST (ContentBrowserActions, AFailedSaveSaysSo)
+{
+    ActionsRig rig ({});
+    // A folder where the file would go: nothing can be written there.
+    ASSERT_TRUE (rig.f.presetFile ("Lead").createDirectory());
+
+    rig.browser.askSaveName ("x");
+    rig.answerPrompt ("Lead", true);
+
+    ASSERT_NE (rig.browser.getMessageAlert(), nullptr);
+    EXPECT_TRUE (rig.browser.nameToSelect.isEmpty());
+    EXPECT_EQ (rig.f.filesInFolder(), juce::String());
+    EXPECT_TRUE (rig.f.presetFile ("Lead").isDirectory());
+    rig.answer (rig.browser.getMessageAlert(), true);
+    EXPECT_EQ (rig.browser.getMessageAlert(), nullptr);
+}
+
+//==============================================================================
+TEST (ContentBrowserActions, ImportTakesReadablePresetFilesOnlyAndSelectsThem)
+{
+    ActionsRig rig ({ "Pad" });
+    const auto outside = rig.f.folders.file ("outside");
+    outside.createDirectory();
+
+    const auto good = outside.getChildFile ("Good.vxprs");
+    writePreset (good);
+    const auto second = outside.getChildFile ("Pad.vxprs");
+    writePreset (second);
+
+    const auto doctype = outside.getChildFile ("Doctype.vxprs");
+    ASSERT_TRUE (doctype.replaceWithText ("<?xml version=\"1.0\"?>\n<!DOCTYPE Preset [<!ENTITY x \"y\">]>\n"
+                                          "<Preset><Parameters/></Preset>"));
+    const auto oversized = outside.getChildFile ("Huge.vxprs");
+    writePreset (oversized, "desc=\"" + juce::String::repeatedString ("x", (int) DirectoryContent::maxImportBytes) + "\"");
+    const auto notAPreset = outside.getChildFile ("Other.vxprs");
+    ASSERT_TRUE (notAPreset.replaceWithText ("<?xml version=\"1.0\"?>\n<PluginState/>"));
+    const auto folder = outside.getChildFile ("Folder.vxprs");
+    ASSERT_TRUE (folder.createDirectory());
+
+    const auto secret = rig.f.folders.file ("elsewhere").getChildFile ("secret.vxprs");
+    writePreset (secret);
+    const auto link = outside.getChildFile ("Link.vxprs");
+    ASSERT_TRUE (secret.createSymbolicLink (link, true));
+
+    const auto fifo = outside.getChildFile ("Pipe.vxprs");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    const juce::StringArray dropped { good.getFullPathName(), doctype.getFullPathName(), oversized.getFullPathName(),
+                                      notAPreset.getFullPathName(), folder.getFullPathName(), link.getFullPathName(),
+                                      fifo.getFullPathName(), second.getFullPathName() };
+
+    ASSERT_TRUE (rig.browser.isInterestedInDroppedFiles (dropped));
+    ASSERT_TRUE (rig.browser.filesDropped (dropped, 0, 0));
+    EXPECT_TRUE (rig.f.product->isContentBusy (0));
+    ASSERT_TRUE (rig.browser.waitForJob());
+    EXPECT_FALSE (rig.f.product->isContentBusy (0));
+
+    EXPECT_EQ (rig.f.filesInFolder(), juce::String ("Good.vxprs|Pad (1).vxprs|Pad.vxprs"));
+    EXPECT_EQ (rig.browser.list.rowUpdatesSuspended.load(), 0);
+
+    juce::StringArray selected;
+
+    for (const auto& key : rig.browser.list.getSelectedKeys())
+        selected.add (key.name);
+
+    EXPECT_EQ (selected.joinIntoString ("|"), juce::String ("Good|Pad (1)"));
+}
+
+TEST (ContentBrowserActions, DropsFromTheTemporaryFolderOrOfOtherFilesAreRefused)
+{
+    ActionsRig rig ({});
+    const auto temporary = rig.f.product->getFolders().getTemporaryFolder();
+    const auto dragged = temporary.getChildFile ("User").getChildFile ("A.vxprs");
+    writePreset (dragged);
+    const auto text = rig.f.folders.file ("notes.txt");
+    const auto bare = rig.f.folders.file ("noextension");
+    ASSERT_TRUE (text.replaceWithText ("x") && bare.replaceWithText ("x"));
+
+    EXPECT_FALSE (rig.browser.isInterestedInDroppedFiles ({ dragged.getFullPathName() }));
+    EXPECT_FALSE (rig.browser.isInterestedInDroppedFiles ({ text.getFullPathName(), bare.getFullPathName() }));
+
+    rig.browser.withSource = false;
+    writePreset (rig.f.folders.file ("B.vxprs"));
+    EXPECT_FALSE (rig.browser.isInterestedInDroppedFiles ({ rig.f.folders.file ("B.vxprs").getFullPathName() }));
+    EXPECT_FALSE (rig.browser.filesDropped ({ rig.f.folders.file ("B.vxprs").getFullPathName() }, 0, 0));
+}
+
+//==============================================================================
+TEST (ContentBrowserActions, DeleteJobTakesTheConfirmedItemsWhileTheMessageThreadReadsOn)
+{
+    ActionsRig rig ({ "A", "B", "C", "D", "E" });
+    rig.f.source().pinned.set ("B", true);
+
+    rig.browser.list.selectItems ({ rig.f.source().findExactItem ("B"), rig.f.source().findExactItem ("D") });
+    rig.browser.list.askDelete();
+    rig.answer (rig.browser.list.getDeleteAlert(), true);
+
+    // The rows and the pane let go before the job removes anything.
+    ASSERT_TRUE (rig.browser.isJobRunning());
+    EXPECT_EQ (rig.browser.shownNames().joinIntoString ("|"), juce::String ("A|C|E"));
+    EXPECT_EQ (rig.browser.info.getNumItems(), 0);
+
+    int reads = 0;
+    const auto reader = [&]
+    {
+        for (auto* item : rig.f.source().search ({}, {}, false, false))
+            reads += item->name.length() + (item->pinned ? 1 : 0);
+
+        for (auto* item : rig.browser.list.getShownItems())
+            reads += item->name.length();
+    };
+
+    ASSERT_TRUE (rig.browser.waitForJob (reader));
+    dialog_test::runMessages();
+
+    EXPECT_GT (reads, 0);
+    EXPECT_EQ (rig.f.filesInFolder(), juce::String ("A.vxprs|C.vxprs|E.vxprs"));
+    EXPECT_EQ (rig.f.source().getItemNames().joinIntoString ("|"), juce::String ("A|C|E"));
+    EXPECT_FALSE (rig.f.source().pinned.contains ("B"));
+    EXPECT_EQ (rig.browser.shownNames().joinIntoString ("|"), juce::String ("A|C|E"));
+    EXPECT_GE (rig.browser.refreshes, 2);
+}
+
+TEST (ContentBrowserActions, DeleteJobLeavesAnItemOfAnotherLetterCase)
+{
+    ActionsRig rig ({ "a", "A" });
+    rig.browser.list.selectItems ({ rig.f.source().findExactItem ("A") });
+    rig.browser.list.askDelete();
+    rig.answer (rig.browser.list.getDeleteAlert(), true);
+    ASSERT_TRUE (rig.browser.waitForJob());
+
+    EXPECT_EQ (rig.f.filesInFolder(), juce::String ("a.vxprs"));
+}
+
+//==============================================================================
+TEST (ContentBrowserActions, RewriteJobWorksFileToFileAndLeavesThePlugInAlone)
+{
+    ActionsRig rig ({});
+    const auto gainIs = [] (const char* value) { return "<param name=\"Gain\" value=\"" + juce::String (value) + "\"/>"; };
+    writePreset (rig.f.presetFile ("Old"), "version=\"0.1\" author=\"Ann\"",
+                 gainIs ("0.75") + "<param name=\"Gone\" value=\"3\"/>");
+    ASSERT_TRUE (rig.f.presetFile ("Broken").replaceWithText ("<Preset><Parameters>"));
+    const auto broken = bytesOf (rig.f.presetFile ("Broken"));
+    rig.f.source().refresh (true);
+
+    rig.f.gain().setValue (0.125f, true);
+    dialog_test::runMessages();
+    const auto stateBefore = rig.f.product->createStateXml (false)->toString();
+    const auto changesBefore = rig.f.changedTypes.size();
+
+    std::atomic<int> started { 0 }, finished { 0 };
+    rig.browser.onRewriteStarted = [&] (ContentBrowserActions&) { ++started; };
+    rig.browser.onRewriteFinished = [&] (ContentBrowserActions&) { ++finished; };
+
+    rig.browser.startRewriteJob (&rig.f.source());
+    ASSERT_TRUE (rig.browser.waitForJob());
+    dialog_test::runMessages();
+
+    EXPECT_EQ (started.load(), 1);
+    EXPECT_EQ (finished.load(), 1);
+    EXPECT_EQ (rig.f.product->createStateXml (false)->toString(), stateBefore);
+    EXPECT_EQ (rig.f.changedTypes.size(), changesBefore);
+    EXPECT_FLOAT_EQ (rig.f.gain().getValue(), 0.125f);
+
+    EXPECT_EQ (bytesOf (rig.f.presetFile ("Broken")), broken) << "an unreadable item is left as it was";
+
+    const auto rewritten = rig.f.presetFile ("Old").loadFileAsString();
+    EXPECT_TRUE (rewritten.contains ("0.75")) << rewritten;
+    EXPECT_TRUE (rewritten.contains ("Ann")) << rewritten;
+    EXPECT_FALSE (rewritten.contains ("Gone")) << rewritten;
+}
