@@ -202,7 +202,9 @@ bool DirectoryContent::addItemFromFile (const juce::File& source, const juce::St
 
     const auto destination = FileNames::resolveChild (folder, itemName, extension);
 
-    if (destination == juce::File() || ! RegularFile::isRegular (source) || source.getSize() > maxImportBytes
+    // A link could lead anywhere: only the regular file itself is taken.
+    if (destination == juce::File() || source.isSymbolicLink() || ! RegularFile::isRegular (source)
+        || source.getSize() > maxImportBytes
         || destination.exists() || findItem (itemName) != nullptr || source == destination)
         return false;
 
@@ -222,7 +224,7 @@ bool DirectoryContent::rewriteItem (const juce::String& itemName)
         return false;
 
     const auto file = getItemFile (itemName);
-    return RegularFile::isRegular (file) && rewriteItemFile (file);
+    return ! file.isSymbolicLink() && RegularFile::isRegular (file) && rewriteItemFile (file);
 }
 
 bool DirectoryContent::rewriteItemFile (const juce::File&)
