@@ -5,6 +5,7 @@
 #include "framework/core/BasePlugin.h"
 #include "framework/core/ContentTypes.h"
 #include "framework/core/PluginFolders.h"
+#include "gui/EmbeddedResources.h"
 #include "gui/FrontWindow.h"
 #include "gui/GuiColourIds.h"
 #include "gui/GuiDrawing.h"
@@ -19,10 +20,11 @@ namespace
     constexpr int themeListBackground = 26;
     constexpr int themePaneLine = 12;
 
-    std::unique_ptr<juce::Drawable> copyOrEmpty (const juce::Drawable* icon)
+    // The title-bar toggles recolour the black drawings themselves.
+    std::unique_ptr<juce::Drawable> embeddedIcon (const char* name)
     {
-        if (icon != nullptr)
-            return icon->createCopy();
+        if (auto icon = createDrawableFromSvg (EmbeddedResources::get (name)))
+            return icon;
 
         return std::make_unique<juce::DrawablePath>();
     }
@@ -203,8 +205,8 @@ ContentBrowser::ContentBrowser (BasePlugin& pluginToUse, int kind, const juce::S
                                 const juce::String& secondWord, const juce::String& plural)
     : ContentBrowserActions (pluginToUse, kind),
       filtersEditor (pluginToUse.getContentSettingsFolder (kind).getChildFile ("User.filter")),
-      pinnedOnlyButton (copyOrEmpty (getTheme().getPinIcon())),
-      favouritesOnlyButton (copyOrEmpty (getTheme().getHeartIcon())),
+      pinnedOnlyButton (embeddedIcon ("Pin.svg")),
+      favouritesOnlyButton (embeddedIcon ("Heart.svg")),
       leftResizer (leftPaneWidth, [this] (int start, int delta) { setPaneWidth (leftPaneWidth, start + delta); }),
       rightResizer (rightPaneWidth, [this] (int start, int delta) { setPaneWidth (rightPaneWidth, start - delta); }),
       contentName (pluginToUse.getContentTypeName (kind)),
