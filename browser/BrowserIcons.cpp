@@ -100,6 +100,39 @@ std::unique_ptr<juce::Drawable> pen()
     return fromSvg ("0 0 512 512", R"(<path d="M376 40l96 96-56 56-96-96zM296 120l96 96L168 440 40 472l32-128z"/>)");
 }
 
+std::unique_ptr<juce::Drawable> package()
+{
+    // A box seen from above one corner: lid, two sides and the tape across the lid.
+    return fromSvg ("0 0 512 512", R"(<path d="M256 24L472 128 256 232 40 128z"/>)"
+                                   R"(<path d="M24 160l216 104v224L24 384zM488 160L272 264v224l216-104z"/>)");
+}
+
+std::unique_ptr<juce::Drawable> person()
+{
+    return fromSvg ("0 0 448 512", R"(<circle cx="224" cy="128" r="112"/>)"
+                                   R"(<path d="M160 288h128c88 0 152 64 152 152v56H8v-56c0-88 64-152 152-152z"/>)");
+}
+
+std::unique_ptr<juce::Drawable> framedDot()
+{
+    return fromSvg ("0 0 448 512", R"(<path fill-rule="evenodd" d="M56 48h336a48 48 0 0 1 48 48v320a48 48 0 0 1-48 48H56)"
+                                   R"(a48 48 0 0 1-48-48V96a48 48 0 0 1 48-48zM64 104v304h320V104z"/>)"
+                                   R"(<circle cx="224" cy="256" r="72"/>)");
+}
+
+std::unique_ptr<juce::Drawable> plus()
+{
+    return fromSvg ("0 0 448 512", R"(<path d="M184 64h80v152h152v80H264v152h-80V296H32v-80h152z"/>)");
+}
+
+std::unique_ptr<juce::Drawable> soundCloud()
+{
+    // A cloud over a row of level bars.
+    return fromSvg ("0 0 640 512", R"(<path d="M256 400V176c24-16 56-24 88-24 88 0 160 56 176 136 8-2 16-3 24-3)"
+                                   R"( 48 0 88 40 88 88s-40 88-88 88H264a8 8 0 0 1-8-8z"/>)"
+                                   R"(<path d="M200 400V200h32v200zM144 400V232h32v168zM88 400V264h32v136zM32 400v-88h32v88z"/>)");
+}
+
 std::unique_ptr<juce::Drawable> tinted (const juce::Drawable& icon, juce::Colour colour)
 {
     auto copy = icon.createCopy();

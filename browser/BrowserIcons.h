@@ -21,6 +21,11 @@ namespace BrowserIcons
     [[nodiscard]] std::unique_ptr<juce::Drawable> page();         ///< description, 384 x 512
     [[nodiscard]] std::unique_ptr<juce::Drawable> tick();         ///< accept an edit, 512 x 512
     [[nodiscard]] std::unique_ptr<juce::Drawable> pen();          ///< start an edit, 512 x 512
+    [[nodiscard]] std::unique_ptr<juce::Drawable> package();      ///< a package source, 512 x 512
+    [[nodiscard]] std::unique_ptr<juce::Drawable> person();       ///< the user's own folder, 448 x 512
+    [[nodiscard]] std::unique_ptr<juce::Drawable> framedDot();    ///< a folder the user added, 448 x 512
+    [[nodiscard]] std::unique_ptr<juce::Drawable> plus();         ///< add a folder, 448 x 512
+    [[nodiscard]] std::unique_ptr<juce::Drawable> soundCloud();   ///< sound demos, 640 x 512
 
     /** A copy of the icon with every opaque black part in the colour. */
     [[nodiscard]] std::unique_ptr<juce::Drawable> tinted (const juce::Drawable& icon, juce::Colour colour);

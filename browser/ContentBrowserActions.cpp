@@ -387,3 +387,31 @@ void ContentBrowserActions::finishRewrite()
     if (onRewriteFinished)
         onRewriteFinished (*this);
 }
+
+//==============================================================================
+void ContentBrowserActions::dropSourceFromViews (ContentSource* source)
+{
+    if (source == nullptr)
+        return;
+
+    // A menu answers later with the items it was opened for; dismissed, it answers nothing.
+    juce::PopupMenu::dismissAllActiveMenus();
+
+    if (auto* info = getItemInfo())
+        info->showItems (nullptr, {});
+
+    if (auto* list = getResultsList())
+    {
+        juce::Array<ContentItem*> remaining;
+
+        for (auto* item : list->getShownItems())
+            if (item->source != source)
+                remaining.add (item);
+
+        list->clearSelection();
+        list->setItems (remaining);
+    }
+
+    if (sourceToRewrite == source)
+        sourceToRewrite = nullptr;
+}

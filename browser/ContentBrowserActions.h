@@ -53,6 +53,10 @@ public:
 
     [[nodiscard]] bool isJobRunning() const noexcept  { return job != nullptr; }
 
+    /** The browser's answer to a source taken out of its sources pane, before the source goes:
+        open menus close, and the list and the information pane let go of its items. */
+    void dropSourceFromViews (ContentSource* source);
+
     void alertWindowClosed (Orv::AlertWindow* alert, int code) override;
 
     //==============================================================================
