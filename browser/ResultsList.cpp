@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 
 namespace
 {
@@ -78,8 +80,8 @@ ResultsList::Item::Item (const ContentItem& itemToShow, ResultsList& owner)
     pinButton.onClick = [this] { toggleMark (true); };
     favouriteButton.onClick = [this] { toggleMark (false); };
 
-    text = lastPartOf (copy.name);
-    refresh();
+    // Built from a record the list was just given: no need to look it up again.
+    showMarks();
 }
 
 ResultsList::Item::~Item()
@@ -130,15 +132,25 @@ bool ResultsList::Item::isHovered() const
 
 void ResultsList::Item::refresh()
 {
+    refreshFrom (key.find());
+}
+
+void ResultsList::Item::refreshFrom (const ContentItem* live)
+{
     if (list.rowUpdatesSuspended.load() == 1)
         return;
 
-    if (const auto* live = key.find())
+    if (live != nullptr)
     {
         copy.pinned = live->pinned;
         copy.favourite = live->favourite;
     }
 
+    showMarks();
+}
+
+void ResultsList::Item::showMarks()
+{
     text = lastPartOf (copy.name);
     pinButton.setToggleState (copy.pinned, juce::dontSendNotification);
     favouriteButton.setToggleState (copy.favourite, juce::dontSendNotification);
@@ -460,8 +472,13 @@ void ResultsList::resized()
 
 void ResultsList::updateRowSelection()
 {
+    std::set<std::pair<ContentSource*, juce::String>> selection;
+
+    for (const auto& key : selectedItems)
+        selection.emplace (key.source, key.name);
+
     for (auto* row : rows)
-        row->setSelected (editView || selectedItems.contains (row->getKey()));
+        row->setSelected (editView || selection.count ({ row->getKey().source, row->getKey().name }) > 0);
 
     ensureCurrentVisible();
     repaint();
@@ -778,8 +795,35 @@ void ResultsList::menuItemChosen (int id, const ContentItemKey& rowItem, const j
 
 void ResultsList::refreshAllRows()
 {
+    // One pass over each source's records, not one search per row.
+    std::map<ContentSource*, std::map<juce::String, ContentItem*>> records;
+
     for (auto* row : rows)
-        row->refresh();
+    {
+        auto* source = row->getKey().source;
+
+        if (source != nullptr && records.find (source) == records.end())
+        {
+            auto& byName = records[source];
+            const juce::ScopedLock sl (source->items.getLock());
+
+            for (auto* item : source->getAllItems())
+                byName.emplace (item->name, item);
+        }
+    }
+
+    for (auto* row : rows)
+    {
+        const auto& key = row->getKey();
+        const auto bySource = records.find (key.source);
+        const ContentItem* live = nullptr;
+
+        if (bySource != records.end())
+            if (const auto found = bySource->second.find (key.name); found != bySource->second.end())
+                live = found->second;
+
+        row->refreshFrom (live);
+    }
 }
 
 //==============================================================================

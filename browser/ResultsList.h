@@ -69,6 +69,8 @@ public:
 
         /** Takes the marks from the live record; nothing while the list suspends row updates. */
         void refresh();
+        /** The same with the record already looked up (null: it went, the row keeps its marks). */
+        void refreshFrom (const ContentItem* live);
         /** Where the name must end: before the buttons that show. */
         [[nodiscard]] int getTextRight() const;
 
@@ -87,6 +89,7 @@ public:
 
     private:
         [[nodiscard]] bool isHovered() const;
+        void showMarks();
         void setButtonImages();
         void toggleMark (bool pin);
 

@@ -253,3 +253,28 @@ TEST (PresetsDirectoryContent, InfoEditsReachTheFileAndOnlyTheCurrentItemsInform
     EXPECT_EQ (current.desc, "Mine");
     EXPECT_FALSE (source.writeItemDesc ("Missing", "x"));
 }
+
+TEST (PresetsDirectoryContent, RemovingTakesTheExactSpellingFirstAndTheRecordsOwnMarks)
+{
+    PresetProductFixture f;
+    auto& source = f.source();
+    writePreset (f.presetFile ("Bass"), "author=\"upper\"");
+    writePreset (f.presetFile ("bass"), "author=\"lower\"");
+    source.refresh (true);
+    source.favourites.set ("Bass", true);
+    source.pinned.set ("Bass", true);
+    const auto upper = f.presetFile ("Bass").loadFileAsString();
+
+    // Whichever the folder lists first, "bass" is the lower-case file.
+    EXPECT_TRUE (source.removeItem ("bass"));
+    EXPECT_EQ (f.filesInFolder(), "Bass.vxprs");
+    EXPECT_EQ (f.presetFile ("Bass").loadFileAsString(), upper);
+    EXPECT_EQ (source.findExactItem ("bass"), nullptr);
+    EXPECT_EQ (source.findRecord ("bass"), source.findExactItem ("Bass"));
+
+    // Another spelling still reaches the one item left, and its marks go with it.
+    EXPECT_TRUE (source.removeItem ("BASS"));
+    EXPECT_EQ (f.filesInFolder(), "");
+    EXPECT_TRUE (source.favourites.getNames().isEmpty());
+    EXPECT_TRUE (source.pinned.getNames().isEmpty());
+}
