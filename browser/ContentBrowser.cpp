@@ -1,5 +1,6 @@
 #include "browser/ContentBrowser.h"
 
+#include "framework/content/ExpansionContent.h"
 #include "framework/content/PackageContent.h"
 #include "framework/content/UserPathContent.h"
 #include "framework/core/BasePlugin.h"
@@ -14,7 +15,6 @@ namespace
 {
     constexpr int paneHeaderHeight = 22;
     constexpr float paneTopMargin = 6.6f;
-    constexpr int sourceRowHeight = 20;
     constexpr int themeGripColour = 1;
     constexpr int themeTopBarHighlight = 30;
     constexpr int themeListBackground = 26;
@@ -49,10 +49,6 @@ namespace
         return copy;
     }
 
-    bool isUserFolder (const ContentSource* source)
-    {
-        return dynamic_cast<const UserPathContent*> (source) != nullptr;
-    }
 }
 
 //==============================================================================
@@ -172,35 +168,6 @@ std::vector<juce::Component*> ContentBrowser::FocusTraverser::getAllComponents (
 }
 
 //==============================================================================
-void ContentBrowser::SourcesPane::rebuild()
-{
-    buttons.clear();
-
-    for (auto* source : browser.sources)
-    {
-        auto* button = buttons.add (std::make_unique<juce::ToggleButton> (source->getDisplayName()));
-        button->setToggleState (source->selected, juce::dontSendNotification);
-        button->setWantsKeyboardFocus (false);
-        button->onClick = [safe = SafePointer<ContentBrowser> (&browser), source, b = SafePointer<juce::Button> (button)]
-        {
-            if (safe != nullptr && b != nullptr && safe->sources.contains (source))
-                safe->setSourceActive (source, b->getToggleState());
-        };
-        addAndMakeVisible (button);
-    }
-
-    layout (getWidth());
-}
-
-void ContentBrowser::SourcesPane::layout (int width)
-{
-    for (int i = 0; i < buttons.size(); ++i)
-        buttons[i]->setBounds (0, i * sourceRowHeight, width, sourceRowHeight);
-
-    setSize (width, buttons.size() * sourceRowHeight);
-}
-
-//==============================================================================
 ContentBrowser::ContentBrowser (BasePlugin& pluginToUse, int kind, const juce::String& firstWord,
                                 const juce::String& secondWord, const juce::String& plural)
     : ContentBrowserActions (pluginToUse, kind),
@@ -250,7 +217,10 @@ ContentBrowser::ContentBrowser (BasePlugin& pluginToUse, int kind, const juce::S
     leftPaneViewport.setScrollBarsShown (true, false);
     addAndMakeVisible (leftPaneViewport);
 
-    for (auto* child : std::initializer_list<juce::Component*> { &leftResizer, &rightResizer, &sourcesPane, &searchInput,
+    sourcesManager.tileMode = true;
+    sourcesManager.rebuildItems();
+
+    for (auto* child : std::initializer_list<juce::Component*> { &leftResizer, &rightResizer, &sourcesManager, &searchInput,
                                                                  &resultsList, &itemInfo })
         addAndMakeVisible (child);
 
@@ -270,16 +240,19 @@ ContentBrowser::ContentBrowser (BasePlugin& pluginToUse, int kind, const juce::S
     okButton.onClick = [this] { close (true); };
     cancelButton.onClick = [this] { close (false); };
 
-    juce::Array<ContentSource*> initial { factory, userSource };
+    sourcesManager.setRewritableSource (userSource);
+    sourcesManager.addSources ({ factory, userSource });
+
+    juce::Array<ContentSource*> folders;
 
     for (auto* folder : plugin.getContentSourcesOfKind (kind))
-        initial.add (folder);
+        folders.add (folder);
 
-    addSources (initial);
+    sourcesManager.addSources (folders);
     addExtraSources();
 
-    if (! sources.isEmpty())
-        setSourceActive (sources.getFirst(), true);
+    if (! sourcesManager.getSources().isEmpty())
+        sourcesManager.setSourceActive (sourcesManager.getSources().getFirst(), true);
 
     itemInfo.setTagDesign (filtersEditor.getShownDesign());
     applyAccentButtonColours (okButton, getTheme());
@@ -290,14 +263,8 @@ ContentBrowser::ContentBrowser (BasePlugin& pluginToUse, int kind, const juce::S
 
 ContentBrowser::~ContentBrowser()
 {
-    // The sources outlive the browser: nothing of theirs may call back into it.
-    for (auto* source : sources)
-    {
-        source->onContentChanged = nullptr;
-        source->onSourceChanged = nullptr;
-    }
-
     folderChooser.reset();
+    expansionInfo.reset();
 
     for (auto* button : { &okButton, &cancelButton })
         button->setLookAndFeel (nullptr);
@@ -334,7 +301,7 @@ void ContentBrowser::wirePanes()
 
     sourcesHeader.onExpandedChanged = [this] (bool expanded)
     {
-        sourcesPane.setVisible (expanded);
+        sourcesManager.setVisible (expanded);
         resized();
     };
     sourcesHeader.onTitleClicked = [this]
@@ -354,9 +321,21 @@ void ContentBrowser::wirePanes()
     searchInput.onSearchFinished = [this] { moveKeyboardFocusToSibling (true); };
     searchInput.onSearchFocusLost = [this] { notifyContentChanged(); };
 
+    sourcesManager.onSourcesAdded = [this] { sourcesChanged (false, false); };
+    sourcesManager.onSourceRemoved = [this] (ContentSource* source) { sourceRemovedFromPane (source); };
+    sourcesManager.onSourceActivated = [this] (ContentSource*) { sourcesChanged (true, false); };
+    sourcesManager.onSourceContentChanged = [this] { sourcesChanged (false, true); };
+    sourcesManager.onRewriteRequested = [this] (ContentSource* source) { startRewriteJob (source); };
+    sourcesManager.onViewModeChanged = [this] (bool) { resized(); };
+    sourcesManager.onSourcelessItemClicked = [this]
+    {
+        if (onSourcelessItemClicked)
+            onSourcelessItemClicked (*this);
+    };
+    sourcesManager.onExpansionHovered = [this] (ExpansionContent* expansion) { showExpansion (expansion); };
+
     focusListRequest.setCallback ([this] { resultsList.grabKeyboardFocus(); });
     filterDesignUpdate.setCallback ([this] { deliverFilterDesign(); });
-    sourcesContentChanged.setCallback ([this] { sourcesChanged (false, true); });
 }
 
 void ContentBrowser::wireFilterComp (FilterComp& comp)
@@ -379,104 +358,48 @@ void ContentBrowser::notifyContentChanged()
 }
 
 //==============================================================================
-void ContentBrowser::addSources (const juce::Array<ContentSource*>& sourcesToAdd)
-{
-    const auto before = sources.size();
-
-    for (auto* source : sourcesToAdd)
-    {
-        if (source == nullptr || sources.contains (source))
-            continue;
-
-        sources.add (source);
-        source->refresh (false);
-        source->onContentChanged = [this] { sourcesContentChanged.triggerUpdate(); };
-        source->onSourceChanged = [this] { sourcesPane.rebuild(); };
-    }
-
-    if (sources.size() == before)
-        return;
-
-    sourcesPane.rebuild();
-    sourcesChanged (false, false);
-}
-
 void ContentBrowser::addExtraSources()
 {
-    addSources (plugin.getExtraContentSources (contentKind));
-}
-
-void ContentBrowser::setSourceActive (ContentSource* source, bool active)
-{
-    if (source == nullptr || ! sources.contains (source))
-        return;
-
-    // A user folder is shown alone; switching anything else on switches the folders off.
-    for (auto* other : sources)
-    {
-        const auto shouldBeSelected = other == source ? active
-                                                      : (active && (isUserFolder (source) || isUserFolder (other)) ? false
-                                                                                                                  : other->selected);
-
-        if (other->selected != shouldBeSelected)
-        {
-            other->selected = shouldBeSelected;
-            other->selectionChanged();
-        }
-    }
-
-    sourcesPane.rebuild();
-    sourcesChanged (true, false);
-}
-
-juce::Array<ContentItem*> ContentBrowser::findItems (const FilterDesign& design, const juce::String& text,
-                                                     bool favouritesOnly, bool pinnedOnly) const
-{
-    juce::Array<ContentItem*> found;
-
-    for (auto* source : sources)
-        found.addArray (source->search (design, text, favouritesOnly, pinnedOnly));
-
-    return found;
-}
-
-juce::StringArray ContentBrowser::getAllTags() const
-{
-    juce::StringArray tags;
-
-    for (auto* source : sources)
-    {
-        for (const auto& tag : source->contentTags)
-            tags.addIfNotAlreadyThere (tag);
-
-        for (const auto& tag : source->userTags)
-            tags.addIfNotAlreadyThere (tag);
-    }
-
-    return tags;
+    sourcesManager.addSources (plugin.getExtraContentSources (contentKind));
 }
 
 bool ContentBrowser::removeSource (ContentSource* source)
 {
     auto* folder = dynamic_cast<UserPathContent*> (source);
 
-    if (folder == nullptr || isBusy() || ! sources.contains (source))
+    if (folder == nullptr)
         return false;
 
-    // The source is deleted below: nothing may name it afterwards.
+    // The pane lets every view go of the folder before it deletes it.
+    if (sourcesManager.getSources().contains (source))
+        return sourcesManager.removeSource (source);
+
+    return plugin.removeUserContentPath (folder->name);
+}
+
+void ContentBrowser::sourceRemovedFromPane (ContentSource* source)
+{
+    // The source may be deleted next: nothing may name it afterwards.
     if (itemAtOpen.source == source)
         itemAtOpen = {};
 
-    source->onContentChanged = nullptr;
-    source->onSourceChanged = nullptr;
-    sources.removeAllInstancesOf (source);
-    sourcesPane.rebuild();
-    resultsList.setItems (findItems (filtersEditor.getFilterDesign(), {}, false, false));
-    itemInfo.showItems (nullptr, {});
+    if (expansionInfo != nullptr && static_cast<ContentSource*> (&expansionInfo->getSource()) == source)
+        expansionInfo.reset();
 
-    const auto removed = plugin.removeUserContentPath (folder->name);
-    sourcesChanged (true, false);
-    return removed;
+    // The pane deletes a user folder once this returns.
+    dropSourceFromViews (source);
+    sourcesChanged (false, false);
+}
+
+void ContentBrowser::showExpansion (ExpansionContent* expansion)
+{
+    if (expansion == nullptr || (expansionInfo != nullptr && &expansionInfo->getSource() == expansion))
+        return;
+
+    expansionInfo = std::make_unique<ExpansionInfo> (*expansion);
+    addAndMakeVisible (*expansionInfo);
+    expansionInfo->sendLookAndFeelChange();
+    resized();
 }
 
 void ContentBrowser::sourcesChanged (bool activationChanged, bool contentChanged)
@@ -500,7 +423,7 @@ void ContentBrowser::refresh()
     auto model = factoryDesign;
     mergeUserGroups (model, filtersEditor.getUserDesign());
 
-    const auto contentTags = getAllTags();
+    const auto contentTags = sourcesManager.getAllTags();
     const auto modelTags = allTagsOf (model);
     const auto missing = commonStrings (modelTags, contentTags).size() < contentTags.size();
 
@@ -518,7 +441,7 @@ void ContentBrowser::refresh()
 
     juce::Array<ContentItem*> all;
 
-    for (auto* source : sources)
+    for (auto* source : sourcesManager.getSources())
         all.addArray (source->getAllItems());
 
     const auto shown = itemInfo.findShownItems (all);
@@ -547,10 +470,10 @@ void ContentBrowser::updateResults()
     const auto design = filtersEditor.getFilterDesign();
 
     if (searchEnabled)
-        resultsList.setItems (findItems (design, searchInput.getText(), favouritesOnlyButton.getToggleState(),
-                                         pinnedOnlyButton.getToggleState()));
+        resultsList.setItems (sourcesManager.findItems (design, searchInput.getText(), favouritesOnlyButton.getToggleState(),
+                                                        pinnedOnlyButton.getToggleState()));
     else
-        resultsList.setItems (findItems (design, {}, false, false));
+        resultsList.setItems (sourcesManager.findItems (design, {}, false, false));
 }
 
 void ContentBrowser::storeUserFilterDesign (const FilterComp& comp)
@@ -574,7 +497,7 @@ void ContentBrowser::deliverFilterDesign()
 
 void ContentBrowser::tagRenamed (const FilterComp& comp, const juce::String& oldName, const juce::String& newName)
 {
-    for (auto* source : sources)
+    for (auto* source : sourcesManager.getSources())
     {
         for (auto* item : source->getAllItems())
         {
@@ -600,7 +523,7 @@ void ContentBrowser::tagMoved (const FilterComp& comp, const juce::String& group
         g.all = false;
 
     if (group.isEmpty())
-        addUngroupedTags (copy, getAllTags(), {});
+        addUngroupedTags (copy, sourcesManager.getAllTags(), {});
 
     for (int i = 0; i < copy.groups.size(); ++i)
     {
@@ -635,6 +558,8 @@ void ContentBrowser::itemInfoTagAdded (const FilterComp& comp, const juce::Strin
 //==============================================================================
 void ContentBrowser::itemSelectionChanged()
 {
+    expansionInfo.reset();
+
     if (auto* item = resultsList.getCurrentItem())
         if (item->source != nullptr)
             (void) item->source->loadItemByName (item->name);
@@ -693,7 +618,7 @@ void ContentBrowser::close (bool accepted)
         return;
 
     // The item may have been renamed, deleted or had its source removed since: look it up again.
-    if (! accepted && sources.contains (itemAtOpen.source))
+    if (! accepted && sourcesManager.getSources().contains (itemAtOpen.source))
         if (auto* item = itemAtOpen.find())
             resultsList.selectItem (item, true, true);
 
@@ -714,7 +639,7 @@ void ContentBrowser::editModeChanged()
     const auto editing = itemInfo.getEditMode() != ItemInfo::viewMode;
     resultsList.setEditView (editing);
 
-    for (auto* c : std::initializer_list<juce::Component*> { &sourcesPane, &filtersEditor, &resultsList, &searchInput,
+    for (auto* c : std::initializer_list<juce::Component*> { &sourcesManager, &filtersEditor, &resultsList, &searchInput,
                                                              &pinnedOnlyButton, &favouritesOnlyButton, &okButton, &cancelButton })
         c->setEnabled (! editing);
 
@@ -732,9 +657,13 @@ void ContentBrowser::editModeChanged()
 void ContentBrowser::showSourcePanes()
 {
     sourcePanesShown = true;
+    sourcesManager.listMode = true;
+    sourcesManager.tileMode = false;
+    sourcesManager.header.setVisible (false);
+    sourcesManager.rebuildItems();
     filterHeader.expandButton.setVisible (true);
 
-    for (auto* c : std::initializer_list<juce::Component*> { &sourcesHeader, &sourcesPane, &sourcesSeparator })
+    for (auto* c : std::initializer_list<juce::Component*> { &sourcesHeader, &sourcesManager, &sourcesSeparator })
         leftPaneContent.addAndMakeVisible (c);
 
     resized();
@@ -800,14 +729,8 @@ void ContentBrowser::samplesPathMenuChosen (int result)
 
 void ContentBrowser::addSamplesPath (const juce::File& folder)
 {
-    if (folder == juce::File() || ! folder.isDirectory() || plugin.hasUserContentPath (folder))
-        return;
-
-    if (auto* source = plugin.addUserContentPath (folder, { ".wav", ".aiff" }, contentKind))
-    {
-        addSources ({ source });
-        setSourceActive (source, true);
-    }
+    if (folder != juce::File() && folder.isDirectory())
+        sourcesManager.addUserFolder (folder);
 }
 
 //==============================================================================
@@ -832,21 +755,7 @@ juce::ValueTree ContentBrowser::getState()
     if (favouritesOnlyButton.getToggleState())
         tree.setProperty ("favorite", true, nullptr);
 
-    juce::ValueTree sourcesState (sourcesStateType);
-    juce::StringArray active;
-    juce::ValueTree sourceTrees ("Sources");
-
-    for (auto* source : sources)
-    {
-        if (source->selected)
-            active.add (source->name);
-
-        sourceTrees.appendChild (source->getState(), nullptr);
-    }
-
-    sourcesState.setProperty ("activeSources", active.joinIntoString (";"), nullptr);
-    sourcesState.appendChild (sourceTrees, nullptr);
-    tree.appendChild (sourcesState, nullptr);
+    tree.appendChild (sourcesManager.getState(), nullptr);
     tree.appendChild (filtersEditor.getState(), nullptr);
     return tree;
 }
@@ -860,40 +769,10 @@ void ContentBrowser::setState (const juce::ValueTree& tree)
     pinnedOnlyButton.setToggleState ((bool) tree["pinned"], juce::dontSendNotification);
     favouritesOnlyButton.setToggleState ((bool) tree["favorite"], juce::dontSendNotification);
 
-    const auto sourcesState = tree.getChildWithName (sourcesStateType);
+    const auto sourcesState = tree.getChildWithName ("SourcesManager");
 
     if (sourcesState.isValid())
-    {
-        const auto active = juce::StringArray::fromTokens (sourcesState["activeSources"].toString(), ";", {});
-
-        for (auto* source : sources)
-        {
-            const auto shouldBeSelected = active.contains (source->name);
-
-            if (source->selected != shouldBeSelected)
-            {
-                source->selected = shouldBeSelected;
-                source->selectionChanged();
-            }
-        }
-
-        for (const auto& child : sourcesState.getChildWithName ("Sources"))
-        {
-            if (! child.hasType (ContentSource::stateType))
-                continue;
-
-            for (auto* source : sources)
-            {
-                if (source->name == child["name"].toString())
-                {
-                    source->setState (child);
-                    break;
-                }
-            }
-        }
-
-        sourcesPane.rebuild();
-    }
+        sourcesManager.setState (sourcesState);
 
     const auto filtersState = tree.getChildWithName (FiltersEditor::stateType);
 
@@ -977,7 +856,7 @@ void ContentBrowser::setPaneWidth (int& width, int newWidth)
 
 bool ContentBrowser::isRightPaneShown() const
 {
-    return showItemInfo && itemInfo.hasCurrentItem();
+    return (showItemInfo && itemInfo.hasCurrentItem()) || expansionInfo != nullptr;
 }
 
 //==============================================================================
@@ -996,7 +875,7 @@ void ContentBrowser::resized()
     leftPaneViewport.setVisible (leftShown);
     leftResizer.setVisible (leftShown);
     rightResizer.setVisible (rightShown);
-    itemInfo.setVisible (rightShown);
+    itemInfo.setVisible (rightShown && expansionInfo == nullptr);
 
     auto x = cx + 16;
     const auto top = cy + 9;
@@ -1015,8 +894,11 @@ void ContentBrowser::resized()
 
         const auto innerWidth = juce::jmax (0, width - leftPaneViewport.getScrollBarThickness());
 
-        if (sourcePanesShown && sourcesPane.isVisible())
-            sourcesPane.layout (innerWidth);
+        if (sourcePanesShown && sourcesManager.isVisible() && sourcesManager.paneWidth != innerWidth)
+        {
+            sourcesManager.paneWidth = innerWidth;
+            sourcesManager.layoutItems();
+        }
 
         filtersEditor.setWidth (innerWidth);
 
@@ -1034,8 +916,8 @@ void ContentBrowser::resized()
         {
             addRow (sourcesHeader, paneHeaderHeight, 0);
 
-            if (sourcesPane.isVisible())
-                addRow (sourcesPane, (float) sourcesPane.getHeight() + paneTopMargin, paneTopMargin);
+            if (sourcesManager.isVisible())
+                addRow (sourcesManager, (float) sourcesManager.getHeight() + paneTopMargin, paneTopMargin);
 
             const auto separatorInsets = sourcesSeparator.getInsets();
             addRow (sourcesSeparator, (float) (separatorInsets.getTop() + 1 + separatorInsets.getBottom()), 0);
@@ -1055,7 +937,11 @@ void ContentBrowser::resized()
     if (rightShown)
     {
         const auto rightX = cx + cw - rightPaneWidth;
-        itemInfo.setBounds (rightX, top, rightPaneWidth, paneHeight);
+        if (expansionInfo != nullptr)
+            expansionInfo->setBounds (rightX, top, rightPaneWidth, paneHeight);
+        else
+            itemInfo.setBounds (rightX, top, rightPaneWidth, paneHeight);
+
         rightResizer.setBounds (rightX - 13, top, splitterWidth, splitterHeight);
         centreRight = rightX - 13;
     }
@@ -1063,9 +949,14 @@ void ContentBrowser::resized()
     // The reduced browser shows its sources as a strip over the list.
     if (leftShown && ! sourcePanesShown)
     {
-        sourcesPane.layout (juce::jmax (0, centreRight - x));
-        sourcesPane.setTopLeftPosition (x, listTop);
-        listTop += sourcesPane.getHeight() + 9;
+        if (sourcesManager.paneWidth != centreRight - x)
+        {
+            sourcesManager.paneWidth = centreRight - x;
+            sourcesManager.layoutItems();
+        }
+
+        sourcesManager.setTopLeftPosition (x, listTop);
+        listTop += sourcesManager.getHeight() + 9;
     }
 
     resultsList.setBounds (x, listTop, juce::jmax (0, centreRight - x), juce::jmax (0, listBottom - listTop));
@@ -1093,7 +984,8 @@ void ContentBrowser::paint (juce::Graphics& g)
     const auto top = getTitleBarHeight() + b;
     const auto bottom = getHeight() - 2 * b;
     const auto left = showFilters ? leftPaneViewport.getRight() : 0;
-    const auto right = itemInfo.isVisible() ? itemInfo.getX() : getWidth() - b;
+    const auto right = itemInfo.isVisible() ? itemInfo.getX()
+                     : expansionInfo != nullptr ? expansionInfo->getX() : getWidth() - b;
     auto& colours = getTheme();
 
     g.setColour (colours.getColour (themeListBackground).withAlpha ((juce::uint8) (resultsList.isEnabled() ? 255 : 128)));
@@ -1107,6 +999,6 @@ void ContentBrowser::paint (juce::Graphics& g)
     if (showFilters)
         g.fillRect (left, top, 1, bottom - top);
 
-    if (itemInfo.isVisible())
+    if (itemInfo.isVisible() || expansionInfo != nullptr)
         g.fillRect (right - 1, top, 1, bottom - top);
 }

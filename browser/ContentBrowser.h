@@ -2,11 +2,13 @@
 
 #include "browser/ContentBrowserActions.h"
 #include "browser/ContentItemKey.h"
+#include "browser/ExpansionInfo.h"
 #include "browser/FiltersEditor.h"
 #include "browser/ItemInfo.h"
 #include "browser/PaneHeaders.h"
 #include "browser/ResultsList.h"
 #include "browser/SearchInput.h"
+#include "browser/SourcesManager.h"
 #include "framework/core/AsyncNotification.h"
 #include "gui/IconButton.h"
 #include "gui/LookAndFeelVariants.h"
@@ -31,7 +33,8 @@ class BasePlugin;
 */
 class ContentBrowser : public WindowComponent,
                        public ContentBrowserActions,
-                       private ResultsList::Owner
+                       private ResultsList::Owner,
+                       private SourcesManager::Owner
 {
 public:
     static constexpr int minPaneWidth = 150;
@@ -40,7 +43,6 @@ public:
     static constexpr int splitterWidth = 12;
     static constexpr int searchRowHeight = 25;
     static constexpr const char* stateType = "ContentBrowser";
-    static constexpr const char* sourcesStateType = "SourcesManager";
 
     //==============================================================================
     /** A splitter between two panes: dragging it (or its grip) hands the start width and the
@@ -107,7 +109,8 @@ public:
     std::function<void (ContentBrowser&)> onOpen;
     std::function<void (ContentBrowser&, bool accepted)> onClose;
     std::function<void (ContentBrowser&)> onSourcelessItemClicked;
-    std::function<void (juce::PopupMenu&, ContentSource*)> addSourceMenuItems;
+    /** Lets the owner add items to a source's menu; their answers go to onSourceMenuResult. */
+    std::function<void (juce::PopupMenu&, ContentSource*)> onAddSourceMenuItems;
     std::function<void (int itemId, ContentSource*)> onSourceMenuResult;
 
     //==============================================================================
@@ -135,22 +138,12 @@ public:
     void setState (const juce::ValueTree& tree);
 
     //==============================================================================
-    /** Sources, in the order shown; only switched-on sources take part in the search. */
-    void addSources (const juce::Array<ContentSource*>& sourcesToAdd);
-    void setSourceActive (ContentSource* source, bool active);
-    [[nodiscard]] const juce::Array<ContentSource*>& getSources() const noexcept  { return sources; }
-    [[nodiscard]] juce::Array<ContentItem*> findItems (const FilterDesign& design, const juce::String& text,
-                                                      bool favouritesOnly, bool pinnedOnly) const;
-    /** Every source's content and user tags, each once, in source order. */
-    [[nodiscard]] juce::StringArray getAllTags() const;
-
-    //==============================================================================
-    [[nodiscard]] int getContentKind() const noexcept          { return contentKind; }
+    [[nodiscard]] int getContentKind() const override          { return contentKind; }
     [[nodiscard]] const juce::String& getContentName() const noexcept  { return contentName; }
     [[nodiscard]] bool isOpenedAsOverlay() const noexcept      { return openedAsOverlay; }
     [[nodiscard]] const ContentItemKey& getItemAtOpen() const noexcept  { return itemAtOpen; }
     [[nodiscard]] juce::Rectangle<int> getSearchRowBounds() const noexcept { return searchRowBounds; }
-    [[nodiscard]] juce::Component* getSourcesPane() noexcept   { return &sourcesPane; }
+    [[nodiscard]] ExpansionInfo* getExpansionInfo() const noexcept  { return expansionInfo.get(); }
 
     /** Replaced by tests; defaults to the platform's asynchronous folder chooser, starting in the
         user's home folder. */
@@ -176,6 +169,7 @@ public:
     DialogButtonLF buttonLookAndFeel;
     ItemInfo itemInfo;
     ResultsList resultsList { this, itemInfo };
+    SourcesManager sourcesManager { *this };
     FiltersEditor filtersEditor;
     juce::Component leftPaneContent;
     juce::Viewport leftPaneViewport;
@@ -204,19 +198,18 @@ protected:
 
 private:
     //==============================================================================
-    /** The sources as a column of switches. */
-    class SourcesPane : public juce::Component
+    BasePlugin& getPlugin() const override  { return plugin; }
+    FilterDesign getTagDesign() const override  { return filtersEditor.getShownDesign(); }
+    void addSourceMenuItems (juce::PopupMenu& menu, ContentSource* source) override
     {
-    public:
-        explicit SourcesPane (ContentBrowser& browserToUse) : browser (browserToUse) {}
-        void rebuild();
-        void layout (int width);
-
-        juce::OwnedArray<juce::ToggleButton> buttons;
-
-    private:
-        ContentBrowser& browser;
-    };
+        if (onAddSourceMenuItems)
+            onAddSourceMenuItems (menu, source);
+    }
+    void sourceMenuResult (int id, ContentSource* source) override
+    {
+        if (onSourceMenuResult)
+            onSourceMenuResult (id, source);
+    }
 
     bool isExternalDragEnabled() const override          { return externalDragEnabled; }
     bool isExternalDragAllowed() const override          { return externalDragAllowed; }
@@ -239,6 +232,8 @@ private:
     void itemInfoTagAdded (const FilterComp& comp, const juce::String& tag);
     void deliverFilterDesign();
     void sourcesChanged (bool activationChanged, bool contentChanged);
+    void sourceRemovedFromPane (ContentSource* source);
+    void showExpansion (ExpansionContent* expansion);
     void showAddGroupMenu();
     bool selectShownItem (int step);
     void setPaneWidth (int& width, int newWidth);
@@ -251,9 +246,8 @@ private:
     FilterDesign factoryDesign;
     ContentSource* userSource = nullptr;
 
-    juce::Array<ContentSource*> sources;
-    SourcesPane sourcesPane { *this };
     bool sourcePanesShown = false;
+    std::unique_ptr<ExpansionInfo> expansionInfo;
 
     ContentItemKey itemAtOpen;
     bool openedAsOverlay = false;
@@ -262,7 +256,6 @@ private:
 
     AsyncNotification focusListRequest;
     AsyncNotification filterDesignUpdate;
-    AsyncNotification sourcesContentChanged;
     FilterDesign pendingDesign;
 
     std::unique_ptr<juce::FileChooser> folderChooser;

@@ -27,7 +27,7 @@ TEST (ContentBrowserProduct, LoadsFactoryAndUserPresetsIntoThePlugIn)
 
     ContentBrowser browser (product, 0, "main", "preset", "presets");
     browser.setSize (1000, 640);
-    browser.setSourceActive (user, true);
+    browser.sourcesManager.setSourceActive (user, true);
     dialog_test::runMessages();
 
     juce::StringArray factoryNames;

@@ -97,7 +97,7 @@ TEST (ContentBrowser, SearchCombinesTextMarksTagsAndSources)
 
     for (const auto& c : cases)
     {
-        b.setSourceActive (&source, c.sourceOn);
+        b.sourcesManager.setSourceActive (&source, c.sourceOn);
         b.pinnedOnlyButton.setToggleState (c.pinnedOnly, juce::dontSendNotification);
         b.favouritesOnlyButton.setToggleState (c.favouritesOnly, juce::dontSendNotification);
         b.filtersEditor.applyState (stateDesign (c.tags, c.all));
@@ -353,11 +353,11 @@ TEST (ContentBrowser, ChosenSamplesFolderBecomesTheOnlyActiveSource)
 
     const auto folders = rig.f.product->getContentSourcesOfKind (0);
     ASSERT_EQ (folders.size(), 1);
-    EXPECT_EQ (b.getSources().size(), 2);
+    EXPECT_EQ (b.sourcesManager.getSources().size(), 2);
     EXPECT_TRUE (folders[0]->selected);
     EXPECT_FALSE (rig.f.source().selected);
 
     EXPECT_FALSE (b.removeSource (&rig.f.source()));
     EXPECT_TRUE (b.removeSource (folders[0]));
-    EXPECT_EQ (b.getSources().size(), 1);
+    EXPECT_EQ (b.sourcesManager.getSources().size(), 1);
 }
