@@ -263,6 +263,8 @@ ContentBrowser::ContentBrowser (BasePlugin& pluginToUse, int kind, const juce::S
 
 ContentBrowser::~ContentBrowser()
 {
+    // A running job may be using the panes below.
+    cancelJob();
     folderChooser.reset();
     expansionInfo.reset();
 
