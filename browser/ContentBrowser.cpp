@@ -627,10 +627,9 @@ void ContentBrowser::close (bool accepted)
     setVisible (false);
     unfocusAllComponents();
 
-    if (auto* header = itemInfo.getEditMode() == ItemInfo::tagsMode ? &itemInfo.tagsHeader
-                     : itemInfo.getEditMode() == ItemInfo::authorMode ? &itemInfo.authorHeader
-                     : itemInfo.getEditMode() == ItemInfo::descriptionMode ? &itemInfo.descriptionHeader : nullptr)
-        header->cancelButton.triggerClick();
+    // An open edit ends uncommitted, at once: a posted click would reach a hidden pane later.
+    if (itemInfo.getEditMode() != ItemInfo::viewMode)
+        itemInfo.cancelEditMode (itemInfo.getEditMode());
 
     if (onClose)
         onClose (*this, accepted);

@@ -178,6 +178,34 @@ TEST (ContentBrowser, EscapeAndReturnActOnlyInTheOverlay)
     EXPECT_EQ (rig.closes, (juce::Array<bool> { true, false }));
 }
 
+TEST (ContentBrowser, EditingAnItemLocksTheRestUntilClosingCancelsTheEdit)
+{
+    BrowserRig rig { "Amber|author=\"Ann\"", "Basalt" };
+    auto& b = *rig.browser;
+    ASSERT_TRUE (rig.select ("Amber"));
+    b.open (false, nullptr);
+
+    ContentBrowser::FocusTraverser traverser (b);
+    EXPECT_EQ (traverser.getNextComponent (&b.resultsList), &b.searchInput);
+    EXPECT_EQ (traverser.getPreviousComponent (&b.searchInput), &b.resultsList);
+
+    b.itemInfo.enterEditMode (ItemInfo::authorMode);
+    b.itemInfo.authorEditor.setText ("Bob", false);
+
+    for (auto* c : std::initializer_list<juce::Component*> { &b.sourcesManager, &b.filtersEditor, &b.resultsList, &b.searchInput,
+                                                             &b.pinnedOnlyButton, &b.favouritesOnlyButton })
+        EXPECT_FALSE (c->isEnabled());
+
+    EXPECT_EQ (traverser.getNextComponent (&b.resultsList), &b.itemInfo.authorEditor);
+
+    b.close (false);
+    dialog_test::runMessages();
+    EXPECT_EQ (b.itemInfo.getEditMode(), ItemInfo::viewMode);
+    EXPECT_TRUE (b.resultsList.isEnabled());
+    EXPECT_TRUE (b.searchInput.isEnabled());
+    EXPECT_EQ (rig.f.source().findExactItem ("Amber")->info.author, "Ann");
+}
+
 TEST (ContentBrowser, PreviousAndNextStopAtTheEnds)
 {
     BrowserRig rig { "Amber", "Basalt", "Cobalt" };
