@@ -601,12 +601,14 @@ void ContentBrowser::open (bool asOverlay, juce::Component* overlayOwner)
 {
     itemAtOpen = resultsList.getCurrentKey();
 
-    if (asOverlay)
+    // Without a pop-up layer to show it in, the browser opens in place.
+    openedAsOverlay = asOverlay && FrontWindow::findFrontWindow (overlayOwner) != nullptr;
+
+    if (openedAsOverlay)
         FrontWindow::showCentred (overlayOwner, this);
     else
         setVisible (true);
 
-    openedAsOverlay = asOverlay;
     focusListRequest.triggerUpdate();
     resultsList.ensureCurrentVisible();
 

@@ -169,13 +169,20 @@ TEST (ContentBrowser, EscapeAndReturnActOnlyInTheOverlay)
     EXPECT_FALSE (b.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     b.close (true);
 
+    // Asked for an overlay with no pop-up layer to show it in: in place.
+    juce::Component outside;
+    b.open (true, &outside);
+    EXPECT_TRUE (b.isVisible());
+    EXPECT_FALSE (b.isOpenedAsOverlay());
+    b.close (true);
+
     b.open (true, &rig.layer);
     ASSERT_TRUE (rig.select ("Basalt"));
     EXPECT_TRUE (b.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
     dialog_test::runMessages();
     EXPECT_FALSE (b.isVisible());
     EXPECT_EQ (rig.current(), "Amber");
-    EXPECT_EQ (rig.closes, (juce::Array<bool> { true, false }));
+    EXPECT_EQ (rig.closes, (juce::Array<bool> { true, true, false }));
 }
 
 TEST (ContentBrowser, EditingAnItemLocksTheRestUntilClosingCancelsTheEdit)
