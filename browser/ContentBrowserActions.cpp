@@ -142,8 +142,7 @@ void ContentBrowserActions::alertWindowClosed (Orv::AlertWindow* alert, int code
 void ContentBrowserActions::startJob (Orv::ProgressAlert::Operation::Work work, std::function<void()> onComplete,
                                       const juce::String& title)
 {
-    // A job replaced mid-run is stopped and joined here, before the new one sets its inputs.
-    job.reset();
+    jassert (job == nullptr);
     plugin.setContentBusy (contentKind, true);
 
     const juce::WeakReference<ContentBrowserActions> self (this);
@@ -200,8 +199,13 @@ bool ContentBrowserActions::filesDropped (const juce::StringArray& files, int, i
 
     droppedFiles = files;
     importSource = source;
-    importList = getResultsList();
+    importExtension = source->getFileExtensions().upToFirstOccurrenceOf (";", false, false);
     importedNames.clear();
+
+    // Set and cleared here on the message thread, so the job never touches the list.
+    if (auto* list = getResultsList())
+        ++list->rowUpdatesSuspended;
+
     importedCount = 0;
 
     startJob ([this] (Orv::ProgressAlert::Operation& operation) { return runImport (operation); },
@@ -213,13 +217,8 @@ bool ContentBrowserActions::filesDropped (const juce::StringArray& files, int, i
 bool ContentBrowserActions::runImport (Orv::ProgressAlert::Operation& operation)
 {
     auto* source = importSource;
-    auto* list = importList;
     operation.setProgress (0.0f);
 
-    if (list != nullptr)
-        ++list->rowUpdatesSuspended;
-
-    const auto itemExtension = source->getFileExtensions().upToFirstOccurrenceOf (";", false, false);
     const auto count = droppedFiles.size();
 
     for (int k = 0; k < count && ! operation.shouldStop(); ++k)
@@ -231,7 +230,7 @@ bool ContentBrowserActions::runImport (Orv::ProgressAlert::Operation& operation)
         if (! isOutsideTemporaryFolder (file))
             continue;
 
-        if (itemExtension.isNotEmpty() && file.hasFileExtension (itemExtension))
+        if (importExtension.isNotEmpty() && file.hasFileExtension (importExtension))
         {
             // The source checks the file (a regular file within the size limit, a readable item)
             // and keeps the copy inside its folder; its list has its own lock.
@@ -254,14 +253,14 @@ bool ContentBrowserActions::runImport (Orv::ProgressAlert::Operation& operation)
         }
     }
 
-    if (list != nullptr)
-        --list->rowUpdatesSuspended;
-
     return true;
 }
 
 void ContentBrowserActions::finishImport()
 {
+    if (auto* list = getResultsList())
+        --list->rowUpdatesSuspended;
+
     refreshBrowser();
 
     auto* source = getUserSource();

@@ -26,7 +26,9 @@ class ResultsList;
     taken on the message thread before the job starts, sources are changed under their item-list
     lock, and the rewrite works file to file without touching the plug-in.
 
-    Message thread only, except the jobs' work.
+    Message thread only, except the jobs' work, which touches nothing but the sources and the
+    job's own inputs (and, under the message-manager lock, the other-kind drop hook). Deleting the
+    browser stops a running job and waits for it; the job's completion then never runs.
 */
 class ContentBrowserActions : public Orv::AlertWindow::Caller
 {
@@ -125,7 +127,7 @@ private:
     // until its completion runs.
     juce::StringArray droppedFiles;
     ContentSource* importSource = nullptr;
-    ResultsList* importList = nullptr;
+    juce::String importExtension;
     juce::StringArray importedNames;
     int importedCount = 0;
     juce::Array<ContentItemKey> itemsToDelete;

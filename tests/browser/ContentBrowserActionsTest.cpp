@@ -266,3 +266,26 @@ TEST (ContentBrowserActions, RewriteJobWorksFileToFileAndLeavesThePlugInAlone)
     EXPECT_TRUE (rewritten.contains ("Ann")) << rewritten;
     EXPECT_FALSE (rewritten.contains ("Gone")) << rewritten;
 }
+
+TEST (ContentBrowserActions, ClosingTheBrowserMidJobStopsItWithoutCompletion)
+{
+    ActionsRig rig ({});
+
+    for (int i = 0; i < 200; ++i)
+        writePreset (rig.f.presetFile ("P" + juce::String (i)));
+
+    rig.f.source().refresh (true);
+
+    auto browser = std::make_unique<TestBrowser> (rig.f);
+    rig.layer.addAndMakeVisible (*browser);
+    int finished = 0;
+    browser->onRewriteFinished = [&] (ContentBrowserActions&) { ++finished; };
+    browser->startRewriteJob (&rig.f.source());
+    ASSERT_TRUE (rig.f.product->isContentBusy (0));
+
+    browser.reset();
+    dialog_test::runMessages();
+
+    EXPECT_EQ (finished, 0);
+    EXPECT_FALSE (rig.f.product->isContentBusy (0));
+}

@@ -30,7 +30,13 @@ namespace
         const juce::StringArray names;
     };
 
-    struct PaneRig : ActionsRig
+    /** The pane's sources outlive it, as the plug-in's outlive the editor. */
+    struct FactorySource
+    {
+        FakeSource package { "Factory", ContentSource::packageKind, { "P1", "P2" } };
+    };
+
+    struct PaneRig : FactorySource, ActionsRig
     {
         PaneRig() : ActionsRig ({ "Pad" })
         {
@@ -63,8 +69,6 @@ namespace
         }
 
         SourcesManager& pane()  { return browser.pane; }
-
-        FakeSource package { "Factory", ContentSource::packageKind, { "P1", "P2" } };
     };
 }
 
@@ -104,9 +108,9 @@ TEST (SourcesManager, UserFoldersAreExclusiveAndGiveBackWhatWasOn)
 
 TEST (SourcesManager, StateKeepsTheActiveSourcesByExactName)
 {
+    FakeSource lowerCase { "factory", ContentSource::packageKind };
     PaneRig rig;
     auto& pane = rig.pane();
-    FakeSource lowerCase { "factory", ContentSource::packageKind };
     pane.addSources ({ &lowerCase });
 
     juce::ValueTree state ("SourcesManager");
