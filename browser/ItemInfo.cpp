@@ -336,7 +336,7 @@ juce::Array<ContentItemKey> ItemInfo::getHeldKeys() const
 
 void ItemInfo::setFactoryDesign (const FilterDesign& design)
 {
-    if (design == factoryDesign && design.name == factoryDesign.name)
+    if (design == factoryDesign)
         return;
 
     factoryDesign = design;
