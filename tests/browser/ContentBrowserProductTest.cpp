@@ -69,3 +69,33 @@ TEST (ContentBrowserProduct, LoadsFactoryAndUserPresetsIntoThePlugIn)
     EXPECT_EQ (product.getContentNameText (0), first.name.fromLastOccurrenceOf ("/", false, false));
     dialog_test::runMessages();
 }
+
+// The delay-model browser as the product's editor shows it: no side panes, the sources as a strip.
+TEST (ContentBrowserProduct, DelayModelBrowserWithoutSidePanes)
+{
+    editor_test::ignoreXErrors();
+    vornaxel_product_test::ProductRig rig;
+    auto& product = rig.product();
+
+    dialog_test::Layer window;
+    ContentBrowser browser (product, Vornaxel::delayModelContentType, "delay", "model", "models");
+    window.addAndMakeVisible (browser);
+    browser.showFilters = false;
+    browser.showItemInfo = false;
+    browser.resultsList.columnWidth = 170;
+    browser.setSize (640, 420);
+    dialog_test::runMessages();
+
+    EXPECT_EQ (browser.getWindowTitle(), product.getContentTypeName (Vornaxel::delayModelContentType));
+    EXPECT_FALSE (browser.leftPaneViewport.isVisible());
+    EXPECT_FALSE (browser.itemInfo.isVisible());
+    EXPECT_EQ (browser.searchInput.getX(), 170 + 19);
+
+    ASSERT_TRUE (browser.selectNextItem());
+    ASSERT_TRUE (browser.selectNextItem());
+    EXPECT_EQ (product.getContentNameText (Vornaxel::delayModelContentType),
+               browser.resultsList.getCurrentKey().name.fromLastOccurrenceOf ("/", false, false));
+    EXPECT_FALSE (browser.itemInfo.isVisible());
+
+    dialog_test::savePng (browser_test::renderOnWhite (browser), "content-browser-models.png");
+}
