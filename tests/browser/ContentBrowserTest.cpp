@@ -108,6 +108,27 @@ TEST (ContentBrowser, SearchCombinesTextMarksTagsAndSources)
     }
 }
 
+TEST (ContentBrowser, ContentTagsJoinTheGroupModelAndRenamesReachTheItems)
+{
+    BrowserRig rig { "Amber|tags=\"Warm\"", "Cobalt|tags=\"Warm|Hot\"", "Dune" };
+    auto& b = *rig.browser;
+
+    // Tags of no group land in the unnamed group of both panes.
+    const auto* unnamed = b.filtersEditor.getShownDesign().findGroup ({});
+    ASSERT_NE (unnamed, nullptr);
+    EXPECT_EQ (unnamed->tags, (juce::StringArray { "Warm", "Hot" }));
+    EXPECT_TRUE (b.itemInfo.getTagDesign() == b.filtersEditor.getShownDesign());
+
+    auto& comp = b.filtersEditor.filterComp;
+    ASSERT_TRUE (comp.onTagRenamed);
+    comp.onTagRenamed (comp, "Warm", "Hot");
+    dialog_test::runMessages();
+
+    // An item already carrying the new name keeps its list.
+    EXPECT_EQ (rig.f.source().findExactItem ("Amber")->info.tags, (juce::StringArray { "Hot" }));
+    EXPECT_EQ (rig.f.source().findExactItem ("Cobalt")->info.tags, (juce::StringArray { "Warm", "Hot" }));
+}
+
 TEST (ContentBrowser, SelectingLoadsAndCancelRestoresTheItemAtOpening)
 {
     BrowserRig rig { "Amber", "Basalt", "Cobalt" };
