@@ -24,16 +24,21 @@ ContentBrowserActions::ContentBrowserActions (BasePlugin& pluginToUse, int kind)
 
 ContentBrowserActions::~ContentBrowserActions()
 {
+    cancelJob();
+
+    messageAlert.reset();
+    overwriteAlert.reset();
+    savePrompt.reset();
+}
+
+void ContentBrowserActions::cancelJob()
+{
     // Stops and joins a running job before anything it works on goes.
     if (job != nullptr)
     {
         job.reset();
         plugin.setContentBusy (contentKind, false);
     }
-
-    messageAlert.reset();
-    overwriteAlert.reset();
-    savePrompt.reset();
 }
 
 juce::Component* ContentBrowserActions::getComponent()

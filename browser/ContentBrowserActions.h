@@ -82,6 +82,10 @@ public:
     std::function<void (ContentBrowserActions&)> onRewriteFinished;
 
 protected:
+    /** Stops and joins a running job without its completion: for a browser whose panes are about
+        to go, which the job may still be using. */
+    void cancelJob();
+
     //==============================================================================
     // Answered by the browser
 
