@@ -16,41 +16,12 @@ knob_y=145
 readout=(36 180 72 17)
 untouched=(150 100 240 100)
 
-for tool in xdotool xwininfo import convert compare; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-[ -n "${DISPLAY:-}" ] || { echo "SKIP: no X display"; exit 77; }
+source "$(dirname "$0")/standalone-common.sh"
 
-work="$(mktemp -d)"
-app_pid=""
-
-cleanup()
-{
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail()
-{
-    echo "FAIL: $*"
-    [ -f "$work/app.log" ] && { echo "--- app.log"; cat "$work/app.log"; }
-    exit 1
-}
-
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$HOME/.config"
-export XDG_DATA_HOME="$HOME/.local/share"
-data="$XDG_DATA_HOME/Orv Group/Vornaxel"
-mkdir -p "$data/Skins/Default" "$data/Presets"
 cp "$skin_folder"/*.orvskin "$data/Skins/Default/" || fail "no skins in $skin_folder"
 cp "$package_folder"/*.orvpkg "$data/Presets/" || fail "no packages in $package_folder"
 
-"$standalone" >"$work/app.log" 2>&1 &
-app_pid=$!
-
-window="$(timeout 30 xdotool search --sync --onlyvisible --name '^Vornaxel$' | head -n 1)"
-[ -n "$window" ] || fail "no window named Vornaxel appeared"
+start_standalone "$standalone"
 
 # The editor fills the window's width inside a pixel-wide border and sits at its bottom, under
 # the Standalone's own bars; its scale is its width over the skin's.

@@ -11,41 +11,13 @@ key="$4"
 skin_width=420
 skin_height=260
 
-for tool in xdotool xwininfo import convert; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-[ -n "${DISPLAY:-}" ] || { echo "SKIP: no X display"; exit 77; }
+source "$(dirname "$0")/standalone-common.sh"
 
-work="$(mktemp -d)"
-app_pid=""
-
-cleanup()
-{
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail()
-{
-    echo "FAIL: $*"
-    [ -f "$work/app.log" ] && { echo "--- app.log"; cat "$work/app.log"; }
-    exit 1
-}
-
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$HOME/.config"
-export XDG_DATA_HOME="$HOME/.local/share"
-skins="$XDG_DATA_HOME/Orv Group/Vornaxel/Skins/Default"
-mkdir -p "$skins"
+skins="$data/Skins/Default"
 "$skin_tool" build "$layout" "$key" "$skins/1180.orvskin" >"$work/skin.log" 2>&1 \
     || { cat "$work/skin.log"; fail "the skin could not be built"; }
 
-"$standalone" >"$work/app.log" 2>&1 &
-app_pid=$!
-
-window="$(timeout 30 xdotool search --sync --onlyvisible --name '^Vornaxel$' | head -n 1)"
-[ -n "$window" ] || fail "no window named Vornaxel appeared"
+start_standalone "$standalone"
 
 # The window frames the editor with a pixel-wide border and puts its own bars above it.
 fits()

@@ -1,0 +1,42 @@
+# Shared by the Standalone window checks (sourced, not run): a home of its own for the
+# Standalone, the X tools, failing with the application's log, starting it and finding its window.
+# Sets: work, HOME and the XDG folders, data (the shared data folder); start_standalone sets
+# app_pid and window.
+
+for tool in xdotool xwininfo import convert compare; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+[ -n "${DISPLAY:-}" ] || { echo "SKIP: no X display"; exit 77; }
+
+work="$(mktemp -d)"
+app_pid=""
+
+cleanup()
+{
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail()
+{
+    echo "FAIL: $*"
+    [ -f "$work/app.log" ] && { echo "--- app.log"; cat "$work/app.log"; }
+    exit 1
+}
+
+export HOME="$work/home"
+export XDG_CONFIG_HOME="$HOME/.config"
+export XDG_DATA_HOME="$HOME/.local/share"
+data="$XDG_DATA_HOME/Orv Group/Vornaxel"
+mkdir -p "$data/Skins/Default" "$data/Presets"
+
+# Usage: start_standalone EXECUTABLE
+start_standalone()
+{
+    "$1" >"$work/app.log" 2>&1 &
+    app_pid=$!
+
+    window="$(timeout 30 xdotool search --sync --onlyvisible --name '^Vornaxel$' | head -n 1)"
+    [ -n "$window" ] || fail "no window named Vornaxel appeared"
+}
