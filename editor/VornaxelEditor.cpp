@@ -2,6 +2,8 @@
 
 #include "effect/Vornaxel.h"
 #include "effect/VornaxelParameterManager.h"
+#include "gui/EmbeddedResources.h"
+#include "gui/GuiDrawing.h"
 #include "gui/skin/Panel.h"
 #include "gui/skin/Skin.h"
 #include "gui/widgets/ImgButton.h"
@@ -48,6 +50,11 @@ VornaxelEditor::~VornaxelEditor()
 
     if (mixPadlockButton != nullptr)
         static_cast<juce::Button*> (mixPadlockButton)->removeListener (this);
+}
+
+std::unique_ptr<juce::Drawable> VornaxelEditor::getProductLogoSvg()
+{
+    return createDrawableFromSvg (EmbeddedResources::get ("ProductWordMark.svg"));
 }
 
 //==============================================================================

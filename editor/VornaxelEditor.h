@@ -41,6 +41,9 @@ public:
         partner follows. */
     void parameterReverted (Parameter& parameter);
 
+    /** The product's word mark, for the About window; the caller owns it. */
+    [[nodiscard]] static std::unique_ptr<juce::Drawable> getProductLogoSvg();
+
     /** The skin's widgets the editor drives; null when the skin has none of that class. */
     [[nodiscard]] Panel* getDelayTimePanel() const noexcept             { return delayTimePanel; }
     [[nodiscard]] Panel* getDelayDurationPanel() const noexcept         { return delayDurationPanel; }
