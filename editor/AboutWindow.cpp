@@ -27,11 +27,11 @@ namespace
 }
 
 //==============================================================================
+// The link is built with its address: assigning a URL later copies an empty block through a
+// null pointer in this JUCE.
 AboutWindow::InfoPane::ExtraInfo::ExtraInfo (BasePlugin& plugin)
+    : webLink (plugin.getWebPage(), juce::URL (plugin.getWebPage()))
 {
-    const auto page = plugin.getWebPage();
-    webLink.setButtonText (page);
-    webLink.setURL (juce::URL (page));
     webLink.setTooltip ({});
     webLink.setWantsKeyboardFocus (false);
     webLink.setColour (juce::HyperlinkButton::textColourId, juce::Colours::white);

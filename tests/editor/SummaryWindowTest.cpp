@@ -77,10 +77,11 @@ TEST (SummaryWindow, ColumnsFollowTheHeightAndATinyListStillHasOneRow)
 {
     SummaryRig rig (false);
     auto& product = rig.product();
-    const auto count = juce::jmin (25, product.getParameterManager().getNumParameters());
+    auto& manager = product.getParameterManager();
 
-    for (int i = 0; i < count; ++i)
-        product.getMidiControl().assign (&product.parameter (i), i + 1);
+    for (int i = 0; i < juce::jmin (25, manager.getNumParameters()); ++i)
+        if (auto* p = manager.getParameterAt (i))
+            product.getMidiControl().assign (p, i + 1);
 
     HostAutomationWindow window (product);
     const auto n = window.getEntries().size();   // the parameters that take a controller
