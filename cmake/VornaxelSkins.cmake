@@ -44,3 +44,9 @@ if(TARGET vornaxel_tests)
     add_dependencies(vornaxel_tests vornaxel_skins)
     target_compile_definitions(vornaxel_tests PRIVATE VORNAXEL_SKIN_DIR="${VORNAXEL_SKIN_DIR}")
 endif()
+
+# The benchmarks share the tests' product rig, which can install the skins.
+if(TARGET vornaxel_bench)
+    add_dependencies(vornaxel_bench vornaxel_skins)
+    target_compile_definitions(vornaxel_bench PRIVATE VORNAXEL_SKIN_DIR="${VORNAXEL_SKIN_DIR}")
+endif()

@@ -1,5 +1,6 @@
 #include "effect/QuillstoneEffect.h"
 
+#include "editor/QuillstoneEffectEditor.h"
 #include "framework/parameters/MidiControl.h"
 #include "framework/parameters/ParameterManager.h"
 
@@ -53,6 +54,11 @@ void QuillstoneEffect::parameterChanged (Parameter* parameter)
     }
 
     BasePlugin::parameterChanged (parameter);
+}
+
+std::unique_ptr<BasePluginEditor> QuillstoneEffect::createEditor()
+{
+    return std::make_unique<QuillstoneEffectEditor> (*this);
 }
 
 void QuillstoneEffect::createProcessingObjects()

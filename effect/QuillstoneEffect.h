@@ -35,6 +35,8 @@ public:
     void prepare (bool rateChangedOrFirstPreparation, bool blockSizeChanged) override;
     void processBlock (ProcessContext& context) override;
     [[nodiscard]] BasePluginCore* getCore() override  { return core.get(); }
+    /** The product line's editor, with the level meters. */
+    [[nodiscard]] std::unique_ptr<BasePluginEditor> createEditor() override;
 
     //==============================================================================
     // Hooks of the product line

@@ -1,5 +1,6 @@
 #include "effect/Vornaxel.h"
 
+#include "editor/VornaxelEditor.h"
 #include "effect/VornaxelCore.h"
 #include "effect/VornaxelParameterManager.h"
 #include "framework/content/PresetsPackageContent.h"
@@ -76,6 +77,11 @@ void Vornaxel::createProcessingObjects()
     updateNoteRate (1);
 
     createDelayModelSources();
+}
+
+std::unique_ptr<BasePluginEditor> Vornaxel::createEditor()
+{
+    return std::make_unique<VornaxelEditor> (*this);
 }
 
 void Vornaxel::setupCompleted()

@@ -48,6 +48,7 @@ public:
     [[nodiscard]] juce::String getDefaultPresetName (int contentType) const override;
     void createProcessingObjects() override;
     void setupCompleted() override;
+    [[nodiscard]] std::unique_ptr<BasePluginEditor> createEditor() override;
     [[nodiscard]] juce::String getName() const override             { return "Vornaxel"; }
     [[nodiscard]] juce::String getProductName() const override      { return "Vornaxel"; }
     [[nodiscard]] juce::String getProductCode() const override      { return "VX"; }

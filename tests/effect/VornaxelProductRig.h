@@ -60,15 +60,26 @@ namespace vornaxel_product_test
             juce::File (VORNAXEL_FACTORY_PACKAGE_DIR).getChildFile (name).copyFileTo (presets.getChildFile (name));
     }
 
+    /** The built skins, where the plug-in's editor looks for them under the scratch shared data. */
+    inline void installSkins (const TestSupport::TemporaryFolder& scratch)
+    {
+        const auto skins = scratch.sharedDataFolder ("Vornaxel").getChildFile ("Skins");
+        skins.createDirectory();
+        juce::File (VORNAXEL_SKIN_DIR).copyDirectoryTo (skins);
+    }
+
     class ProductRig
     {
     public:
         using Factory = std::function<std::unique_ptr<Vornaxel>()>;
 
-        explicit ProductRig (Factory factory = {}, bool withFactoryPackages = true)
+        explicit ProductRig (Factory factory = {}, bool withFactoryPackages = true, bool withSkins = false)
         {
             if (withFactoryPackages)
                 installFactoryPackages (scratch);
+
+            if (withSkins)
+                installSkins (scratch);
 
             auto product = factory ? factory() : std::make_unique<Vornaxel>();
             processor = std::make_unique<PluginAudioProcessor> (

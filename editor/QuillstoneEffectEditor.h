@@ -1,0 +1,46 @@
+#pragma once
+
+#include "editor/BasePluginEditor.h"
+
+#include <array>
+
+class ImgAnim;
+class QuillstoneEffect;
+
+/**
+    The editor of the maker's effects: the two output level meters ("LeftVUMeter" and
+    "RightVUMeter", film strips) on top of the framework's editor.
+
+    The meters follow the core's published levels while the plug-in is prepared and fall off
+    once it is released. A tick touches a meter only when its frame changes, so an editor left
+    open over silence repaints nothing.
+*/
+class QuillstoneEffectEditor : public BasePluginEditor
+{
+public:
+    static constexpr int baseSkinWidth = 1180;
+    /** Per tick, once the plug-in stops: a level falls by this factor, and to 0 at the floor. */
+    static constexpr float meterFall = 0.675f;
+    static constexpr float meterFloor = 0.01f;
+
+    explicit QuillstoneEffectEditor (QuillstoneEffect& effect);
+    ~QuillstoneEffectEditor() override;
+
+    /** The level a meter shows (0 left, 1 right). */
+    [[nodiscard]] float getShownLevel (int side) const noexcept;
+
+    /** A released plug-in's level one tick later. */
+    [[nodiscard]] static float fallen (float level) noexcept;
+
+protected:
+    void timerTick (bool visible) override;
+    [[nodiscard]] int getBaseSkinWidth() const override  { return baseSkinWidth; }
+    void skinComponentsBound (Skin& newSkin, const juce::String& skinName, const juce::String& themeName) override;
+
+private:
+    QuillstoneEffect& effect;
+    std::array<float, 2> levels {};
+    std::array<ImgAnim*, 2> meters {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillstoneEffectEditor)
+};

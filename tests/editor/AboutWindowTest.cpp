@@ -1,0 +1,51 @@
+// The About panel of the delay: layout, texts and the close button.
+
+#include "editor/AboutWindow.h"
+#include "editor/VornaxelEditor.h"
+#include "tests/effect/VornaxelProductRig.h"
+#include "tests/gui/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+TEST (AboutWindow, LaysOutLogosAndTextsAndNamesLinuxInTheVersionLine)
+{
+    vornaxel_product_test::ProductRig rig;
+    auto& editor = *rig.product().getEditor();
+
+    AboutWindow about (editor, VornaxelEditor::getProductLogoSvg());
+    about.setSize (950, 320);
+
+    ASSERT_NE (about.getMakerLogo(), nullptr);
+    EXPECT_EQ (about.getMakerLogo()->getBoundsInParent(), juce::Rectangle<int> (144 - 176, 160 - 176, 352, 352));
+
+    auto& pane = about.getInfoPane();
+    EXPECT_EQ (pane.getBounds(), juce::Rectangle<int> (288, 0, 662, 320));
+    ASSERT_NE (pane.productLogo, nullptr);
+    // The drawing is fitted to 85 pixels; its component rounds out to whole pixels on each side.
+    EXPECT_NEAR (pane.productLogo->getBoundsInParent().getHeight(), 85, 3);
+    EXPECT_NEAR (pane.productLogo->getBoundsInParent().getCentreX(), 331, 1);
+    EXPECT_EQ (pane.closeButton.getBounds(), juce::Rectangle<int> (637, 0, 25, 25));
+    EXPECT_EQ (pane.extraInfo.getBounds(), juce::Rectangle<int> (0, 250, 662, 60));
+
+    EXPECT_EQ (pane.extraInfo.versionLabel.getText(),
+               "Version " + rig.product().getVersion() + " - Linux 64bit VST3 ");
+    EXPECT_EQ (pane.extraInfo.webLink.getButtonText(), rig.product().getWebPage());
+    EXPECT_TRUE (pane.extraInfo.rightsLabel.getText().contains ("All rights reserved."));
+
+    // The build label only away from "master"; the product has no credits.
+    EXPECT_EQ (about.getBuildLabel().isVisible(), rig.product().getBranch() != "master");
+    EXPECT_FALSE (about.getCreditsText().isVisible());
+
+    const auto image = gui_test::render (about);
+    juce::FileOutputStream out (juce::File ("/tmp/vornaxel-about.png"));
+    out.setPosition (0);
+    out.truncate();
+    juce::PNGImageFormat().writeImageToStream (image, out);
+
+    // The close button hides the window; its owner deletes it.
+    about.setVisible (true);
+    pane.closeButton.triggerClick();
+    gui_test::pumpMessages();
+    EXPECT_FALSE (about.isVisible());
+    EXPECT_FALSE (about.getCreditsText().isTimerRunning());
+}
