@@ -3,10 +3,14 @@
 # Sets: work, HOME and the XDG folders, data (the shared data folder); start_standalone sets
 # app_pid and window.
 
-for tool in xdotool xwininfo import convert compare; do
+for tool in xdotool xwininfo import convert compare xvfb-run; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
-[ -n "${DISPLAY:-}" ] || { echo "SKIP: no X display"; exit 77; }
+
+# A display of its own: windows of tests running beside it would be found by name or cover it.
+if [ -z "${VORNAXEL_OWN_DISPLAY:-}" ]; then
+    VORNAXEL_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
+fi
 
 work="$(mktemp -d)"
 app_pid=""
