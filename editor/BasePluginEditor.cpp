@@ -4,8 +4,14 @@
 #include "framework/core/BasePlugin.h"
 #include "framework/core/PluginFolders.h"
 #include "framework/core/SafeXml.h"
+#include "framework/content/ContentSource.h"
+#include "framework/parameters/ParameterManager.h"
 #include "gui/skin/PackageSkin.h"
 #include "gui/skin/Panel.h"
+#include "gui/widgets/EnumDisplay.h"
+#include "gui/widgets/ImgButton.h"
+#include "gui/widgets/ImgSwitch.h"
+#include "gui/widgets/TextDisplay.h"
 
 #include <cmath>
 
@@ -40,7 +46,63 @@ float clampSystemScale (double scale)
 }
 
 const char* const keepSettingsQuestion = "Do you want to keep this settings?\n\n";
+
+/** The preset bar's action for each of the preset parameters, 0 for the rest. */
+int presetActionFor (int index)
+{
+    switch (index)
+    {
+        case ParameterManager::presetPreviousIndex: return PresetNameDisplay::previousAction;
+        case ParameterManager::presetNextIndex:     return PresetNameDisplay::nextAction;
+        case ParameterManager::presetBrowseIndex:   return PresetNameDisplay::nameClickAction;
+        case ParameterManager::presetInitIndex:     return PresetNameDisplay::initAction;
+        case ParameterManager::presetReloadIndex:   return PresetNameDisplay::reloadAction;
+        case ParameterManager::presetSaveIndex:     return PresetNameDisplay::saveAction;
+        default:                                    return 0;
+    }
+}
+
+bool liesInContentRanges (const BasePlugin& plugin, int contentType, int index)
+{
+    for (const auto& range : plugin.getContentTypeInfo (contentType).parameterRanges)
+        if (index >= range.getStart() && index < range.getEnd())
+            return true;
+
+    return false;
+}
 } // namespace
+
+/** Listens to every parameter on the message thread and hands the changes to the editor,
+    except while a skin loads. */
+struct BasePluginEditor::ParameterWatcher final : Parameter::Listener
+{
+    explicit ParameterWatcher (BasePluginEditor& ownerToUse) : owner (ownerToUse)
+    {
+        auto& manager = owner.plugin.getParameterManager();
+
+        for (int position = 0; position < manager.getNumParameters(); ++position)
+            if (auto* parameter = manager.getParameterAt (position))
+                watched.add (parameter);
+
+        for (auto* parameter : watched)
+            parameter->addListener (this);
+    }
+
+    ~ParameterWatcher() override
+    {
+        for (auto* parameter : watched)
+            parameter->removeListener (this);
+    }
+
+    void parameterChanged (Parameter* parameter) override
+    {
+        if (! owner.isLoadingSkin())
+            owner.parameterChanged (parameter);
+    }
+
+    BasePluginEditor& owner;
+    juce::Array<Parameter*> watched;
+};
 
 BasePluginEditor::BasePluginEditor (BasePlugin& pluginToUse)
     : FrontWindow (static_cast<juce::Component&> (*this)),
@@ -57,6 +119,17 @@ BasePluginEditor::BasePluginEditor (BasePlugin& pluginToUse)
     skinLoadNotification.setCallback ([this] { startSkinLoad (true); });
     skinChangedAlertNotification.setCallback ([this] { showSkinChangedAlert(); });
     setSkinPublicKey (skinPublicKey);
+
+    parameterWatcher = std::make_unique<ParameterWatcher> (*this);
+
+    auto& manager = plugin.getParameterManager();
+    std::vector<Parameter*> momentary { manager.getParameter (ParameterManager::aboutIndex) };
+
+    for (int index = ParameterManager::presetPreviousIndex; index <= ParameterManager::presetSaveIndex; ++index)
+        momentary.push_back (manager.getParameter (index));
+
+    momentaryParameters = std::make_unique<MomentaryParameterLatch> (std::move (momentary),
+                                                                     [this] (Parameter& p) { momentaryParameterSwitchedOn (p); });
 }
 
 BasePluginEditor::~BasePluginEditor()
@@ -74,6 +147,12 @@ BasePluginEditor::~BasePluginEditor()
     guiChangedAlert.reset();
     scaleChangedAlert.reset();
     messageAlert.reset();
+
+    momentaryParameters.reset();
+    parameterWatcher.reset();
+
+    if (auto* display = presetNameDisplay.getComponent())
+        display->removeListener (this);
 
     reserved = {};
     rootPanel.reset();
@@ -210,6 +289,11 @@ void BasePluginEditor::applySkin (SkinLoader::Result& result)
 
     reserved = {};
 
+    if (auto* display = presetNameDisplay.getComponent())
+        display->removeListener (this);
+
+    presetNameDisplay = nullptr;
+
     if (rootPanel != nullptr)
         removeChildComponent (rootPanel.get());
 
@@ -276,6 +360,11 @@ void BasePluginEditor::findReservedWidgets (Skin& skinToSearch)
     reserved.presetPrevious = skinToSearch.findComponentByName ("PresetPrevious");
     reserved.presetNext = skinToSearch.findComponentByName ("PresetNext");
     reserved.presetSave = skinToSearch.findComponentByName ("PresetSave");
+
+    presetNameDisplay = dynamic_cast<PresetNameDisplay*> (reserved.presetName);
+
+    if (auto* display = presetNameDisplay.getComponent())
+        display->addListener (this);
 }
 
 void BasePluginEditor::showMessage (const juce::String& title, const juce::String& text)
@@ -502,4 +591,115 @@ void BasePluginEditor::frontWindowClosed (juce::Component* closed, juce::Compone
 void BasePluginEditor::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black);
+}
+
+//==============================================================================
+void BasePluginEditor::parameterChanged (Parameter* parameter)
+{
+    if (parameter == nullptr)
+        return;
+
+    const auto index = parameter->getIndex();
+
+    if (liesInContentRanges (plugin, 0, index))
+        notifyHostOfStateChange();
+
+    if (liesInContentRanges (plugin, 29, index) || liesInContentRanges (plugin, 30, index))
+        notifyHostOfStateChange();
+
+    if (index == BasePlugin::realtimeQualityIndex || index == BasePlugin::offlineQualityIndex)
+        notifyHostOfStateChange();
+}
+
+void BasePluginEditor::momentaryParameterSwitchedOn (Parameter& parameter)
+{
+    // Dropped like every other notice while a skin loads.
+    if (isLoadingSkin())
+        return;
+
+    if (parameter.getIndex() == ParameterManager::aboutIndex)
+    {
+        parameter.setBoolValue (false, true);
+        showAboutWindow();
+        return;
+    }
+
+    // These stay on: whoever pulsed them sets them off again.
+    if (const auto action = presetActionFor (parameter.getIndex()); action != 0)
+        presetNameAction (presetNameDisplay.getComponent(), action);
+}
+
+void BasePluginEditor::presetNameAction (PresetNameDisplay* display, int action)
+{
+    if (display != presetNameDisplay.getComponent())
+        return;
+
+    switch (action)
+    {
+        case PresetNameDisplay::previousAction:
+        case PresetNameDisplay::nextAction:
+        case PresetNameDisplay::nameClickAction:
+        case PresetNameDisplay::saveAction:
+            presetBrowserAction (action);
+            break;
+
+        case PresetNameDisplay::initAction:
+            if (auto* factory = plugin.getFactoryContent (0); factory != nullptr && factory->loadItemByName (plugin.getDefaultPresetName (0)))
+                presetBrowserInitLoaded();
+            break;
+
+        case PresetNameDisplay::reloadAction:
+            plugin.reloadCurrentContent (0);
+            break;
+
+        default:
+            break;
+    }
+}
+
+//==============================================================================
+bool BasePluginEditor::isInsideSkin (const juce::Component* component) const
+{
+    return component != nullptr && rootPanel != nullptr && rootPanel->isParentOf (component);
+}
+
+void BasePluginEditor::mouseDown (const juce::MouseEvent& event)
+{
+    if (! isInsideSkin (event.eventComponent))
+        return;
+
+    if (event.mods.isLeftButtonDown() && event.mods.isShiftDown())
+        revertParameterToPreset (event, true);
+}
+
+void BasePluginEditor::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    auto* control = event.eventComponent;
+
+    if (! event.mods.isLeftButtonDown() || ! isInsideSkin (control))
+        return;
+
+    // Switches, buttons and displays use a double click as two clicks.
+    if (dynamic_cast<ImgSwitch*> (control) != nullptr || dynamic_cast<TextDisplay*> (control) != nullptr
+        || dynamic_cast<PresetNameDisplay*> (control) != nullptr || dynamic_cast<EnumDisplay*> (control) != nullptr
+        || dynamic_cast<ImgButton*> (control) != nullptr)
+        return;
+
+    revertParameterToPreset (event, false);
+}
+
+void BasePluginEditor::revertParameterToPreset (const juce::MouseEvent& event, bool force)
+{
+    auto* controller = dynamic_cast<ParameterController*> (event.eventComponent);
+
+    if (controller == nullptr || (! force && ! controller->doubleClickReverts))
+        return;
+
+    auto* parameter = controller->getParameter();
+
+    if (parameter == nullptr)
+        return;
+
+    plugin.reloadParameterFromPreset (parameter->getIndex());
+    parameterReverted (parameter);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/MomentaryParameterLatch.h"
 #include "editor/SkinCatalogue.h"
 #include "editor/SkinLoader.h"
 #include "framework/core/AsyncNotification.h"
@@ -9,6 +10,7 @@
 #include "gui/OwnedPopups.h"
 #include "gui/ParameterController.h"
 #include "gui/ScaledGui.h"
+#include "gui/widgets/PresetNameDisplay.h"
 #include "gui/windows/AlertWindow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -53,6 +55,7 @@ class BasePluginEditor : public juce::Component,
                          public FrontWindow::Callback,
                          public ScaledGui,
                          public ParameterController::Listener,
+                         public PresetNameDisplay::Listener,
                          public Orv::AlertWindow::Caller
 {
 public:
@@ -185,6 +188,25 @@ public:
     void controllerChanged (ParameterController*) override {}
 
     //==============================================================================
+    // Interaction
+
+    /** The preset bar's actions (PresetNameDisplay::Action bits), from the skin's "PresetName"
+        display or from the preset parameters switched on by the host or MIDI. Only the
+        skin's own display (null when the skin has none) is heard. */
+    void presetNameAction (PresetNameDisplay* display, int action) override;
+
+    /** Sets the control's parameter back to its value in the current preset. Forced, it
+        ignores the control's double-click-revert switch. Nothing for a control that is no
+        ParameterController or has no parameter. */
+    void revertParameterToPreset (const juce::MouseEvent& event, bool force);
+
+    /** The skin's "PresetName" display; null when the skin has none. */
+    [[nodiscard]] PresetNameDisplay* getPresetNameDisplay() const noexcept  { return presetNameDisplay.getComponent(); }
+
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDoubleClick (const juce::MouseEvent& event) override;
+
+    //==============================================================================
     void paint (juce::Graphics& g) override;
     void visibilityChanged() override;
 
@@ -221,6 +243,21 @@ protected:
     /** Message thread: what a restored state changes in the components. */
     virtual void applyRestoredState (const juce::XmlElement& element);
 
+    /** A parameter's value changed (delivered on the message thread; none while a skin loads).
+        Tells the host about changes to content and processing quality. */
+    virtual void parameterChanged (Parameter* parameter);
+    /** After revertParameterToPreset set the parameter back. */
+    virtual void parameterReverted (Parameter* parameter)  { juce::ignoreUnused (parameter); }
+
+    /** The preset browser's part of the preset bar: previous (1), next (2), open or close on a
+        click on the name (4), save (8). Nothing until a product editor has a browser. */
+    virtual void presetBrowserAction (int action)  { juce::ignoreUnused (action); }
+    /** The initial preset was loaded from the preset bar: the browser drops its selection. */
+    virtual void presetBrowserInitLoaded() {}
+
+    /** Opens the About window; the base editor has none. */
+    virtual void showAboutWindow() {}
+
 private:
     void timerCallback() final;
     void applyPendingState();
@@ -229,6 +266,8 @@ private:
     void applySkin (SkinLoader::Result& result);
     void applyGuiTheme (const juce::String& skinTheme);
     void findReservedWidgets (Skin& skin);
+    void momentaryParameterSwitchedOn (Parameter& parameter);
+    [[nodiscard]] bool isInsideSkin (const juce::Component* component) const;
     void showMessage (const juce::String& title, const juce::String& text);
     void showSkinChangedAlert();
     [[nodiscard]] SkinKey getCurrentSkinKey() const;
@@ -268,10 +307,18 @@ private:
     std::unique_ptr<PackageSkin> skin;
     std::unique_ptr<Panel> rootPanel;
     ReservedWidgets reserved;
+    juce::Component::SafePointer<PresetNameDisplay> presetNameDisplay;
     juce::Rectangle<int> aboutWindowBounds { 0, 0, 950, 320 };
 
     std::unique_ptr<Orv::AlertWindow> messageAlert;
     std::unique_ptr<Orv::TimeLimitedAlert> guiChangedAlert, scaleChangedAlert;
+
+    // Every parameter's asynchronous notifications, forwarded to parameterChanged.
+    struct ParameterWatcher;
+    std::unique_ptr<ParameterWatcher> parameterWatcher;
+    // The preset bar's and About's parameters: a host or MIDI pulse may be over before any
+    // asynchronous delivery.
+    std::unique_ptr<MomentaryParameterLatch> momentaryParameters;
 
     // Last: its thread stops before anything it reads goes.
     std::unique_ptr<SkinLoader> skinLoader;
