@@ -5,7 +5,9 @@
 #include "framework/core/PluginFolders.h"
 #include "framework/core/SafeXml.h"
 #include "framework/content/ContentSource.h"
+#include "framework/parameters/MidiControl.h"
 #include "framework/parameters/ParameterManager.h"
+#include "framework/parameters/StringParameter.h"
 #include "gui/skin/PackageSkin.h"
 #include "gui/skin/Panel.h"
 #include "gui/widgets/EnumDisplay.h"
@@ -584,7 +586,63 @@ juce::Component* BasePluginEditor::showPopupCentred (std::unique_ptr<juce::Compo
 
 void BasePluginEditor::frontWindowClosed (juce::Component* closed, juce::Component*)
 {
+    if (closed != nullptr && closed == parameterInfo.getComponent())
+    {
+        parameterInfoExpanded = parameterInfo->isExpanded();
+        parameterInfo = nullptr;
+        plugin.getMidiControl().cancelLearn();
+    }
+
+    // Deleted later: the pop-up may be inside one of its own callbacks.
     popups.retire (closed);
+}
+
+void BasePluginEditor::openParameterInfo (Parameter* parameter, juce::Component* anchor)
+{
+    if (anchor == nullptr || parameter == nullptr)
+        return;
+
+    popupAnchor = anchor;
+    plugin.getMidiControl().cancelLearn();
+
+    if (auto* open = parameterInfo.getComponent())
+    {
+        parameterInfoExpanded = open->isExpanded();
+
+        if (! hideComponent (open))
+            popups.retire (open);
+
+        parameterInfo = nullptr;
+    }
+
+    auto info = std::make_unique<ParameterInfo> (plugin, *parameter, parameterInfoExpanded);
+    info->setTransform (juce::AffineTransform::scale (getScale()));
+    info->addListener (this);
+    parameterInfo = info.get();
+    popups.add (std::move (info));
+    showParameterPopup (parameterInfo.getComponent());
+}
+
+void BasePluginEditor::showParameterPopup (juce::Component* popup)
+{
+    auto* anchor = popupAnchor.getComponent();
+
+    if (popup == nullptr || anchor == nullptr)
+        return;
+
+    const auto limit = rootPanel != nullptr ? rootPanel->getWidth() : getWidth();
+    const auto anchorArea = getLocalArea (anchor, anchor->getLocalBounds());
+    const auto width = juce::roundToInt ((float) popup->getWidth() * getScale());
+
+    if (anchorArea.getRight() + width < limit)
+        showComponent (this, popup, anchor, juce::Justification::centredLeft, juce::Justification::centredRight, { 5, 0 }, transientMode);
+    else
+        showComponent (this, popup, anchor, juce::Justification::centredRight, juce::Justification::centredLeft, { -5, 0 }, transientMode);
+}
+
+void BasePluginEditor::hideParameterPopup (juce::Component* popup)
+{
+    hideComponent (popup);
 }
 
 //==============================================================================
@@ -668,8 +726,28 @@ void BasePluginEditor::mouseDown (const juce::MouseEvent& event)
     if (! isInsideSkin (event.eventComponent))
         return;
 
-    if (event.mods.isLeftButtonDown() && event.mods.isShiftDown())
-        revertParameterToPreset (event, true);
+    if (event.mods.isLeftButtonDown())
+    {
+        if (event.mods.isShiftDown())
+            revertParameterToPreset (event, true);
+
+        return;
+    }
+
+    if (! event.mods.isRightButtonDown())
+        return;
+
+    const auto* controller = dynamic_cast<ParameterController*> (event.eventComponent);
+    auto* parameter = controller != nullptr ? controller->getParameter() : nullptr;
+    const auto& manager = plugin.getParameterManager();
+
+    if (parameter == nullptr || dynamic_cast<StringParameter*> (parameter) != nullptr || ! manager.isMidiAssignable (parameter))
+        return;
+
+    if (auto* open = parameterInfo.getComponent(); open != nullptr && &open->getShownParameter() == parameter)
+        return;
+
+    openParameterInfo (parameter, event.eventComponent);
 }
 
 void BasePluginEditor::mouseDoubleClick (const juce::MouseEvent& event)

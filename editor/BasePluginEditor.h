@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/MomentaryParameterLatch.h"
+#include "editor/ParameterInfo.h"
 #include "editor/SkinCatalogue.h"
 #include "editor/SkinLoader.h"
 #include "framework/core/AsyncNotification.h"
@@ -56,6 +57,7 @@ class BasePluginEditor : public juce::Component,
                          public ScaledGui,
                          public ParameterController::Listener,
                          public PresetNameDisplay::Listener,
+                         public ParameterInfo::Listener,
                          public Orv::AlertWindow::Caller
 {
 public:
@@ -203,6 +205,16 @@ public:
     /** The skin's "PresetName" display; null when the skin has none. */
     [[nodiscard]] PresetNameDisplay* getPresetNameDisplay() const noexcept  { return presetNameDisplay.getComponent(); }
 
+    /** Opens the parameter pop-up beside the anchor, replacing the one open; a learn left
+        running by the previous pop-up is undone. Nothing without an anchor or parameter. */
+    void openParameterInfo (Parameter* parameter, juce::Component* anchor);
+    /** The open parameter pop-up; null when none is open. */
+    [[nodiscard]] ParameterInfo* getParameterInfo() const noexcept  { return parameterInfo.getComponent(); }
+
+    /** Places the pop-up beside its control: right of it when it fits in the skin, else left. */
+    void showParameterPopup (juce::Component* popup) override;
+    void hideParameterPopup (juce::Component* popup) override;
+
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDoubleClick (const juce::MouseEvent& event) override;
 
@@ -308,6 +320,10 @@ private:
     std::unique_ptr<Panel> rootPanel;
     ReservedWidgets reserved;
     juce::Component::SafePointer<PresetNameDisplay> presetNameDisplay;
+    // Owned by popups while shown; the control it stands beside may go with a skin.
+    juce::Component::SafePointer<ParameterInfo> parameterInfo;
+    juce::Component::SafePointer<juce::Component> popupAnchor;
+    bool parameterInfoExpanded = true;
     juce::Rectangle<int> aboutWindowBounds { 0, 0, 950, 320 };
 
     std::unique_ptr<Orv::AlertWindow> messageAlert;
