@@ -149,6 +149,9 @@ BasePluginEditor::~BasePluginEditor()
     guiChangedAlert.reset();
     scaleChangedAlert.reset();
     messageAlert.reset();
+    restoreDefaultAlert.reset();
+    saveDefaultAlert.reset();
+    fileChooser.reset();
 
     momentaryParameters.reset();
     parameterWatcher.reset();
@@ -418,6 +421,10 @@ void BasePluginEditor::alertWindowClosed (Orv::AlertWindow* alert, int code)
     else if (alert == messageAlert.get())
     {
         messageAlert.reset();
+    }
+    else
+    {
+        answerDefaultStateAlert (alert, code);
     }
 }
 
@@ -723,6 +730,12 @@ bool BasePluginEditor::isInsideSkin (const juce::Component* component) const
 
 void BasePluginEditor::mouseDown (const juce::MouseEvent& event)
 {
+    if (event.eventComponent != nullptr && event.eventComponent == reserved.settings)
+    {
+        showMainMenu();
+        return;
+    }
+
     if (! isInsideSkin (event.eventComponent))
         return;
 

@@ -215,6 +215,53 @@ public:
     void showParameterPopup (juce::Component* popup) override;
     void hideParameterPopup (juce::Component* popup) override;
 
+    //==============================================================================
+    // Main menu
+
+    /** Item ids of the main menu. */
+    enum MenuId
+    {
+        loadMidiMapId = 100,
+        saveMidiMapId = 101,
+        loadAutomationMapId = 201,
+        saveAutomationMapId = 202,
+        summaryId = 210,
+        firstThemeId = 300,
+        firstSizeId = 310,
+        firstSystemScaleId = 350,
+        firstRealtimeQualityId = 400,
+        firstOfflineQualityId = 450,
+        restoreFactoryStateId = 500,
+        saveDefaultStateId = 501,
+        aboutId = 510,
+        printScreenId = 600
+    };
+
+    /** Builds the main menu and keeps the theme and size names its results refer to. */
+    [[nodiscard]] juce::PopupMenu createMainMenu();
+    /** Shows the main menu beside the skin's "Settings" widget; the result comes later. */
+    void showMainMenu();
+    /** Carries out a chosen item. */
+    void handleMenuResult (int id);
+
+    /** Asks the user for a file: title, wildcard pattern, whether it is for saving; calls back
+        with the file chosen, never for a cancelled choice. */
+    using FileChooserLauncher = std::function<void (const juce::String& title, const juce::String& pattern, bool forSaving,
+                                                    std::function<void (const juce::File&)> chosen)>;
+    /** Replaces the asynchronous system file chooser (tests). */
+    void setFileChooserLauncher (FileChooserLauncher launcher)  { fileChooserLauncher = std::move (launcher); }
+
+    /** "." + the product code + "ccmap" / "automap". */
+    [[nodiscard]] juce::String getMidiMapExtension() const;
+    [[nodiscard]] juce::String getAutomationMapExtension() const;
+
+    /** The open default-state questions; null when none is open. */
+    [[nodiscard]] Orv::AlertWindow* getRestoreDefaultAlert() const noexcept  { return restoreDefaultAlert.get(); }
+    [[nodiscard]] Orv::AlertWindow* getSaveDefaultAlert() const noexcept     { return saveDefaultAlert.get(); }
+
+    /** Asks where to save a PNG picture of the editor and writes it there. */
+    void saveSnapshot();
+
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDoubleClick (const juce::MouseEvent& event) override;
 
@@ -269,6 +316,10 @@ protected:
 
     /** Opens the About window; the base editor has none. */
     virtual void showAboutWindow() {}
+    /** Opens the MIDI / automation summary under the title; the base editor has none. */
+    virtual void showSummaryWindow (const juce::String& title)  { juce::ignoreUnused (title); }
+    /** Whether the main menu has its "GUI" part (theme, size, system scale). */
+    [[nodiscard]] virtual bool hasGuiMenu() const  { return true; }
 
 private:
     void timerCallback() final;
@@ -279,6 +330,9 @@ private:
     void applyGuiTheme (const juce::String& skinTheme);
     void findReservedWidgets (Skin& skin);
     void momentaryParameterSwitchedOn (Parameter& parameter);
+    void launchFileChooser (const juce::String& title, const juce::String& pattern, bool forSaving,
+                            std::function<void (const juce::File&)> chosen);
+    void answerDefaultStateAlert (Orv::AlertWindow* alert, int code);
     [[nodiscard]] bool isInsideSkin (const juce::Component* component) const;
     void showMessage (const juce::String& title, const juce::String& text);
     void showSkinChangedAlert();
@@ -326,7 +380,11 @@ private:
     bool parameterInfoExpanded = true;
     juce::Rectangle<int> aboutWindowBounds { 0, 0, 950, 320 };
 
-    std::unique_ptr<Orv::AlertWindow> messageAlert;
+    std::unique_ptr<Orv::AlertWindow> messageAlert, restoreDefaultAlert, saveDefaultAlert;
+    juce::StringArray themeMenuNames, sizeMenuNames;
+    FileChooserLauncher fileChooserLauncher;
+    // The chooser shown; its callback runs on the message thread while the editor lives.
+    std::unique_ptr<juce::FileChooser> fileChooser;
     std::unique_ptr<Orv::TimeLimitedAlert> guiChangedAlert, scaleChangedAlert;
 
     // Every parameter's asynchronous notifications, forwarded to parameterChanged.
