@@ -630,6 +630,37 @@ void BasePluginEditor::openParameterInfo (Parameter* parameter, juce::Component*
     showParameterPopup (parameterInfo.getComponent());
 }
 
+juce::String BasePluginEditor::getParameterValueText (Parameter* parameter) const
+{
+    return parameter != nullptr ? parameter->getFormattedText() : juce::String();
+}
+
+void BasePluginEditor::showParameterTooltip (Parameter& parameter, juce::Component& control)
+{
+    popupAnchor = &control;
+
+    if (auto* old = parameterTooltip.getComponent())
+    {
+        hideComponent (old);
+        popups.retire (old);
+    }
+
+    auto tooltip = std::make_unique<ParameterTooltip> (*this, parameter, control);
+    auto* shown = static_cast<ParameterTooltip*> (popups.add (std::move (tooltip)));
+    parameterTooltip = shown;
+
+    // Called from inside the tooltip: it is deleted at the next message-loop pass.
+    shown->onGestureEnd = [this, shown]
+    {
+        popups.retire (shown);
+
+        if (parameterTooltip.getComponent() == shown)
+            parameterTooltip = nullptr;
+    };
+
+    shown->place();
+}
+
 void BasePluginEditor::showParameterPopup (juce::Component* popup)
 {
     auto* anchor = popupAnchor.getComponent();
@@ -742,7 +773,14 @@ void BasePluginEditor::mouseDown (const juce::MouseEvent& event)
     if (event.mods.isLeftButtonDown())
     {
         if (event.mods.isShiftDown())
+        {
             revertParameterToPreset (event, true);
+        }
+        else if (const auto* controller = dynamic_cast<ParameterController*> (event.eventComponent))
+        {
+            if (auto* parameter = controller->getParameter(); parameter != nullptr && plugin.getParameterManager().isFloatParameter (parameter))
+                showParameterTooltip (*parameter, *event.eventComponent);
+        }
 
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "editor/MomentaryParameterLatch.h"
 #include "editor/ParameterInfo.h"
+#include "editor/ParameterTooltip.h"
 #include "editor/SkinCatalogue.h"
 #include "editor/SkinLoader.h"
 #include "framework/core/AsyncNotification.h"
@@ -211,6 +212,26 @@ public:
     /** The open parameter pop-up; null when none is open. */
     [[nodiscard]] ParameterInfo* getParameterInfo() const noexcept  { return parameterInfo.getComponent(); }
 
+    /** The value tooltip shown while a control is dragged; null when none is shown. */
+    [[nodiscard]] ParameterTooltip* getParameterTooltip() const noexcept  { return parameterTooltip.getComponent(); }
+
+    // The value tooltip's look and place; product editors restyle it.
+    [[nodiscard]] virtual juce::String getParameterValueText (Parameter* parameter) const;
+    [[nodiscard]] virtual juce::Colour getTooltipBackgroundColour() const  { return juce::Colour (0xff000000); }
+    [[nodiscard]] virtual juce::Colour getTooltipTextColour() const        { return juce::Colour (0xffffffff); }
+    [[nodiscard]] virtual juce::Colour getTooltipOutlineColour() const     { return juce::Colour (0xff808080); }
+    /** The point of the control the tooltip attaches to: above it, centred. */
+    [[nodiscard]] virtual int getTooltipJustification (int parameterIndex) const
+    {
+        juce::ignoreUnused (parameterIndex);
+        return juce::Justification::centredTop;
+    }
+    [[nodiscard]] virtual juce::Point<int> getTooltipOffset (int parameterIndex) const
+    {
+        juce::ignoreUnused (parameterIndex);
+        return {};
+    }
+
     /** Places the pop-up beside its control: right of it when it fits in the skin, else left. */
     void showParameterPopup (juce::Component* popup) override;
     void hideParameterPopup (juce::Component* popup) override;
@@ -333,6 +354,7 @@ private:
     void launchFileChooser (const juce::String& title, const juce::String& pattern, bool forSaving,
                             std::function<void (const juce::File&)> chosen);
     void answerDefaultStateAlert (Orv::AlertWindow* alert, int code);
+    void showParameterTooltip (Parameter& parameter, juce::Component& control);
     [[nodiscard]] bool isInsideSkin (const juce::Component* component) const;
     void showMessage (const juce::String& title, const juce::String& text);
     void showSkinChangedAlert();
@@ -376,6 +398,7 @@ private:
     juce::Component::SafePointer<PresetNameDisplay> presetNameDisplay;
     // Owned by popups while shown; the control it stands beside may go with a skin.
     juce::Component::SafePointer<ParameterInfo> parameterInfo;
+    juce::Component::SafePointer<ParameterTooltip> parameterTooltip;
     juce::Component::SafePointer<juce::Component> popupAnchor;
     bool parameterInfoExpanded = true;
     juce::Rectangle<int> aboutWindowBounds { 0, 0, 950, 320 };

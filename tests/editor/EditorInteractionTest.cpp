@@ -164,3 +164,65 @@ TEST (EditorInteraction, ShiftClickAndDoubleClickRevertToThePresetValue)
 
     editor.getRootPanel()->removeChildComponent (&knob);
 }
+
+TEST (ParameterTooltip, FollowsTheDragAndGoesWithTheGesture)
+{
+    ShownRig rig;
+    auto& editor = rig.editor();
+    auto& level = rig.parameter (levelIndex);
+
+    PlainControl knob;
+    knob.setBounds (200, 100, 40, 40);
+    knob.addParameter (&level);
+    editor.getRootPanel()->addAndMakeVisible (knob);
+
+    level.beginChangeGesture();
+    editor.mouseDown (pressOn (knob, left));
+
+    juce::Component::SafePointer<ParameterTooltip> tooltip (editor.getParameterTooltip());
+    ASSERT_NE (tooltip, nullptr);
+    EXPECT_TRUE (editor.isShown (tooltip));
+    EXPECT_EQ (tooltip->getText(), "50%");
+
+    // One line, as wide as the text plus its border (8 + 8) and 15.
+    const auto textWidth = juce::Font (15.0f).getStringWidthFloat ("50%");
+    EXPECT_GE ((float) tooltip->getWidth(), textWidth + 31.0f);
+    EXPECT_LT (tooltip->getHeight(), 30);
+
+    // Above the control, centred.
+    const auto area = tooltip->getBoundsInParent();
+    EXPECT_NEAR (area.getBottom(), 100, 1);
+    EXPECT_NEAR (area.getCentreX(), 220, 1);
+
+    level.setValue (62.0f, true);
+    DeferredUpdater::deliverAllPending();
+    EXPECT_EQ (tooltip->getText(), "62%");
+
+    // The gesture's end hides it; it goes once its own call has returned.
+    level.endChangeGesture();
+    DeferredUpdater::deliverAllPending();
+    EXPECT_EQ (editor.getParameterTooltip(), nullptr);
+    DeferredUpdater::deliverAllPending();
+    EXPECT_EQ (tooltip, nullptr);
+
+    // A skin load closes a tooltip that is shown.
+    editor.mouseDown (pressOn (knob, left));
+    ASSERT_NE (editor.getParameterTooltip(), nullptr);
+    editor.startSkinLoad (false);
+    DeferredUpdater::deliverAllPending();
+    EXPECT_EQ (editor.getParameterTooltip(), nullptr);
+}
+
+TEST (ParameterTooltip, AttachesByTheMirroredJustification)
+{
+    using J = juce::Justification;
+    const std::pair<int, int> cases[] = {
+        { J::centredTop, J::centredBottom },
+        { J::left | J::bottom, J::right | J::top },
+        { J::centred, J::centred },
+        { J::right | J::verticallyCentred, J::left | J::verticallyCentred },
+    };
+
+    for (const auto& [anchor, own] : cases)
+        EXPECT_EQ (ParameterTooltip::mirrorJustification (anchor), own) << anchor;
+}
