@@ -197,3 +197,61 @@ TEST (MainMenu, APressOnSettingsOpensTheMenu)
 
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
 }
+
+TEST (MainMenu, AutomationMapsAndTheDefaultState)
+{
+    adapter_test::Options options;
+    options.hostAutomationMap = true;
+    ShownRig rig (options);
+    auto& editor = rig.editor();
+    auto& plugin = rig.processor->getPlugin();
+
+    juce::File answer;
+    editor.setFileChooserLauncher ([&] (const juce::String&, const juce::String&, bool, std::function<void (const juce::File&)> chosen)
+    {
+        chosen (answer);
+    });
+
+    // A template saved, the map changed, the template loaded back.
+    auto& level = rig.parameter (3);
+    plugin.assignHostSlot (4, &level, false);
+    ASSERT_EQ (plugin.findHostSlot (3), 4);
+    const auto before = plugin.createHostAutomationMap().toXmlString();
+    answer = rig.scratch.file ("template");
+    editor.handleMenuResult (BasePluginEditor::saveAutomationMapId);
+    const auto written = rig.scratch.file ("template.XXautomap");
+    ASSERT_TRUE (written.existsAsFile());
+
+    plugin.unassignHostSlot (&level);
+    ASSERT_EQ (plugin.findHostSlot (3), -1);
+
+    answer = written;
+    editor.handleMenuResult (BasePluginEditor::loadAutomationMapId);
+    EXPECT_EQ (plugin.findHostSlot (3), 4);
+    EXPECT_EQ (plugin.createHostAutomationMap().toXmlString(), before);
+
+    // A file that is no map changes nothing.
+    const auto junk = rig.scratch.file ("junk.XXautomap");
+    junk.replaceWithText ("not xml");
+    answer = junk;
+    editor.handleMenuResult (BasePluginEditor::loadAutomationMapId);
+    EXPECT_EQ (plugin.createHostAutomationMap().toXmlString(), before);
+
+    // "Save current" writes the default state only when confirmed; "Restore factory" removes it.
+    const auto stateFile = plugin.getUserDefaultStateFile();
+    stateFile.deleteFile();
+
+    editor.handleMenuResult (BasePluginEditor::saveDefaultStateId);
+    editor.alertWindowClosed (editor.getSaveDefaultAlert(), Orv::AlertWindow::cancel);
+    EXPECT_EQ (editor.getSaveDefaultAlert(), nullptr);
+    EXPECT_FALSE (stateFile.exists());
+
+    editor.handleMenuResult (BasePluginEditor::saveDefaultStateId);
+    editor.alertWindowClosed (editor.getSaveDefaultAlert(), Orv::AlertWindow::ok);
+    EXPECT_TRUE (stateFile.existsAsFile());
+
+    editor.handleMenuResult (BasePluginEditor::restoreFactoryStateId);
+    editor.alertWindowClosed (editor.getRestoreDefaultAlert(), Orv::AlertWindow::ok);
+    EXPECT_EQ (editor.getRestoreDefaultAlert(), nullptr);
+    EXPECT_FALSE (stateFile.exists());
+}
