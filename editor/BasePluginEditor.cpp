@@ -10,6 +10,7 @@
 #include "framework/parameters/StringParameter.h"
 #include "gui/skin/PackageSkin.h"
 #include "gui/skin/Panel.h"
+#include "gui/skin/ImageStripComponent.h"
 #include "gui/widgets/EnumDisplay.h"
 #include "gui/widgets/ImgButton.h"
 #include "gui/widgets/ImgSwitch.h"
@@ -757,6 +758,28 @@ void BasePluginEditor::presetNameAction (PresetNameDisplay* display, int action)
 bool BasePluginEditor::isInsideSkin (const juce::Component* component) const
 {
     return component != nullptr && rootPanel != nullptr && rootPanel->isParentOf (component);
+}
+
+void BasePluginEditor::mouseEnter (const juce::MouseEvent& event)
+{
+    showSettingsHover (event, true);
+}
+
+void BasePluginEditor::mouseExit (const juce::MouseEvent& event)
+{
+    showSettingsHover (event, false);
+}
+
+void BasePluginEditor::showSettingsHover (const juce::MouseEvent& event, bool over)
+{
+    if (event.eventComponent == nullptr || event.eventComponent != reserved.settings)
+        return;
+
+    if (auto* animation = dynamic_cast<ImageStripComponent*> (event.eventComponent))
+    {
+        // setFrame repaints only when the frame changes.
+        animation->setFrame (over && animation->getNumFrames() >= 2 ? 1 : 0);
+    }
 }
 
 void BasePluginEditor::mouseDown (const juce::MouseEvent& event)

@@ -283,6 +283,8 @@ public:
     /** Asks where to save a PNG picture of the editor and writes it there. */
     void saveSnapshot();
 
+    void mouseEnter (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDoubleClick (const juce::MouseEvent& event) override;
 
@@ -355,6 +357,8 @@ private:
                             std::function<void (const juce::File&)> chosen);
     void answerDefaultStateAlert (Orv::AlertWindow* alert, int code);
     void showParameterTooltip (Parameter& parameter, juce::Component& control);
+    /** The "Settings" picture lights (frame 1) while the mouse is over it. */
+    void showSettingsHover (const juce::MouseEvent& event, bool over);
     [[nodiscard]] bool isInsideSkin (const juce::Component* component) const;
     void showMessage (const juce::String& title, const juce::String& text);
     void showSkinChangedAlert();

@@ -4,6 +4,7 @@
 #include "framework/core/DeferredUpdater.h"
 #include "gui/skin/Panel.h"
 #include "gui/skin/Skin.h"
+#include "gui/skin/ImageStripComponent.h"
 #include "gui/widgets/PresetNameDisplay.h"
 
 #include <gtest/gtest.h>
@@ -225,4 +226,32 @@ TEST (ParameterTooltip, AttachesByTheMirroredJustification)
 
     for (const auto& [anchor, own] : cases)
         EXPECT_EQ (ParameterTooltip::mirrorJustification (anchor), own) << anchor;
+}
+
+TEST (EditorInteraction, TheSettingsPictureLightsWhileHovered)
+{
+    for (const auto frames : { 2, 1 })
+    {
+        EditorRig rig;
+
+        // The default skin with "Settings" drawn as a strip of pictures.
+        writeSkin (rig.scratch.sharedDataFolder ("AdapterProduct").getChildFile ("Skins/Default/1200.orvskin"),
+                   "<SkinLayout name=\"T\" product=\"AdapterProduct\"><Images>"
+                   "<Background resource=\"bg.png\" w=\"400\" h=\"250\" colour=\"ff204060\"/>"
+                   "<Frames resource=\"gear_" + juce::String (frames) + ".png\" w=\"20\" h=\"20\" frames=\"" + juce::String (frames) + "\"/></Images>"
+                   "<Description entry=\"gui.orvgui\"><PluginEditor gui_ver=\"010101\" application=\"AdapterProduct\">"
+                   "<Panel name=\"Root\" background=\"bg.png\"><controls>"
+                   "<ImgAnim name=\"Settings\" x=\"10\" y=\"10\" img=\"gear_" + juce::String (frames) + ".png\"/>"
+                   "</controls></Panel></PluginEditor></Description></SkinLayout>");
+
+        std::unique_ptr<juce::AudioProcessorEditor> window (rig.processor->createEditor());
+        auto* settings = dynamic_cast<ImageStripComponent*> (rig.editor().getReservedWidgets().settings);
+        ASSERT_NE (settings, nullptr);
+        ASSERT_EQ (settings->getNumFrames(), frames);
+
+        rig.editor().mouseEnter (pressOn (*rig.editor().getReservedWidgets().settings, {}));
+        EXPECT_EQ (settings->getFrame(), frames - 1);
+        rig.editor().mouseExit (pressOn (*rig.editor().getReservedWidgets().settings, {}));
+        EXPECT_EQ (settings->getFrame(), 0);
+    }
 }
