@@ -4,8 +4,17 @@
 #include "framework/core/BasePlugin.h"
 #include "framework/core/PluginFolders.h"
 #include "framework/core/SafeXml.h"
+#include "framework/content/ContentSource.h"
+#include "framework/parameters/MidiControl.h"
+#include "framework/parameters/ParameterManager.h"
+#include "framework/parameters/StringParameter.h"
 #include "gui/skin/PackageSkin.h"
 #include "gui/skin/Panel.h"
+#include "gui/skin/ImageStripComponent.h"
+#include "gui/widgets/EnumDisplay.h"
+#include "gui/widgets/ImgButton.h"
+#include "gui/widgets/ImgSwitch.h"
+#include "gui/widgets/TextDisplay.h"
 
 #include <cmath>
 
@@ -40,7 +49,63 @@ float clampSystemScale (double scale)
 }
 
 const char* const keepSettingsQuestion = "Do you want to keep this settings?\n\n";
+
+/** The preset bar's action for each of the preset parameters, 0 for the rest. */
+int presetActionFor (int index)
+{
+    switch (index)
+    {
+        case ParameterManager::presetPreviousIndex: return PresetNameDisplay::previousAction;
+        case ParameterManager::presetNextIndex:     return PresetNameDisplay::nextAction;
+        case ParameterManager::presetBrowseIndex:   return PresetNameDisplay::nameClickAction;
+        case ParameterManager::presetInitIndex:     return PresetNameDisplay::initAction;
+        case ParameterManager::presetReloadIndex:   return PresetNameDisplay::reloadAction;
+        case ParameterManager::presetSaveIndex:     return PresetNameDisplay::saveAction;
+        default:                                    return 0;
+    }
+}
+
+bool liesInContentRanges (const BasePlugin& plugin, int contentType, int index)
+{
+    for (const auto& range : plugin.getContentTypeInfo (contentType).parameterRanges)
+        if (index >= range.getStart() && index < range.getEnd())
+            return true;
+
+    return false;
+}
 } // namespace
+
+/** Listens to every parameter on the message thread and hands the changes to the editor,
+    except while a skin loads. */
+struct BasePluginEditor::ParameterWatcher final : Parameter::Listener
+{
+    explicit ParameterWatcher (BasePluginEditor& ownerToUse) : owner (ownerToUse)
+    {
+        auto& manager = owner.plugin.getParameterManager();
+
+        for (int position = 0; position < manager.getNumParameters(); ++position)
+            if (auto* parameter = manager.getParameterAt (position))
+                watched.add (parameter);
+
+        for (auto* parameter : watched)
+            parameter->addListener (this);
+    }
+
+    ~ParameterWatcher() override
+    {
+        for (auto* parameter : watched)
+            parameter->removeListener (this);
+    }
+
+    void parameterChanged (Parameter* parameter) override
+    {
+        if (! owner.isLoadingSkin())
+            owner.parameterChanged (parameter);
+    }
+
+    BasePluginEditor& owner;
+    juce::Array<Parameter*> watched;
+};
 
 BasePluginEditor::BasePluginEditor (BasePlugin& pluginToUse)
     : FrontWindow (static_cast<juce::Component&> (*this)),
@@ -57,6 +122,17 @@ BasePluginEditor::BasePluginEditor (BasePlugin& pluginToUse)
     skinLoadNotification.setCallback ([this] { startSkinLoad (true); });
     skinChangedAlertNotification.setCallback ([this] { showSkinChangedAlert(); });
     setSkinPublicKey (skinPublicKey);
+
+    parameterWatcher = std::make_unique<ParameterWatcher> (*this);
+
+    auto& manager = plugin.getParameterManager();
+    std::vector<Parameter*> momentary { manager.getParameter (ParameterManager::aboutIndex) };
+
+    for (int index = ParameterManager::presetPreviousIndex; index <= ParameterManager::presetSaveIndex; ++index)
+        momentary.push_back (manager.getParameter (index));
+
+    momentaryParameters = std::make_unique<MomentaryParameterLatch> (std::move (momentary),
+                                                                     [this] (Parameter& p) { momentaryParameterSwitchedOn (p); });
 }
 
 BasePluginEditor::~BasePluginEditor()
@@ -74,6 +150,15 @@ BasePluginEditor::~BasePluginEditor()
     guiChangedAlert.reset();
     scaleChangedAlert.reset();
     messageAlert.reset();
+    restoreDefaultAlert.reset();
+    saveDefaultAlert.reset();
+    fileChooser.reset();
+
+    momentaryParameters.reset();
+    parameterWatcher.reset();
+
+    if (auto* display = presetNameDisplay.getComponent())
+        display->removeListener (this);
 
     reserved = {};
     rootPanel.reset();
@@ -210,6 +295,11 @@ void BasePluginEditor::applySkin (SkinLoader::Result& result)
 
     reserved = {};
 
+    if (auto* display = presetNameDisplay.getComponent())
+        display->removeListener (this);
+
+    presetNameDisplay = nullptr;
+
     if (rootPanel != nullptr)
         removeChildComponent (rootPanel.get());
 
@@ -276,6 +366,11 @@ void BasePluginEditor::findReservedWidgets (Skin& skinToSearch)
     reserved.presetPrevious = skinToSearch.findComponentByName ("PresetPrevious");
     reserved.presetNext = skinToSearch.findComponentByName ("PresetNext");
     reserved.presetSave = skinToSearch.findComponentByName ("PresetSave");
+
+    presetNameDisplay = dynamic_cast<PresetNameDisplay*> (reserved.presetName);
+
+    if (auto* display = presetNameDisplay.getComponent())
+        display->addListener (this);
 }
 
 void BasePluginEditor::showMessage (const juce::String& title, const juce::String& text)
@@ -327,6 +422,10 @@ void BasePluginEditor::alertWindowClosed (Orv::AlertWindow* alert, int code)
     else if (alert == messageAlert.get())
     {
         messageAlert.reset();
+    }
+    else
+    {
+        answerDefaultStateAlert (alert, code);
     }
 }
 
@@ -495,11 +594,264 @@ juce::Component* BasePluginEditor::showPopupCentred (std::unique_ptr<juce::Compo
 
 void BasePluginEditor::frontWindowClosed (juce::Component* closed, juce::Component*)
 {
+    if (closed != nullptr && closed == parameterInfo.getComponent())
+    {
+        parameterInfoExpanded = parameterInfo->isExpanded();
+        parameterInfo = nullptr;
+        plugin.getMidiControl().cancelLearn();
+    }
+
+    // Deleted later: the pop-up may be inside one of its own callbacks.
     popups.retire (closed);
+}
+
+void BasePluginEditor::openParameterInfo (Parameter* parameter, juce::Component* anchor)
+{
+    if (anchor == nullptr || parameter == nullptr)
+        return;
+
+    popupAnchor = anchor;
+    plugin.getMidiControl().cancelLearn();
+
+    if (auto* open = parameterInfo.getComponent())
+    {
+        parameterInfoExpanded = open->isExpanded();
+
+        if (! hideComponent (open))
+            popups.retire (open);
+
+        parameterInfo = nullptr;
+    }
+
+    auto info = std::make_unique<ParameterInfo> (plugin, *parameter, parameterInfoExpanded);
+    info->setTransform (juce::AffineTransform::scale (getScale()));
+    info->addListener (this);
+    parameterInfo = info.get();
+    popups.add (std::move (info));
+    showParameterPopup (parameterInfo.getComponent());
+}
+
+juce::String BasePluginEditor::getParameterValueText (Parameter* parameter) const
+{
+    return parameter != nullptr ? parameter->getFormattedText() : juce::String();
+}
+
+void BasePluginEditor::showParameterTooltip (Parameter& parameter, juce::Component& control)
+{
+    popupAnchor = &control;
+
+    if (auto* old = parameterTooltip.getComponent())
+    {
+        hideComponent (old);
+        popups.retire (old);
+    }
+
+    auto tooltip = std::make_unique<ParameterTooltip> (*this, parameter, control);
+    auto* shown = static_cast<ParameterTooltip*> (popups.add (std::move (tooltip)));
+    parameterTooltip = shown;
+
+    // Called from inside the tooltip: it is deleted at the next message-loop pass.
+    shown->onGestureEnd = [this, shown]
+    {
+        popups.retire (shown);
+
+        if (parameterTooltip.getComponent() == shown)
+            parameterTooltip = nullptr;
+    };
+
+    shown->place();
+}
+
+void BasePluginEditor::showParameterPopup (juce::Component* popup)
+{
+    auto* anchor = popupAnchor.getComponent();
+
+    if (popup == nullptr || anchor == nullptr)
+        return;
+
+    const auto limit = rootPanel != nullptr ? rootPanel->getWidth() : getWidth();
+    const auto anchorArea = getLocalArea (anchor, anchor->getLocalBounds());
+    const auto width = juce::roundToInt ((float) popup->getWidth() * getScale());
+
+    if (anchorArea.getRight() + width < limit)
+        showComponent (this, popup, anchor, juce::Justification::centredLeft, juce::Justification::centredRight, { 5, 0 }, transientMode);
+    else
+        showComponent (this, popup, anchor, juce::Justification::centredRight, juce::Justification::centredLeft, { -5, 0 }, transientMode);
+}
+
+void BasePluginEditor::hideParameterPopup (juce::Component* popup)
+{
+    hideComponent (popup);
 }
 
 //==============================================================================
 void BasePluginEditor::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::black);
+}
+
+//==============================================================================
+void BasePluginEditor::parameterChanged (Parameter* parameter)
+{
+    if (parameter == nullptr)
+        return;
+
+    const auto index = parameter->getIndex();
+
+    if (liesInContentRanges (plugin, 0, index))
+        notifyHostOfStateChange();
+
+    if (liesInContentRanges (plugin, 29, index) || liesInContentRanges (plugin, 30, index))
+        notifyHostOfStateChange();
+
+    if (index == BasePlugin::realtimeQualityIndex || index == BasePlugin::offlineQualityIndex)
+        notifyHostOfStateChange();
+}
+
+void BasePluginEditor::momentaryParameterSwitchedOn (Parameter& parameter)
+{
+    // Dropped like every other notice while a skin loads.
+    if (isLoadingSkin())
+        return;
+
+    if (parameter.getIndex() == ParameterManager::aboutIndex)
+    {
+        parameter.setBoolValue (false, true);
+        showAboutWindow();
+        return;
+    }
+
+    // These stay on: whoever pulsed them sets them off again.
+    if (const auto action = presetActionFor (parameter.getIndex()); action != 0)
+        presetNameAction (presetNameDisplay.getComponent(), action);
+}
+
+void BasePluginEditor::presetNameAction (PresetNameDisplay* display, int action)
+{
+    if (display != presetNameDisplay.getComponent())
+        return;
+
+    switch (action)
+    {
+        case PresetNameDisplay::previousAction:
+        case PresetNameDisplay::nextAction:
+        case PresetNameDisplay::nameClickAction:
+        case PresetNameDisplay::saveAction:
+            presetBrowserAction (action);
+            break;
+
+        case PresetNameDisplay::initAction:
+            if (auto* factory = plugin.getFactoryContent (0); factory != nullptr && factory->loadItemByName (plugin.getDefaultPresetName (0)))
+                presetBrowserInitLoaded();
+            break;
+
+        case PresetNameDisplay::reloadAction:
+            plugin.reloadCurrentContent (0);
+            break;
+
+        default:
+            break;
+    }
+}
+
+//==============================================================================
+bool BasePluginEditor::isInsideSkin (const juce::Component* component) const
+{
+    return component != nullptr && rootPanel != nullptr && rootPanel->isParentOf (component);
+}
+
+void BasePluginEditor::mouseEnter (const juce::MouseEvent& event)
+{
+    showSettingsHover (event, true);
+}
+
+void BasePluginEditor::mouseExit (const juce::MouseEvent& event)
+{
+    showSettingsHover (event, false);
+}
+
+void BasePluginEditor::showSettingsHover (const juce::MouseEvent& event, bool over)
+{
+    if (event.eventComponent == nullptr || event.eventComponent != reserved.settings)
+        return;
+
+    if (auto* animation = dynamic_cast<ImageStripComponent*> (event.eventComponent))
+    {
+        // setFrame repaints only when the frame changes.
+        animation->setFrame (over && animation->getNumFrames() >= 2 ? 1 : 0);
+    }
+}
+
+void BasePluginEditor::mouseDown (const juce::MouseEvent& event)
+{
+    if (event.eventComponent != nullptr && event.eventComponent == reserved.settings)
+    {
+        showMainMenu();
+        return;
+    }
+
+    if (! isInsideSkin (event.eventComponent))
+        return;
+
+    if (event.mods.isLeftButtonDown())
+    {
+        if (event.mods.isShiftDown())
+        {
+            revertParameterToPreset (event, true);
+        }
+        else if (const auto* controller = dynamic_cast<ParameterController*> (event.eventComponent))
+        {
+            if (auto* parameter = controller->getParameter(); parameter != nullptr && plugin.getParameterManager().isFloatParameter (parameter))
+                showParameterTooltip (*parameter, *event.eventComponent);
+        }
+
+        return;
+    }
+
+    if (! event.mods.isRightButtonDown())
+        return;
+
+    const auto* controller = dynamic_cast<ParameterController*> (event.eventComponent);
+    auto* parameter = controller != nullptr ? controller->getParameter() : nullptr;
+    const auto& manager = plugin.getParameterManager();
+
+    if (parameter == nullptr || dynamic_cast<StringParameter*> (parameter) != nullptr || ! manager.isMidiAssignable (parameter))
+        return;
+
+    if (auto* open = parameterInfo.getComponent(); open != nullptr && &open->getShownParameter() == parameter)
+        return;
+
+    openParameterInfo (parameter, event.eventComponent);
+}
+
+void BasePluginEditor::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    auto* control = event.eventComponent;
+
+    if (! event.mods.isLeftButtonDown() || ! isInsideSkin (control))
+        return;
+
+    // Switches, buttons and displays use a double click as two clicks.
+    if (dynamic_cast<ImgSwitch*> (control) != nullptr || dynamic_cast<TextDisplay*> (control) != nullptr
+        || dynamic_cast<PresetNameDisplay*> (control) != nullptr || dynamic_cast<EnumDisplay*> (control) != nullptr
+        || dynamic_cast<ImgButton*> (control) != nullptr)
+        return;
+
+    revertParameterToPreset (event, false);
+}
+
+void BasePluginEditor::revertParameterToPreset (const juce::MouseEvent& event, bool force)
+{
+    auto* controller = dynamic_cast<ParameterController*> (event.eventComponent);
+
+    if (controller == nullptr || (! force && ! controller->doubleClickReverts))
+        return;
+
+    auto* parameter = controller->getParameter();
+
+    if (parameter == nullptr)
+        return;
+
+    plugin.reloadParameterFromPreset (parameter->getIndex());
+    parameterReverted (parameter);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "editor/MomentaryParameterLatch.h"
+#include "editor/ParameterInfo.h"
+#include "editor/ParameterTooltip.h"
 #include "editor/SkinCatalogue.h"
 #include "editor/SkinLoader.h"
 #include "framework/core/AsyncNotification.h"
@@ -9,6 +12,7 @@
 #include "gui/OwnedPopups.h"
 #include "gui/ParameterController.h"
 #include "gui/ScaledGui.h"
+#include "gui/widgets/PresetNameDisplay.h"
 #include "gui/windows/AlertWindow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -53,6 +57,8 @@ class BasePluginEditor : public juce::Component,
                          public FrontWindow::Callback,
                          public ScaledGui,
                          public ParameterController::Listener,
+                         public PresetNameDisplay::Listener,
+                         public ParameterInfo::Listener,
                          public Orv::AlertWindow::Caller
 {
 public:
@@ -185,6 +191,104 @@ public:
     void controllerChanged (ParameterController*) override {}
 
     //==============================================================================
+    // Interaction
+
+    /** The preset bar's actions (PresetNameDisplay::Action bits), from the skin's "PresetName"
+        display or from the preset parameters switched on by the host or MIDI. Only the
+        skin's own display (null when the skin has none) is heard. */
+    void presetNameAction (PresetNameDisplay* display, int action) override;
+
+    /** Sets the control's parameter back to its value in the current preset. Forced, it
+        ignores the control's double-click-revert switch. Nothing for a control that is no
+        ParameterController or has no parameter. */
+    void revertParameterToPreset (const juce::MouseEvent& event, bool force);
+
+    /** The skin's "PresetName" display; null when the skin has none. */
+    [[nodiscard]] PresetNameDisplay* getPresetNameDisplay() const noexcept  { return presetNameDisplay.getComponent(); }
+
+    /** Opens the parameter pop-up beside the anchor, replacing the one open; a learn left
+        running by the previous pop-up is undone. Nothing without an anchor or parameter. */
+    void openParameterInfo (Parameter* parameter, juce::Component* anchor);
+    /** The open parameter pop-up; null when none is open. */
+    [[nodiscard]] ParameterInfo* getParameterInfo() const noexcept  { return parameterInfo.getComponent(); }
+
+    /** The value tooltip shown while a control is dragged; null when none is shown. */
+    [[nodiscard]] ParameterTooltip* getParameterTooltip() const noexcept  { return parameterTooltip.getComponent(); }
+
+    // The value tooltip's look and place; product editors restyle it.
+    [[nodiscard]] virtual juce::String getParameterValueText (Parameter* parameter) const;
+    [[nodiscard]] virtual juce::Colour getTooltipBackgroundColour() const  { return juce::Colour (0xff000000); }
+    [[nodiscard]] virtual juce::Colour getTooltipTextColour() const        { return juce::Colour (0xffffffff); }
+    [[nodiscard]] virtual juce::Colour getTooltipOutlineColour() const     { return juce::Colour (0xff808080); }
+    /** The point of the control the tooltip attaches to: above it, centred. */
+    [[nodiscard]] virtual int getTooltipJustification (int parameterIndex) const
+    {
+        juce::ignoreUnused (parameterIndex);
+        return juce::Justification::centredTop;
+    }
+    [[nodiscard]] virtual juce::Point<int> getTooltipOffset (int parameterIndex) const
+    {
+        juce::ignoreUnused (parameterIndex);
+        return {};
+    }
+
+    /** Places the pop-up beside its control: right of it when it fits in the skin, else left. */
+    void showParameterPopup (juce::Component* popup) override;
+    void hideParameterPopup (juce::Component* popup) override;
+
+    //==============================================================================
+    // Main menu
+
+    /** Item ids of the main menu. */
+    enum MenuId
+    {
+        loadMidiMapId = 100,
+        saveMidiMapId = 101,
+        loadAutomationMapId = 201,
+        saveAutomationMapId = 202,
+        summaryId = 210,
+        firstThemeId = 300,
+        firstSizeId = 310,
+        firstSystemScaleId = 350,
+        firstRealtimeQualityId = 400,
+        firstOfflineQualityId = 450,
+        restoreFactoryStateId = 500,
+        saveDefaultStateId = 501,
+        aboutId = 510,
+        printScreenId = 600
+    };
+
+    /** Builds the main menu and keeps the theme and size names its results refer to. */
+    [[nodiscard]] juce::PopupMenu createMainMenu();
+    /** Shows the main menu beside the skin's "Settings" widget; the result comes later. */
+    void showMainMenu();
+    /** Carries out a chosen item. */
+    void handleMenuResult (int id);
+
+    /** Asks the user for a file: title, wildcard pattern, whether it is for saving; calls back
+        with the file chosen, never for a cancelled choice. */
+    using FileChooserLauncher = std::function<void (const juce::String& title, const juce::String& pattern, bool forSaving,
+                                                    std::function<void (const juce::File&)> chosen)>;
+    /** Replaces the asynchronous system file chooser (tests). */
+    void setFileChooserLauncher (FileChooserLauncher launcher)  { fileChooserLauncher = std::move (launcher); }
+
+    /** "." + the product code + "ccmap" / "automap". */
+    [[nodiscard]] juce::String getMidiMapExtension() const;
+    [[nodiscard]] juce::String getAutomationMapExtension() const;
+
+    /** The open default-state questions; null when none is open. */
+    [[nodiscard]] Orv::AlertWindow* getRestoreDefaultAlert() const noexcept  { return restoreDefaultAlert.get(); }
+    [[nodiscard]] Orv::AlertWindow* getSaveDefaultAlert() const noexcept     { return saveDefaultAlert.get(); }
+
+    /** Asks where to save a PNG picture of the editor and writes it there. */
+    void saveSnapshot();
+
+    void mouseEnter (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDoubleClick (const juce::MouseEvent& event) override;
+
+    //==============================================================================
     void paint (juce::Graphics& g) override;
     void visibilityChanged() override;
 
@@ -221,6 +325,25 @@ protected:
     /** Message thread: what a restored state changes in the components. */
     virtual void applyRestoredState (const juce::XmlElement& element);
 
+    /** A parameter's value changed (delivered on the message thread; none while a skin loads).
+        Tells the host about changes to content and processing quality. */
+    virtual void parameterChanged (Parameter* parameter);
+    /** After revertParameterToPreset set the parameter back. */
+    virtual void parameterReverted (Parameter* parameter)  { juce::ignoreUnused (parameter); }
+
+    /** The preset browser's part of the preset bar: previous (1), next (2), open or close on a
+        click on the name (4), save (8). Nothing until a product editor has a browser. */
+    virtual void presetBrowserAction (int action)  { juce::ignoreUnused (action); }
+    /** The initial preset was loaded from the preset bar: the browser drops its selection. */
+    virtual void presetBrowserInitLoaded() {}
+
+    /** Opens the About window; the base editor has none. */
+    virtual void showAboutWindow() {}
+    /** Opens the MIDI / automation summary under the title; the base editor has none. */
+    virtual void showSummaryWindow (const juce::String& title)  { juce::ignoreUnused (title); }
+    /** Whether the main menu has its "GUI" part (theme, size, system scale). */
+    [[nodiscard]] virtual bool hasGuiMenu() const  { return true; }
+
 private:
     void timerCallback() final;
     void applyPendingState();
@@ -229,6 +352,14 @@ private:
     void applySkin (SkinLoader::Result& result);
     void applyGuiTheme (const juce::String& skinTheme);
     void findReservedWidgets (Skin& skin);
+    void momentaryParameterSwitchedOn (Parameter& parameter);
+    void launchFileChooser (const juce::String& title, const juce::String& pattern, bool forSaving,
+                            std::function<void (const juce::File&)> chosen);
+    void answerDefaultStateAlert (Orv::AlertWindow* alert, int code);
+    void showParameterTooltip (Parameter& parameter, juce::Component& control);
+    /** The "Settings" picture lights (frame 1) while the mouse is over it. */
+    void showSettingsHover (const juce::MouseEvent& event, bool over);
+    [[nodiscard]] bool isInsideSkin (const juce::Component* component) const;
     void showMessage (const juce::String& title, const juce::String& text);
     void showSkinChangedAlert();
     [[nodiscard]] SkinKey getCurrentSkinKey() const;
@@ -268,10 +399,27 @@ private:
     std::unique_ptr<PackageSkin> skin;
     std::unique_ptr<Panel> rootPanel;
     ReservedWidgets reserved;
+    juce::Component::SafePointer<PresetNameDisplay> presetNameDisplay;
+    // Owned by popups while shown; the control it stands beside may go with a skin.
+    juce::Component::SafePointer<ParameterInfo> parameterInfo;
+    juce::Component::SafePointer<ParameterTooltip> parameterTooltip;
+    juce::Component::SafePointer<juce::Component> popupAnchor;
+    bool parameterInfoExpanded = true;
     juce::Rectangle<int> aboutWindowBounds { 0, 0, 950, 320 };
 
-    std::unique_ptr<Orv::AlertWindow> messageAlert;
+    std::unique_ptr<Orv::AlertWindow> messageAlert, restoreDefaultAlert, saveDefaultAlert;
+    juce::StringArray themeMenuNames, sizeMenuNames;
+    FileChooserLauncher fileChooserLauncher;
+    // The chooser shown; its callback runs on the message thread while the editor lives.
+    std::unique_ptr<juce::FileChooser> fileChooser;
     std::unique_ptr<Orv::TimeLimitedAlert> guiChangedAlert, scaleChangedAlert;
+
+    // Every parameter's asynchronous notifications, forwarded to parameterChanged.
+    struct ParameterWatcher;
+    std::unique_ptr<ParameterWatcher> parameterWatcher;
+    // The preset bar's and About's parameters: a host or MIDI pulse may be over before any
+    // asynchronous delivery.
+    std::unique_ptr<MomentaryParameterLatch> momentaryParameters;
 
     // Last: its thread stops before anything it reads goes.
     std::unique_ptr<SkinLoader> skinLoader;

@@ -65,6 +65,9 @@ public:
     [[nodiscard]] Parameter* getParameter() const noexcept  { return parameters.getFirst(); }
     [[nodiscard]] bool isBound() const noexcept             { return ! parameters.isEmpty(); }
 
+    /** Whether a double click on the widget sets its parameter back to the preset's value. */
+    bool doubleClickReverts = true;
+
     //==============================================================================
     // Listeners: called the last added first; one may remove itself, or delete the widget,
     // during the call.

@@ -1,0 +1,257 @@
+#include "tests/editor/EditorTestRig.h"
+
+#include "framework/core/BasePlugin.h"
+#include "framework/core/DeferredUpdater.h"
+#include "framework/parameters/MidiControl.h"
+#include "tests/gui/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace editor_test;
+
+namespace
+{
+/** The menu as lines "path/text #id", a tick as " *", separators as "path/---". */
+juce::StringArray walk (const juce::PopupMenu& menu, const juce::String& path = {})
+{
+    juce::StringArray lines;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+
+        if (item.isSeparator)
+            lines.add (path + "---");
+        else if (item.subMenu != nullptr)
+            lines.addArray (walk (*item.subMenu, path + item.text + "/"));
+        else
+            lines.add (path + item.text + " #" + juce::String (item.itemID) + (item.isTicked ? " *" : ""));
+    }
+
+    return lines;
+}
+
+juce::StringArray matching (const juce::StringArray& lines, const juce::String& prefix)
+{
+    juce::StringArray found;
+
+    for (const auto& line : lines)
+        if (line.startsWith (prefix))
+            found.add (line);
+
+    return found;
+}
+
+struct ShownRig : EditorRig
+{
+    explicit ShownRig (adapter_test::Options options = {})
+    {
+        if (options.hostAutomationMap)
+        {
+            processor->removeListener (&host);
+            processor = createProcessorWithSkins (scratch, options);
+            processor->addListener (&host);
+        }
+
+        window.reset (processor->createEditor());
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> window;
+};
+} // namespace
+
+TEST (MainMenu, TheModelItemByItem)
+{
+    ShownRig rig;
+    const auto lines = walk (rig.editor().createMainMenu());
+
+    EXPECT_EQ (matching (lines, "MIDI/"), juce::StringArray ("MIDI/Load Map #100", "MIDI/Save Map #101", "MIDI/---", "MIDI/Show Map #210"));
+    EXPECT_TRUE (matching (lines, "Host Automation/").isEmpty());
+
+    // The rig installs the themes Default, Foreign and Old; the shown skin is Default/1200.
+    EXPECT_EQ (matching (lines, "GUI/Theme/"), juce::StringArray ("GUI/Theme/Default #300 *", "GUI/Theme/Foreign #301", "GUI/Theme/Old #302"));
+    EXPECT_EQ (matching (lines, "GUI/Size/"), juce::StringArray ("GUI/Size/100% #310 *", "GUI/Size/125% #311"));
+
+    const auto scales = matching (lines, "GUI/System Scale/");
+    ASSERT_EQ (scales.size(), 16);
+    EXPECT_EQ (scales[0], "GUI/System Scale/100% #350 *");
+    EXPECT_EQ (scales[4], "GUI/System Scale/---");
+    EXPECT_EQ (scales[5], "GUI/System Scale/200% #354");
+    EXPECT_EQ (scales[15], "GUI/System Scale/400% #362");
+
+    EXPECT_EQ (matching (lines, "Quality/Real-time/"),
+               juce::StringArray ("Quality/Real-time/Draft #400", "Quality/Real-time/Normal #401 *", "Quality/Real-time/High #402"));
+    EXPECT_EQ (matching (lines, "Quality/Offline/").size(), 3);
+
+    EXPECT_EQ (matching (lines, "Default State/"), juce::StringArray ("Default State/Restore factory #500", "Default State/Save current #501"));
+    EXPECT_EQ (lines[lines.size() - 1], "About #510");
+    EXPECT_TRUE (matching (lines, "Super Powers/").isEmpty()) << "no snapshot without developer settings";
+
+    // With one theme there is no theme choice.
+    auto skinsFolder = rig.processor->getPlugin().getEditor()->getSkins().getFolder();
+    skinsFolder.getChildFile ("Foreign").deleteRecursively();
+    skinsFolder.getChildFile ("Old").deleteRecursively();
+    rig.editor().initialiseSkins();
+    EXPECT_TRUE (matching (walk (rig.editor().createMainMenu()), "GUI/Theme/").isEmpty());
+}
+
+TEST (MainMenu, WithAHostAutomationMapTheSummaryMovesToTheMainMenu)
+{
+    adapter_test::Options options;
+    options.hostAutomationMap = true;
+    ShownRig rig (options);
+    const auto lines = walk (rig.editor().createMainMenu());
+
+    EXPECT_EQ (matching (lines, "MIDI/"), juce::StringArray ("MIDI/Load Map #100", "MIDI/Save Map #101"));
+    EXPECT_EQ (matching (lines, "Host Automation/"),
+               juce::StringArray ("Host Automation/Load Template #201", "Host Automation/Save Template #202"));
+    EXPECT_TRUE (lines.contains ("MIDI / Automation Summary #210"));
+}
+
+TEST (MainMenu, ResultsChangeSkinScaleQualityAndAbout)
+{
+    ShownRig rig;
+    auto& editor = rig.editor();
+    auto& plugin = rig.processor->getPlugin();
+    juce::ignoreUnused (editor.createMainMenu());
+
+    editor.handleMenuResult (BasePluginEditor::firstSizeId + 1);
+    EXPECT_EQ (editor.getRequestedSkin().getSecond(), "1500");
+
+    editor.handleMenuResult (BasePluginEditor::firstSystemScaleId + 2);
+    EXPECT_FLOAT_EQ (editor.getSystemScale(), 1.5f);
+    EXPECT_NE (editor.getScaleChangedAlert(), nullptr);
+
+    editor.handleMenuResult (BasePluginEditor::firstRealtimeQualityId + 2);
+    editor.handleMenuResult (BasePluginEditor::firstOfflineQualityId);
+    EXPECT_EQ (plugin.getRealtimeQualityParameter()->getIntValue(), 2);
+    EXPECT_EQ (plugin.getOfflineQualityParameter()->getIntValue(), 0);
+
+    editor.handleMenuResult (BasePluginEditor::restoreFactoryStateId);
+    EXPECT_NE (editor.getRestoreDefaultAlert(), nullptr);
+    editor.handleMenuResult (BasePluginEditor::saveDefaultStateId);
+    EXPECT_NE (editor.getSaveDefaultAlert(), nullptr);
+}
+
+TEST (MainMenu, MapFilesGoThroughTheChooser)
+{
+    ShownRig rig;
+    auto& editor = rig.editor();
+    auto& midi = rig.processor->getPlugin().getMidiControl();
+    auto& level = rig.parameter (3);
+
+    juce::File answer;
+    juce::StringArray asked;
+    editor.setFileChooserLauncher ([&] (const juce::String& title, const juce::String& pattern, bool forSaving,
+                                        std::function<void (const juce::File&)> chosen)
+    {
+        asked.add (title + " | " + pattern + (forSaving ? " | save" : " | open"));
+
+        if (answer != juce::File())
+            chosen (answer);
+    });
+
+    midi.assign (&level, 12);
+    answer = rig.scratch.file ("mymap.txt");
+    editor.handleMenuResult (BasePluginEditor::saveMidiMapId);
+
+    const auto written = rig.scratch.file ("mymap.XXccmap");
+    ASSERT_TRUE (written.existsAsFile());
+    EXPECT_FALSE (answer.exists());
+    EXPECT_TRUE (written.loadFileAsString().contains ("\r\n"));
+
+    midi.clear();
+    answer = written;
+    editor.handleMenuResult (BasePluginEditor::loadMidiMapId);
+    EXPECT_EQ (midi.getControllerForParameter (&level), 12);
+
+    // A cancelled choice changes nothing.
+    midi.clear();
+    answer = juce::File();
+    editor.handleMenuResult (BasePluginEditor::loadMidiMapId);
+    EXPECT_EQ (midi.getControllerForParameter (&level), -1);
+
+    EXPECT_EQ (asked, juce::StringArray ("Save MIDI CC Map | *.XXccmap | save", "Load MIDI CC Map | *.XXccmap | open",
+                                         "Load MIDI CC Map | *.XXccmap | open"));
+}
+
+TEST (MainMenu, APressOnSettingsOpensTheMenu)
+{
+    ShownRig rig;
+    auto* settings = rig.editor().getReservedWidgets().settings;
+    ASSERT_NE (settings, nullptr);
+
+    // Without a window manager nothing has the focus, and menus close when no JUCE component has it.
+    rig.openWindow();
+    settings->setWantsKeyboardFocus (true);
+    settings->grabKeyboardFocus();
+
+    rig.click (*settings, settings->getLocalBounds().getCentre());
+
+    // The menu opens asynchronously; it stays open while its target lives.
+    for (int i = 0; i < 20; ++i)
+    {
+        gui_test::pumpMessages();
+        juce::Thread::sleep (5);
+    }
+
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+}
+
+TEST (MainMenu, AutomationMapsAndTheDefaultState)
+{
+    adapter_test::Options options;
+    options.hostAutomationMap = true;
+    ShownRig rig (options);
+    auto& editor = rig.editor();
+    auto& plugin = rig.processor->getPlugin();
+
+    juce::File answer;
+    editor.setFileChooserLauncher ([&] (const juce::String&, const juce::String&, bool, std::function<void (const juce::File&)> chosen)
+    {
+        chosen (answer);
+    });
+
+    // A template saved, the map changed, the template loaded back.
+    auto& level = rig.parameter (3);
+    plugin.assignHostSlot (4, &level, false);
+    ASSERT_EQ (plugin.findHostSlot (3), 4);
+    const auto before = plugin.createHostAutomationMap().toXmlString();
+    answer = rig.scratch.file ("template");
+    editor.handleMenuResult (BasePluginEditor::saveAutomationMapId);
+    const auto written = rig.scratch.file ("template.XXautomap");
+    ASSERT_TRUE (written.existsAsFile());
+
+    plugin.unassignHostSlot (&level);
+    ASSERT_EQ (plugin.findHostSlot (3), -1);
+
+    answer = written;
+    editor.handleMenuResult (BasePluginEditor::loadAutomationMapId);
+    EXPECT_EQ (plugin.findHostSlot (3), 4);
+    EXPECT_EQ (plugin.createHostAutomationMap().toXmlString(), before);
+
+    // A file that is no map changes nothing.
+    const auto junk = rig.scratch.file ("junk.XXautomap");
+    junk.replaceWithText ("not xml");
+    answer = junk;
+    editor.handleMenuResult (BasePluginEditor::loadAutomationMapId);
+    EXPECT_EQ (plugin.createHostAutomationMap().toXmlString(), before);
+
+    // "Save current" writes the default state only when confirmed; "Restore factory" removes it.
+    const auto stateFile = plugin.getUserDefaultStateFile();
+    stateFile.deleteFile();
+
+    editor.handleMenuResult (BasePluginEditor::saveDefaultStateId);
+    editor.alertWindowClosed (editor.getSaveDefaultAlert(), Orv::AlertWindow::cancel);
+    EXPECT_EQ (editor.getSaveDefaultAlert(), nullptr);
+    EXPECT_FALSE (stateFile.exists());
+
+    editor.handleMenuResult (BasePluginEditor::saveDefaultStateId);
+    editor.alertWindowClosed (editor.getSaveDefaultAlert(), Orv::AlertWindow::ok);
+    EXPECT_TRUE (stateFile.existsAsFile());
+
+    editor.handleMenuResult (BasePluginEditor::restoreFactoryStateId);
+    editor.alertWindowClosed (editor.getRestoreDefaultAlert(), Orv::AlertWindow::ok);
+    EXPECT_EQ (editor.getRestoreDefaultAlert(), nullptr);
+    EXPECT_FALSE (stateFile.exists());
+}
