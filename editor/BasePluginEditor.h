@@ -337,10 +337,12 @@ protected:
     /** The initial preset was loaded from the preset bar: the browser drops its selection. */
     virtual void presetBrowserInitLoaded() {}
 
-    /** Opens the About window; the base editor has none. */
-    virtual void showAboutWindow() {}
+    /** Opens the About window, centred over a dimmed editor. */
+    virtual void showAboutWindow();
+    /** The product's own logo for the About window; none in the base editor. */
+    [[nodiscard]] virtual std::unique_ptr<juce::Drawable> createProductLogo() const  { return nullptr; }
     /** Opens the MIDI / automation summary under the title; the base editor has none. */
-    virtual void showSummaryWindow (const juce::String& title)  { juce::ignoreUnused (title); }
+    virtual void showSummaryWindow (const juce::String& title);
     /** Whether the main menu has its "GUI" part (theme, size, system scale). */
     [[nodiscard]] virtual bool hasGuiMenu() const  { return true; }
 

@@ -2,6 +2,9 @@
 
 #include "editor/BasePluginEditor.h"
 
+#include "editor/AboutWindow.h"
+#include "editor/SummaryWindow.h"
+
 #include "framework/core/BasePlugin.h"
 #include "framework/core/DeveloperSettings.h"
 #include "framework/core/SafeXml.h"
@@ -381,4 +384,25 @@ void BasePluginEditor::saveSnapshot()
                            out.truncate();
                            juce::PNGImageFormat().writeImageToStream (image, out);
                        });
+}
+
+//==============================================================================
+void BasePluginEditor::showAboutWindow()
+{
+    auto about = std::make_unique<AboutWindow> (*this, createProductLogo());
+    about->sendLookAndFeelChange();
+    ScaledGui::setScaledBounds (getScale(), *about, getAboutWindowBounds().toFloat());
+    showPopupCentred (std::move (about));
+}
+
+void BasePluginEditor::showSummaryWindow (const juce::String& title)
+{
+    auto summary = std::make_unique<HostAutomationWindow> (plugin);
+    summary->sendLookAndFeelChange();
+    summary->getTitleLabel().setText (title, juce::dontSendNotification);
+
+    const auto area = getLocalBounds().toFloat().reduced (50.0f);
+    ScaledGui::setScaledBounds (getScale(), *summary, area.withSize (juce::jmax (0.0f, area.getWidth()),
+                                                                      juce::jmax (0.0f, area.getHeight())));
+    showPopupAt (std::move (summary), nullptr, juce::Justification::centred, juce::Justification::centred);
 }

@@ -192,9 +192,10 @@ void VornaxelEditor::controllerChanged (ParameterController* controller)
     }
 }
 
-void VornaxelEditor::parameterReverted (Parameter& parameter)
+void VornaxelEditor::parameterReverted (Parameter* parameter)
 {
-    delayParameters.restoreLinkedPartner (parameter.getIndex());
+    if (parameter != nullptr)
+        delayParameters.restoreLinkedPartner (parameter->getIndex());
 }
 
 void VornaxelEditor::buttonClicked (juce::Button* button)

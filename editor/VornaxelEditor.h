@@ -39,10 +39,11 @@ public:
 
     /** After the user reset a parameter to its value in the current preset: its linked
         partner follows. */
-    void parameterReverted (Parameter& parameter);
+    void parameterReverted (Parameter* parameter) override;
 
     /** The product's word mark, for the About window; the caller owns it. */
     [[nodiscard]] static std::unique_ptr<juce::Drawable> getProductLogoSvg();
+    [[nodiscard]] std::unique_ptr<juce::Drawable> createProductLogo() const override  { return getProductLogoSvg(); }
 
     /** The skin's widgets the editor drives; null when the skin has none of that class. */
     [[nodiscard]] Panel* getDelayTimePanel() const noexcept             { return delayTimePanel; }

@@ -1,5 +1,7 @@
 // The delay's editor on the shipped default skin, driven as a user and a host drive it.
 
+#include "editor/AboutWindow.h"
+#include "editor/SummaryWindow.h"
 #include "editor/VornaxelEditor.h"
 #include "framework/core/DeferredUpdater.h"
 #include "framework/parameters/Preset.h"
@@ -178,7 +180,7 @@ TEST (VornaxelEditor, AnEditedSideMovesItsLinkedPartnerAndARevertToo)
 
     rig.parameter (Index::delayRightTimeIndex).setValue (123.0f, true);
     // Reverting one side puts its partner back to the preset's value too.
-    rig.editor().parameterReverted (rig.parameter (Index::delayLeftTimeIndex));
+    rig.editor().parameterReverted (&rig.parameter (Index::delayLeftTimeIndex));
     EXPECT_NEAR (rig.parameter (Index::delayRightTimeIndex).getValue(), presetRight, 0.01f);
 }
 
@@ -271,4 +273,28 @@ TEST (VornaxelEditor, ASkinWithoutTheDelayWidgetsShowsAnAlert)
     // The rules that need no widget still hold.
     processor->getPlugin().getParameterManager().getParameter (Index::syncModeIndex)->setFromText ("Host", true);
     window.reset();
+}
+
+TEST (VornaxelEditor, AboutAndSummaryOpenInsideTheEditor)
+{
+    EditorProductRig rig;
+    auto& editor = rig.editor();
+    const auto before = editor.getOwnedPopups().getNumOpen();
+
+    editor.handleMenuResult (BasePluginEditor::aboutId);
+    DeferredUpdater::deliverAllPending();
+    ASSERT_EQ (editor.getOwnedPopups().getNumOpen(), before + 1);
+
+    auto* about = dynamic_cast<AboutWindow*> (editor.getChildComponent (editor.getNumChildComponents() - 1));
+    ASSERT_NE (about, nullptr);
+    EXPECT_NE (about->getInfoPane().productLogo, nullptr);
+    EXPECT_EQ (about->getBoundsInParent().getWidth(), juce::roundToInt (950 * editor.getScale()));
+
+    editor.handleMenuResult (BasePluginEditor::summaryId);
+    ASSERT_EQ (editor.getOwnedPopups().getNumOpen(), before + 2);
+
+    auto* summary = dynamic_cast<HostAutomationWindow*> (editor.getChildComponent (editor.getNumChildComponents() - 1));
+    ASSERT_NE (summary, nullptr);
+    EXPECT_EQ (summary->getWindowTitle(), rig.product().hasHostAutomationMap() ? "MIDI / Automation Summary" : "MIDI Summary");
+    EXPECT_TRUE (editor.getLocalBounds().contains (summary->getBoundsInParent()));
 }
