@@ -1,3 +1,4 @@
+#include "tests/framework/parameters/RecordingListener.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include "framework/core/DeferredUpdater.h"
@@ -16,20 +17,6 @@ using namespace gui_test;
 
 namespace
 {
-/** What reaches a parameter's synchronous listeners: values and gestures. */
-struct GestureLog : Parameter::Listener
-{
-    explicit GestureLog (Parameter& p) : parameter (p)  { parameter.addSynchronousListener (this); }
-    ~GestureLog() override                              { parameter.removeSynchronousListener (this); }
-
-    void parameterChanged (Parameter*) override  { events.push_back ("value"); }
-    void gestureBegin (Parameter*) override      { events.push_back ("begin"); }
-    void gestureEnd (Parameter*) override        { events.push_back ("end"); }
-
-    Parameter& parameter;
-    std::vector<std::string> events;
-};
-
 juce::MouseEvent mouseAt (juce::Component& component)
 {
     return { juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 5.0f }, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,

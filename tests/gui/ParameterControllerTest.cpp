@@ -4,6 +4,7 @@
 #include "framework/parameters/FloatParameter.h"
 #include "framework/parameters/IntParameter.h"
 #include "framework/parameters/ParameterManager.h"
+#include "tests/framework/parameters/RecordingListener.h"
 
 #include <gtest/gtest.h>
 
@@ -63,20 +64,6 @@ struct Heard : ParameterController::Listener
     std::vector<std::string>& log;
     std::string name;
     std::function<void (ParameterController*)> onCall;
-};
-
-/** Counts the gestures and changes reaching the parameter's synchronous listeners. */
-struct GestureLog : Parameter::Listener
-{
-    explicit GestureLog (Parameter& p) : parameter (p)  { parameter.addSynchronousListener (this); }
-    ~GestureLog() override                              { parameter.removeSynchronousListener (this); }
-
-    void parameterChanged (Parameter*) override  { events.push_back ("value"); }
-    void gestureBegin (Parameter*) override      { events.push_back ("begin"); }
-    void gestureEnd (Parameter*) override        { events.push_back ("end"); }
-
-    Parameter& parameter;
-    std::vector<std::string> events;
 };
 
 juce::ValueTree element (const char* xml)

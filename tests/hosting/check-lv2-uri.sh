@@ -17,7 +17,7 @@ fi
 info="$(lv2info "$uri")"
 grep -q "Bundle: *file://.*/$(basename "$bundle")/" <<<"$info" || { echo "FAIL: $info"; exit 1; }
 grep -q "Binary: *file://.*\.so" <<<"$info" || { echo "FAIL: no binary in $info"; exit 1; }
-# Plug-in classes are named by the LV2 core specification, which Debian installs as a bundle.
+# LV2 names its plug-in classes in its core bundle, which Debian installs under /usr/lib/lv2.
 if [ -d /usr/lib/lv2/core.lv2 ]; then
     specs="$(mktemp -d)"
     trap 'rm -rf "$specs"' EXIT

@@ -38,3 +38,18 @@ struct RecordingListener : public Parameter::Listener
     int begins = 0;
     int ends = 0;
 };
+
+/** Logs what reaches one parameter's synchronous listeners ("value", "begin", "end") for as
+    long as it lives. */
+struct GestureLog : public Parameter::Listener
+{
+    explicit GestureLog (Parameter& p) : parameter (p)  { parameter.addSynchronousListener (this); }
+    ~GestureLog() override                              { parameter.removeSynchronousListener (this); }
+
+    void parameterChanged (Parameter*) override  { events.push_back ("value"); }
+    void gestureBegin (Parameter*) override      { events.push_back ("begin"); }
+    void gestureEnd (Parameter*) override        { events.push_back ("end"); }
+
+    Parameter& parameter;
+    std::vector<std::string> events;
+};
