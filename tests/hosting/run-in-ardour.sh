@@ -22,7 +22,7 @@ for bpm in 120 90; do
     # Ardour 7.3 itself now and then aborts with a corrupted heap, before or after the verdict
     # (under valgrind the same run is clean, the plug-in included); a run without a verdict is
     # tried again, a verdict counts as given.
-    for attempt in 1 2 3; do
+    for attempt in 1 2 3 4 5; do
         rm -rf "$work/$bpm" && mkdir -p "$work/$bpm"
         timeout 120 ardour7-lua "$here/ardour/tempo-echoes.lua" "$work/$bpm" "$uri" "$bpm" >"$work/$bpm.log" 2>&1
         grep -q "^RESULT:" "$work/$bpm.log" && break
