@@ -618,7 +618,9 @@ void ContentBrowser::open (bool asOverlay, juce::Component* overlayOwner)
 
 void ContentBrowser::close (bool accepted)
 {
-    if (! isShowing())
+    // Visible rather than showing: a browser left open while the host's window is closed
+    // still closes.
+    if (! isVisible())
         return;
 
     // The item may have been renamed, deleted or had its source removed since: look it up again.

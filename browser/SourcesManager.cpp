@@ -464,6 +464,20 @@ bool SourcesManager::removeSource (ContentSource* source)
     if (source == nullptr || ! sources.contains (source) || plugin.isContentBusy (owner.getContentKind()))
         return false;
 
+    forgetSource (source);
+
+    // A user folder then goes for good; other sources belong to the plug-in.
+    if (isUserFolder (source))
+        plugin.removeUserContentPath (source->name);
+
+    return true;
+}
+
+void SourcesManager::forgetSource (ContentSource* source)
+{
+    if (source == nullptr || ! sources.contains (source))
+        return;
+
     if (source->selected)
         setSourceActive (source, false);
 
@@ -480,15 +494,9 @@ bool SourcesManager::removeSource (ContentSource* source)
     source->onSourceChanged = nullptr;
     rebuildItems();
 
-    // The browser lets go of every item of the source first...
+    // The browser lets go of every item of the source.
     if (onSourceRemoved)
         onSourceRemoved (source);
-
-    // ...then a user folder goes for good; other sources belong to the plug-in.
-    if (isUserFolder (source))
-        plugin.removeUserContentPath (source->name);
-
-    return true;
 }
 
 //==============================================================================

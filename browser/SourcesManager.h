@@ -153,6 +153,8 @@ public:
     void askRemoveSource (ContentSource* source);
     /** False when the source is not in the pane or a job of the content kind runs. */
     bool removeSource (ContentSource* source);
+    /** Lets go of a source the plug-in is about to delete: the pane and its owner forget it. */
+    void forgetSource (ContentSource* source);
 
     [[nodiscard]] juce::Array<ContentItem*> findItems (const FilterDesign& design, const juce::String& searchText,
                                                        bool favouritesOnly, bool pinnedOnly) const;

@@ -1,5 +1,6 @@
 #include "editor/BasePluginEditor.h"
 
+#include "browser/ContentBrowser.h"
 #include "framework/content/FactoryPackageKey.h"
 #include "framework/core/BasePlugin.h"
 #include "framework/core/PluginFolders.h"
@@ -29,6 +30,8 @@ const juce::Identifier nameAttribute ("name");
 const juce::Identifier pluginThemesProperty ("pluginThemes");
 
 constexpr int aboutWindowWidth = 950;
+// How often, in timer ticks, an open browser's view state is kept for saves from other threads.
+constexpr int browsersStateTicks = 40;
 constexpr int aboutWindowHeight = 320;
 
 const juce::XmlElement* findFirstChildIgnoringCase (const juce::XmlElement& parent, const juce::String& tag)
@@ -156,6 +159,7 @@ BasePluginEditor::~BasePluginEditor()
 
     momentaryParameters.reset();
     parameterWatcher.reset();
+    presetBrowser.reset();
 
     if (auto* display = presetNameDisplay.getComponent())
         display->removeListener (this);
@@ -175,8 +179,18 @@ void BasePluginEditor::notifyHostOfStateChange()
 
 void BasePluginEditor::timerCallback()
 {
-    if (! isLoadingSkin())
-        timerTick (isVisible());
+    if (isLoadingSkin())
+        return;
+
+    timerTick (isVisible());
+
+    if (++ticksSinceBrowsersStored >= browsersStateTicks)
+    {
+        ticksSinceBrowsersStored = 0;
+
+        if (isAnyBrowserShowing())
+            storeBrowsersState();
+    }
 }
 
 void BasePluginEditor::visibilityChanged()
@@ -224,7 +238,11 @@ void BasePluginEditor::initialiseSkins()
     else
         requestSkin (defaultSkin, false, false);
 
+    if (plugin.hasPresets())
+        createPresetBrowser();
+
     initialiseBrowsers();
+    storeBrowsersState();
 }
 
 void BasePluginEditor::requestSkin (const SkinKey& key, bool prompt, bool restoring)
@@ -248,6 +266,9 @@ void BasePluginEditor::requestSkin (const SkinKey& key, bool prompt, bool restor
 void BasePluginEditor::startSkinLoad (bool inBackground)
 {
     skinLoadNotification.cancelPendingUpdate();
+
+    if (presetBrowser != nullptr)
+        presetBrowser->close (true);
 
     // Pop-ups and alerts may point into the skin about to go.
     closeAll();
@@ -478,6 +499,11 @@ std::unique_ptr<juce::XmlElement> BasePluginEditor::createStateXml (bool forUser
     if (auto parameters = plugin.createFlaggedParametersXml (BasePlugin::editorContentType))
         element->addChildElement (parameters.release());
 
+    // The browsers themselves can only be asked on the message thread; elsewhere their view
+    // state as last kept.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        storeBrowsersState();
+
     {
         const juce::ScopedLock sl (browsersStateLock);
 
@@ -526,6 +552,7 @@ void BasePluginEditor::restoreStateXml (const juce::XmlElement* element)
     // Parameters are safe to write from any thread.
     plugin.applyPresetXml (findFirstChildIgnoringCase (*element, presetTag), BasePlugin::editorContentType);
 
+    // Kept at once, so that a save before the browsers take it writes it back.
     if (const auto* browsers = findFirstChildIgnoringCase (*element, browsersTag))
     {
         auto copy = std::make_unique<juce::XmlElement> (*browsers);
@@ -573,7 +600,152 @@ void BasePluginEditor::applyRestoredState (const juce::XmlElement& element)
     if (const auto key = resolveStateSkin (element))
         requestSkin (*key, false, false);
 
+    if (const auto* browsers = findFirstChildIgnoringCase (element, browsersTag))
+    {
+        restoreBrowsersState (juce::ValueTree::fromXml (*browsers));
+        storeBrowsersState();
+    }
+
     stateRestored();
+}
+
+//==============================================================================
+ContentBrowser* BasePluginEditor::getContentBrowser (int contentKind)
+{
+    juce::ignoreUnused (contentKind);
+    return presetBrowser.get();
+}
+
+void BasePluginEditor::contentSourceRemoving (ContentSource* source)
+{
+    for (int kind = 0; kind < plugin.getNumContentTypes(); ++kind)
+        if (auto* browser = getContentBrowser (kind))
+            browser->sourcesManager.forgetSource (source);
+}
+
+bool BasePluginEditor::isAnyBrowserShowing()
+{
+    for (int kind = 0; kind < plugin.getNumContentTypes(); ++kind)
+        if (auto* browser = getContentBrowser (kind); browser != nullptr && browser->isVisible())
+            return true;
+
+    return false;
+}
+
+juce::ValueTree BasePluginEditor::createBrowsersState()
+{
+    juce::ValueTree tree (browsersTag);
+    juce::Array<ContentBrowser*> written;
+
+    // A browser serving several kinds is written once.
+    for (int kind = 0; kind < plugin.getNumContentTypes(); ++kind)
+        if (auto* browser = getContentBrowser (kind); browser != nullptr && written.addIfNotAlreadyThere (browser))
+            tree.appendChild (browser->getState(), nullptr);
+
+    return tree;
+}
+
+void BasePluginEditor::restoreBrowsersState (const juce::ValueTree& tree)
+{
+    if (! tree.isValid() || tree.getType().toString() != browsersTag)
+        return;
+
+    for (const auto& child : tree)
+    {
+        const auto kind = plugin.getContentTypeIndex (child.getProperty (nameAttribute).toString());
+
+        // Each browser ignores a state that names another kind.
+        if (auto* browser = getContentBrowser (kind))
+            browser->setState (child);
+    }
+}
+
+void BasePluginEditor::storeBrowsersState()
+{
+    ticksSinceBrowsersStored = 0;
+
+    const auto tree = createBrowsersState();
+
+    // Without any browser, what a restored state held is kept as it came.
+    if (tree.getNumChildren() == 0)
+        return;
+
+    auto xml = tree.createXml();
+    const juce::ScopedLock sl (browsersStateLock);
+    std::swap (browsersState, xml);
+}
+
+//==============================================================================
+void BasePluginEditor::createPresetBrowser()
+{
+    presetBrowser = std::make_unique<ContentBrowser> (plugin, 0, "main", "preset", "presets");
+    addChildComponent (*presetBrowser);
+    presetBrowser->toFront (false);
+    presetBrowser->setSize ((int) (getWidth() * 0.9), (int) (getHeight() * 0.9));
+
+    presetBrowser->onOpen = [this] (ContentBrowser&) { presetBrowserOpened(); };
+    presetBrowser->onClose = [this] (ContentBrowser&, bool accepted) { presetBrowserClosed (accepted); };
+    presetBrowser->onContentChanged = [this] (ContentBrowserActions&) { notifyHostOfStateChange(); };
+}
+
+void BasePluginEditor::presetBrowserOpened()
+{
+    browserStartPreset.clear();
+    plugin.capturePreset (&browserStartPreset, 0);
+}
+
+void BasePluginEditor::presetBrowserClosed (bool accepted)
+{
+    if (! accepted)
+    {
+        restoreCapturedContent (browserStartPreset, 0);
+        browserStartPreset.clear();
+    }
+
+    storeBrowsersState();
+}
+
+void BasePluginEditor::restoreCapturedContent (Preset& captured, int contentKind)
+{
+    plugin.beginContentChange (contentKind);
+    plugin.loadContentItem (&captured, contentKind);
+    plugin.endContentChange (&captured, contentKind, true);
+}
+
+void BasePluginEditor::presetBrowserAction (int action)
+{
+    if (presetBrowser == nullptr)
+        return;
+
+    switch (action)
+    {
+        case PresetNameDisplay::previousAction:  presetBrowser->selectPreviousItem(); break;
+        case PresetNameDisplay::nextAction:      presetBrowser->selectNextItem(); break;
+        case PresetNameDisplay::saveAction:      presetBrowser->askSaveName (plugin.getContentNameText (0)); break;
+
+        case PresetNameDisplay::nameClickAction:
+            if (presetBrowser->isVisible())
+                presetBrowser->close (true);
+            else
+                presetBrowser->open (true, this);
+            break;
+
+        default:
+            break;
+    }
+}
+
+void BasePluginEditor::presetBrowserInitLoaded()
+{
+    if (presetBrowser == nullptr)
+        return;
+
+    auto& list = presetBrowser->resultsList;
+    list.clearSelection();
+    presetBrowser->itemInfo.showItems (nullptr, {});
+
+    if (list.onSelectionChanged)
+        list.onSelectionChanged();
 }
 
 //==============================================================================

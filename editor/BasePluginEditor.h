@@ -7,7 +7,9 @@
 #include "editor/SkinLoader.h"
 #include "framework/core/AsyncNotification.h"
 #include "framework/core/StringPair.h"
+#include "framework/parameters/Preset.h"
 #include "gui/DefaultLookAndFeel.h"
+#include "gui/LookAndFeelVariants.h"
 #include "gui/FrontWindow.h"
 #include "gui/OwnedPopups.h"
 #include "gui/ParameterController.h"
@@ -25,6 +27,8 @@
 #include <optional>
 
 class BasePlugin;
+class ContentBrowser;
+class ContentSource;
 class PackageSkin;
 class Panel;
 class Skin;
@@ -39,11 +43,15 @@ class Skin;
     user picks is kept only when confirmed; a skin that fails leaves the one shown in place and
     says why.
 
+    It owns the preset browser (content kind 0, when the plug-in has presets), opened from the
+    preset bar; product editors may add browsers of their own.
+
     It carries the editor's part of the plug-in state: the system scale, the requested skin,
     the parameters of the editor's content type and the browsers' view state. That part may be
     saved and restored on any host thread, so the values a save reads are kept where other
-    threads can read them safely (an atomic, StringPairs, a locked copy) and whatever touches
-    components runs on the message thread.
+    threads can read them safely (an atomic, StringPairs, a locked copy of the browsers' view
+    state, refreshed on the message thread) and whatever touches components runs on the
+    message thread.
 
     It is the layer its pop-ups are shown in (FrontWindow), carries the GUI scale (ScaledGui,
     1 until a skin sets it) and hears every user edit through the widgets (controllerChanged).
@@ -165,6 +173,18 @@ public:
     /** Any thread: takes the element's values at once; what touches components runs on the
         message thread (at once when called there). Ignores anything but an "Editor" element. */
     virtual void restoreStateXml (const juce::XmlElement* element);
+
+    //==============================================================================
+    // Browsers
+
+    /** The browser of a content kind; the preset browser for every kind here. Null when none. */
+    [[nodiscard]] virtual ContentBrowser* getContentBrowser (int contentKind);
+    /** Message thread: the plug-in is about to delete a content source; no browser may show
+        it afterwards. */
+    void contentSourceRemoving (ContentSource* source);
+
+    /** The preset browser; null when the plug-in has no presets. */
+    [[nodiscard]] ContentBrowser* getPresetBrowser() const noexcept  { return presetBrowser.get(); }
 
     //==============================================================================
     // Pop-ups
@@ -332,10 +352,29 @@ protected:
     virtual void parameterReverted (Parameter* parameter)  { juce::ignoreUnused (parameter); }
 
     /** The preset browser's part of the preset bar: previous (1), next (2), open or close on a
-        click on the name (4), save (8). Nothing until a product editor has a browser. */
-    virtual void presetBrowserAction (int action)  { juce::ignoreUnused (action); }
-    /** The initial preset was loaded from the preset bar: the browser drops its selection. */
-    virtual void presetBrowserInitLoaded() {}
+        click on the name (4), save (8). Here the browser opens centred over the editor. Nothing
+        without a preset browser. */
+    virtual void presetBrowserAction (int action);
+
+    /** Creates the preset browser, hidden, 0.9 of the editor's size; called by initialiseSkins
+        when the plug-in has presets. */
+    void createPresetBrowser();
+    /** The preset browser opened: the preset to go back to is captured. */
+    void presetBrowserOpened();
+    /** The preset browser closed: unless accepted, the preset captured at opening returns. */
+    void presetBrowserClosed (bool accepted);
+    /** Loads content captured earlier back into the plug-in as one content change. */
+    void restoreCapturedContent (Preset& captured, int contentKind);
+
+    /** The browsers' view state: a "Browsers" tree with one child per browser, in kind order. */
+    [[nodiscard]] virtual juce::ValueTree createBrowsersState();
+    /** Gives each child of a "Browsers" tree to the browser of the kind it names. */
+    virtual void restoreBrowsersState (const juce::ValueTree& tree);
+    /** Message thread: keeps the browsers' view state for saves made on other threads. */
+    void storeBrowsersState();
+
+    /** The look of the product's own browsers. */
+    [[nodiscard]] ContentBrowserLAF& getBrowserLookAndFeel() noexcept  { return browserLookAndFeel; }
 
     /** Opens the About window, centred over a dimmed editor. */
     virtual void showAboutWindow();
@@ -358,6 +397,9 @@ private:
     void launchFileChooser (const juce::String& title, const juce::String& pattern, bool forSaving,
                             std::function<void (const juce::File&)> chosen);
     void answerDefaultStateAlert (Orv::AlertWindow* alert, int code);
+    /** The initial preset was loaded from the preset bar: the browser drops its selection. */
+    void presetBrowserInitLoaded();
+    [[nodiscard]] bool isAnyBrowserShowing();
     void showParameterTooltip (Parameter& parameter, juce::Component& control);
     /** The "Settings" picture lights (frame 1) while the mouse is over it. */
     void showSettingsHover (const juce::MouseEvent& event, bool over);
@@ -385,9 +427,16 @@ private:
     bool promptAfterLoad = false, restoringSkin = false;
     juce::RSAKey skinPublicKey;
 
-    // The browsers' view state, kept as it came until the browsers exist, so nothing saved is lost.
+    // The browsers' view state as a save from another thread writes it: refreshed on the message
+    // thread when a browser closes, every second while one is open, and after a restore.
     juce::CriticalSection browsersStateLock;
     std::unique_ptr<juce::XmlElement> browsersState;
+    int ticksSinceBrowsersStored = 0;
+
+    // Before the browsers, which use it.
+    ContentBrowserLAF browserLookAndFeel;
+    std::unique_ptr<ContentBrowser> presetBrowser;
+    Preset browserStartPreset;
 
     juce::CriticalSection pendingStateLock;
     std::unique_ptr<juce::XmlElement> pendingState;

@@ -1,6 +1,8 @@
 #include "editor/QuillstoneEffectEditor.h"
 
+#include "browser/ContentBrowser.h"
 #include "effect/QuillstoneEffect.h"
+#include "gui/widgets/PresetNameDisplay.h"
 #include "effect/QuillstoneEffectCore.h"
 #include "gui/skin/Skin.h"
 #include "gui/widgets/ImgAnim.h"
@@ -52,6 +54,61 @@ void QuillstoneEffectEditor::skinComponentsBound (Skin& newSkin, const juce::Str
 {
     BasePluginEditor::skinComponentsBound (newSkin, skinName, themeName);
 
+    skinHeight = getHeight();
     meters[0] = dynamic_cast<ImgAnim*> (newSkin.findComponentByName ("LeftVUMeter"));
     meters[1] = dynamic_cast<ImgAnim*> (newSkin.findComponentByName ("RightVUMeter"));
+
+    // Whole rows of 20 pixels and a margin of 10: a skin 600 high gets a panel 610 high.
+    browserArea = { 0, skinHeight, getWidth(), (skinHeight / 20) * 20 + 10 };
+
+    if (auto* browser = getPresetBrowser())
+        setScaledBounds (getScale(), *browser, browserArea.toFloat());
+}
+
+void QuillstoneEffectEditor::initialiseBrowsers()
+{
+    BasePluginEditor::initialiseBrowsers();
+
+    auto* browser = getPresetBrowser();
+
+    if (browser == nullptr)
+        return;
+
+    browser->onOpen = [this] (ContentBrowser&)
+    {
+        if (const auto height = skinHeight + browserArea.getHeight(); height != getHeight())
+            setSize (getWidth(), height);
+
+        presetBrowserOpened();
+    };
+
+    browser->onClose = [this] (ContentBrowser& closed, bool accepted)
+    {
+        presetBrowserClosed (accepted);
+
+        // Reopened from within the answer: the panel stays.
+        if (closed.isVisible())
+            return;
+
+        if (skinHeight != getHeight())
+            setSize (getWidth(), skinHeight);
+
+        juce::Component::unfocusAllComponents();
+    };
+}
+
+void QuillstoneEffectEditor::presetBrowserAction (int action)
+{
+    auto* browser = getPresetBrowser();
+
+    if (action != PresetNameDisplay::nameClickAction || browser == nullptr)
+    {
+        BasePluginEditor::presetBrowserAction (action);
+        return;
+    }
+
+    if (browser->isVisible())
+        browser->close (true);
+    else
+        browser->open (false, nullptr);
 }

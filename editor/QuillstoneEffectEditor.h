@@ -9,7 +9,9 @@ class QuillstoneEffect;
 
 /**
     The editor of the maker's effects: the two output level meters ("LeftVUMeter" and
-    "RightVUMeter", film strips) on top of the framework's editor.
+    "RightVUMeter", film strips) on top of the framework's editor, and the preset browser as a
+    panel that unfolds below the skin: opening it makes the editor taller by the panel, closing
+    it gives the skin's height back.
 
     The meters follow the core's published levels while the plug-in is prepared and fall off
     once it is released. A tick touches a meter only when its frame changes, so an editor left
@@ -32,13 +34,23 @@ public:
     /** A released plug-in's level one tick later. */
     [[nodiscard]] static float fallen (float level) noexcept;
 
+    /** Where the preset browser unfolds, in editor pixels: below the skin, as wide as it. */
+    [[nodiscard]] juce::Rectangle<int> getBrowserArea() const noexcept  { return browserArea; }
+    /** The editor's height with the preset browser folded away. */
+    [[nodiscard]] int getSkinHeight() const noexcept                    { return skinHeight; }
+
 protected:
     void timerTick (bool visible) override;
     [[nodiscard]] int getBaseSkinWidth() const override  { return baseSkinWidth; }
     void skinComponentsBound (Skin& newSkin, const juce::String& skinName, const juce::String& themeName) override;
+    void initialiseBrowsers() override;
+    /** The name click unfolds the preset browser in place, or folds it away accepting. */
+    void presetBrowserAction (int action) override;
 
 private:
     QuillstoneEffect& effect;
+    juce::Rectangle<int> browserArea;
+    int skinHeight = 0;
     std::array<float, 2> levels {};
     std::array<ImgAnim*, 2> meters {};
 

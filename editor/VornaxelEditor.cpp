@@ -13,43 +13,61 @@ namespace
 {
     using Index = VornaxelParameterManager::Index;
 
-    // The parameters whose changes the editor shows; each has a bit in the pending mask.
-    constexpr std::array<int, 2> watchedIndices { Index::syncModeIndex, Index::tempoTapIndex };
-
-    juce::uint32 pendingBit (int index) noexcept
-    {
-        for (size_t i = 0; i < watchedIndices.size(); ++i)
-            if (watchedIndices[i] == index)
-                return 1u << i;
-
-        return 0;
-    }
+    // Below the delay-model display, in skin pixels at a GUI scale of 1.
+    constexpr int delayModelBrowserWidth = 725;
+    constexpr int delayModelBrowserHeight = 210;
+    constexpr int delayModelColumnWidth = 170;
 }
 
 VornaxelEditor::VornaxelEditor (Vornaxel& product)
     : QuillstoneEffectEditor (product),
       delayPlugin (product),
-      delayParameters (product.getVornaxelParameters())
+      delayParameters (product.getVornaxelParameters()),
+      delayModelBrowser (product, 1, "delay", "model", "models")
 {
-    parameterNotification.setCallback ([this] { deliverPendingParameters(); });
+    delayModelBrowser.onOpen = [this] (ContentBrowser&)
+    {
+        delayModelStartPreset.clear();
+        delayPlugin.capturePreset (&delayModelStartPreset, 1);
+    };
 
-    for (auto index : watchedIndices)
+    delayModelBrowser.onClose = [this] (ContentBrowser&, bool accepted)
+    {
+        if (! accepted)
+            restoreCapturedContent (delayModelStartPreset, 1);
+
+        storeBrowsersState();
+    };
+
+    if (&delayModelBrowser.getLookAndFeel() != &getBrowserLookAndFeel())
+        delayModelBrowser.setLookAndFeel (&getBrowserLookAndFeel());
+
+    delayModelBrowser.resultsList.columnWidth = delayModelColumnWidth;
+    delayModelBrowser.showItemInfo = false;
+    delayModelBrowser.showFilters = false;
+    addChildComponent (delayModelBrowser);
+
+    std::vector<Parameter*> momentary;
+
+    for (auto index : { Index::tempoTapIndex, Index::delayModelNextIndex, Index::delayModelPrevIndex })
         if (auto* parameter = delayParameters.getParameter (index))
-        {
-            parameter->addSynchronousListener (this);
-            watched.add (parameter);
-        }
+            momentary.push_back (parameter);
+
+    momentaryParameters = std::make_unique<MomentaryParameterLatch> (std::move (momentary),
+                                                                     [this] (Parameter& p) { momentaryParameterPressed (p); });
 }
 
 VornaxelEditor::~VornaxelEditor()
 {
-    for (auto* parameter : watched)
-        parameter->removeSynchronousListener (this);
+    momentaryParameters.reset();
 
-    parameterNotification.cancelPendingUpdate();
+    if (auto* display = delayModelDisplay.getComponent())
+        display->removeListener (this);
 
     if (mixPadlockButton != nullptr)
         static_cast<juce::Button*> (mixPadlockButton)->removeListener (this);
+
+    delayModelBrowser.setLookAndFeel (nullptr);
 }
 
 std::unique_ptr<juce::Drawable> VornaxelEditor::getProductLogoSvg()
@@ -71,7 +89,21 @@ void VornaxelEditor::skinComponentsBound (Skin& newSkin, const juce::String& ski
     juce::StringArray missing;
 
     if (delayModelDisplay == nullptr)
+    {
         missing.add ("\"DelayModelDisplay\"");
+    }
+    else
+    {
+        delayModelDisplay->addListener (this);
+
+        // Half a display height below the display.
+        const auto display = getLocalArea (delayModelDisplay, delayModelDisplay->getLocalBounds());
+        const auto scale = getScale();
+        setScaledBounds (scale, delayModelBrowser,
+                         juce::Rectangle<int> (display.getX(), display.getBottom() + (int) (display.getHeight() * 0.5),
+                                               (int) (delayModelBrowserWidth * scale), (int) (delayModelBrowserHeight * scale))
+                             .toFloat());
+    }
 
     if (mixPadlockButton == nullptr)
         missing.add ("\"MixPadlock\"");
@@ -90,6 +122,7 @@ void VornaxelEditor::skinComponentsBound (Skin& newSkin, const juce::String& ski
                                                                  + ".\nPlease reinstall to repair.");
 
     showSyncMode();
+    showCurrentDelayModel();
 }
 
 void VornaxelEditor::alertWindowClosed (Orv::AlertWindow* alert, int code)
@@ -103,44 +136,66 @@ void VornaxelEditor::alertWindowClosed (Orv::AlertWindow* alert, int code)
 //==============================================================================
 void VornaxelEditor::parameterChanged (Parameter* parameter)
 {
+    QuillstoneEffectEditor::parameterChanged (parameter);
+
     if (parameter == nullptr)
         return;
 
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr
-        && juce::MessageManager::getInstance()->isThisTheMessageThread())
-    {
-        handleParameter (parameter->getIndex());
-        return;
-    }
-
-    // Audio or host thread: the GUI follows on the message thread.
-    pendingParameters.fetch_or (pendingBit (parameter->getIndex()));
-    parameterNotification.triggerUpdate();
-}
-
-void VornaxelEditor::deliverPendingParameters()
-{
-    const auto pending = pendingParameters.exchange (0);
-
-    for (size_t i = 0; i < watchedIndices.size(); ++i)
-        if ((pending & (1u << i)) != 0)
-            handleParameter (watchedIndices[i]);
-}
-
-void VornaxelEditor::handleParameter (int index)
-{
-    if (index == Index::syncModeIndex)
-    {
+    if (parameter->getIndex() == Index::syncModeIndex)
         showSyncMode();
-    }
-    else if (index == Index::tempoTapIndex)
-    {
-        auto* tap = delayParameters.getParameter (Index::tempoTapIndex);
+    else if (parameter->getIndex() == Index::delayModelIndex)
+        showCurrentDelayModel();
+}
 
-        // Only the press counts; the release sets the switch back.
-        if (tap != nullptr && tap->getBoolValue())
-            delayParameters.applyTappedInterval (delayParameters.getTapTempo().tap());
+void VornaxelEditor::momentaryParameterPressed (Parameter& parameter)
+{
+    switch (parameter.getIndex())
+    {
+        case Index::tempoTapIndex:       delayParameters.applyTappedInterval (delayParameters.getTapTempo().tap()); break;
+        case Index::delayModelNextIndex: delayModelAction (PresetNameDisplay::nextAction); break;
+        case Index::delayModelPrevIndex: delayModelAction (PresetNameDisplay::previousAction); break;
+        default: break;
     }
+}
+
+void VornaxelEditor::presetNameAction (PresetNameDisplay* display, int action)
+{
+    if (display != nullptr && display == delayModelDisplay)
+        delayModelAction (action);
+    else
+        QuillstoneEffectEditor::presetNameAction (display, action);
+}
+
+void VornaxelEditor::delayModelAction (int action)
+{
+    switch (action)
+    {
+        case PresetNameDisplay::previousAction:  delayModelBrowser.selectPreviousItem(); break;
+        case PresetNameDisplay::nextAction:      delayModelBrowser.selectNextItem(); break;
+        // Opened again while showing; it closes through its own buttons.
+        case PresetNameDisplay::nameClickAction: delayModelBrowser.open (false, nullptr); break;
+        default: break;
+    }
+}
+
+ContentBrowser* VornaxelEditor::getContentBrowser (int contentKind)
+{
+    if (contentKind == 1)
+        return &delayModelBrowser;
+
+    return QuillstoneEffectEditor::getContentBrowser (contentKind);
+}
+
+void VornaxelEditor::showCurrentDelayModel()
+{
+    const auto* model = delayParameters.getParameter (Index::delayModelIndex);
+
+    if (model == nullptr)
+        return;
+
+    // A name no model carries leaves the selection as it is.
+    if (auto* item = delayPlugin.findContentItem (model->getText(), 1))
+        delayModelBrowser.resultsList.selectItem (item, true, false);
 }
 
 void VornaxelEditor::showSyncMode()

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "browser/ContentBrowser.h"
+#include "editor/MomentaryParameterLatch.h"
 #include "editor/QuillstoneEffectEditor.h"
-#include "framework/core/AsyncNotification.h"
-#include "framework/parameters/Parameter.h"
 
 #include <array>
-#include <atomic>
 
 class ImgButton;
 class Panel;
@@ -14,18 +13,19 @@ class Vornaxel;
 class VornaxelParameterManager;
 
 /**
-    The delay's editor: swaps the millisecond and the note-value knob panels with "Sync Mode",
-    applies "Tempo Tap", links all seven link switches on a Ctrl-click, lets the linked partner
-    follow an edit, and drives the mix padlock.
+    The delay's editor: the delay-model browser, opened from the "DelayModelDisplay" just below
+    it, swaps the millisecond and the note-value knob panels with "Sync Mode", applies "Tempo
+    Tap", links all seven link switches on a Ctrl-click, lets the linked partner follow an edit,
+    and drives the mix padlock.
 
     The skin must carry "DelayModelDisplay" and "MixPadlock"; a skin without them is shown with
     an alert saying which are missing, and the features they serve are left out.
 
     Parameter changes may arrive on any thread (MIDI controllers write on the audio thread);
-    what they change in the GUI runs on the message thread.
+    what they change in the GUI runs on the message thread. The tap and the model stepping
+    buttons count every press, however short.
 */
 class VornaxelEditor : public QuillstoneEffectEditor,
-                       private Parameter::Listener,
                        private juce::Button::Listener
 {
 public:
@@ -41,6 +41,15 @@ public:
         partner follows. */
     void parameterReverted (Parameter* parameter) override;
 
+    /** The delay-model display's previous (1), next (2) and open (4); anything else as the
+        preset bar. */
+    void presetNameAction (PresetNameDisplay* display, int action) override;
+
+    /** The browser of content kind 1 is the delay-model browser; every other kind's the
+        preset browser. */
+    [[nodiscard]] ContentBrowser* getContentBrowser (int contentKind) override;
+    [[nodiscard]] ContentBrowser& getDelayModelBrowser() noexcept  { return delayModelBrowser; }
+
     /** The product's word mark, for the About window; the caller owns it. */
     [[nodiscard]] static std::unique_ptr<juce::Drawable> getProductLogoSvg();
     [[nodiscard]] std::unique_ptr<juce::Drawable> createProductLogo() const override  { return getProductLogoSvg(); }
@@ -49,37 +58,39 @@ public:
     [[nodiscard]] Panel* getDelayTimePanel() const noexcept             { return delayTimePanel; }
     [[nodiscard]] Panel* getDelayDurationPanel() const noexcept         { return delayDurationPanel; }
     [[nodiscard]] ImgButton* getMixPadlockButton() const noexcept       { return mixPadlockButton; }
-    [[nodiscard]] PresetNameDisplay* getDelayModelDisplay() const noexcept { return delayModelDisplay; }
+    [[nodiscard]] PresetNameDisplay* getDelayModelDisplay() const noexcept { return delayModelDisplay.getComponent(); }
     /** The alert about widgets the skin lacks; null when none is open. */
     [[nodiscard]] Orv::AlertWindow* getMissingWidgetsAlert() const noexcept { return missingWidgetsAlert.get(); }
 
 protected:
     void skinComponentsBound (Skin& newSkin, const juce::String& skinName, const juce::String& themeName) override;
 
-private:
+    /** "Sync Mode" swaps the knob panels; "Delay Model" selects the model in the browser. */
     void parameterChanged (Parameter* parameter) override;
+
+private:
     void buttonClicked (juce::Button* button) override;
 
-    /** Message thread: what a change of a watched parameter does to the GUI. */
-    void handleParameter (int index);
-    void deliverPendingParameters();
+    /** A press of "Tempo Tap", "Delay Model Next" or "Delay Model Prev". */
+    void momentaryParameterPressed (Parameter& parameter);
+    void delayModelAction (int action);
     void showSyncMode();
+    /** Selects the current model in the browser without loading it again. */
+    void showCurrentDelayModel();
 
     Vornaxel& delayPlugin;
     VornaxelParameterManager& delayParameters;
 
-    PresetNameDisplay* delayModelDisplay = nullptr;
+    juce::Component::SafePointer<PresetNameDisplay> delayModelDisplay;
     Panel* delayTimePanel = nullptr;
     Panel* delayDurationPanel = nullptr;
     ImgButton* mixPadlockButton = nullptr;
 
-    // The parameters listened to synchronously (a tap's press and release must both be seen),
-    // and those whose change waits for the message thread.
-    juce::Array<Parameter*> watched;
-    std::atomic<juce::uint32> pendingParameters { 0 };
-    AsyncNotification parameterNotification;
+    ContentBrowser delayModelBrowser;
+    Preset delayModelStartPreset;
 
     std::unique_ptr<Orv::AlertWindow> missingWidgetsAlert;
+    std::unique_ptr<MomentaryParameterLatch> momentaryParameters;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornaxelEditor)
 };

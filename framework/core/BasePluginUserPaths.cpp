@@ -1,5 +1,6 @@
 #include "framework/core/BasePlugin.h"
 
+#include "editor/BasePluginEditor.h"
 #include "framework/content/FileNames.h"
 #include "framework/content/SideFile.h"
 #include "framework/content/UserPathContent.h"
@@ -60,6 +61,10 @@ bool BasePlugin::removeUserContentPath (const juce::String& uuid)
     {
         if ((*source)->name == uuid)
         {
+            // Whatever the editor shows of the source goes first.
+            if (editor != nullptr)
+                editor->contentSourceRemoving (source->get());
+
             (*source)->deleteSideFiles();
             userContentSources.erase (source);
             break;

@@ -1,3 +1,4 @@
+#include "browser/ContentBrowser.h"
 #include "tests/editor/EditorTestRig.h"
 
 #include "framework/core/DeferredUpdater.h"
@@ -314,25 +315,34 @@ TEST (EditorSkinState, ASavedSkinIsRequestedOnlyWhenItNamesAnInstalledSkin)
     }
 }
 
-TEST (EditorSkinState, TheBrowsersViewStateIsWrittenBackAsItCame)
+TEST (EditorSkinState, ThePresetBrowsersViewStateRoundTrips)
 {
     EditorRig rig;
     auto& editor = rig.editor();
+    ASSERT_NE (editor.getPresetBrowser(), nullptr);
 
-    EXPECT_EQ (editor.createStateXml (false)->getChildByName ("Browsers"), nullptr);
+    const auto browsersOf = [] (const juce::XmlElement& state) { return state.getChildByName ("Browsers"); };
+    const auto name = editor.getPresetBrowser()->getContentName();
 
-    const auto browsers = R"(<Browsers><ContentBrowser name="Presets" leftPane="210"><SourcesManager activeSources="Factory;User"/></ContentBrowser></Browsers>)";
-    editor.restoreStateXml (editorState (browsers).get());
+    const auto written = editor.createStateXml (false);
+    ASSERT_NE (browsersOf (*written), nullptr);
+    ASSERT_EQ (browsersOf (*written)->getNumChildElements(), 1);
+    EXPECT_EQ (browsersOf (*written)->getChildElement (0)->getStringAttribute ("name"), name);
+    EXPECT_EQ (written->getChildElement (written->getNumChildElements() - 1), browsersOf (*written));
 
-    // A state without the element keeps what is there.
+    // A view of another kind is ignored; one of this kind is taken.
+    editor.restoreStateXml (editorState ("<Browsers><ContentBrowser name=\"Other\" leftPane=\"160\"/>"
+                                         "<ContentBrowser name=\"" + name + "\" leftPane=\"210\" search=\"abc\"/></Browsers>").get());
+
+    // A state without the element keeps the view as it is.
     editor.restoreStateXml (editorState (R"(<Skin theme="Default" name="1500"/>)").get());
 
     const auto state = editor.createStateXml (false);
-    const auto* written = state->getChildByName ("Browsers");
-    ASSERT_NE (written, nullptr);
-    EXPECT_TRUE (written->isEquivalentTo (juce::parseXML (browsers).get(), false));
+    const auto* view = browsersOf (*state)->getChildElement (0);
+    EXPECT_EQ (browsersOf (*state)->getNumChildElements(), 1);
+    EXPECT_EQ (view->getIntAttribute ("leftPane"), 210);
+    EXPECT_EQ (view->getStringAttribute ("search"), "abc");
     EXPECT_EQ (state->getChildElement (0)->getTagName(), "Skin");
-    EXPECT_EQ (state->getChildElement (state->getNumChildElements() - 1), written);
 }
 
 TEST (EditorSkinState, TheFactoryStateLandsOnTheDefaultSkinWithoutReloadOrAlert)

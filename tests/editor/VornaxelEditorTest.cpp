@@ -25,7 +25,7 @@ using vornaxel_product_test::Index;
 /** The product with its built skins and a host window open on its editor. */
 struct EditorProductRig : vornaxel_product_test::ProductRig
 {
-    EditorProductRig() : ProductRig ({}, true, true)
+    explicit EditorProductRig (Factory factory = {}) : ProductRig (std::move (factory), true, true)
     {
         editor_test::ignoreXErrors();
         window.reset (processor->createEditor());
@@ -123,10 +123,12 @@ TEST (VornaxelEditor, SyncModeSwapsTheKnobPanelsFromAnyThread)
     ASSERT_NE (duration, nullptr);
 
     rig.setText (Index::syncModeIndex, "Host");
+    DeferredUpdater::deliverAllPending();
     EXPECT_TRUE (duration->isVisible());
     EXPECT_FALSE (time->isVisible());
 
     rig.setText (Index::syncModeIndex, "None");
+    DeferredUpdater::deliverAllPending();
     EXPECT_TRUE (time->isVisible());
     EXPECT_FALSE (duration->isVisible());
 
@@ -197,6 +199,7 @@ TEST (VornaxelEditor, TempoTapSetsTimesOrNotesBySyncMode)
         {
             rig.parameter (Index::tempoTapIndex).setBoolValue (true, true);
             rig.parameter (Index::tempoTapIndex).setBoolValue (false, true);
+            DeferredUpdater::deliverAllPending();
             now += interval;
         }
     };
@@ -297,4 +300,219 @@ TEST (VornaxelEditor, AboutAndSummaryOpenInsideTheEditor)
     ASSERT_NE (summary, nullptr);
     EXPECT_EQ (summary->getWindowTitle(), rig.product().hasHostAutomationMap() ? "MIDI / Automation Summary" : "MIDI Summary");
     EXPECT_TRUE (editor.getLocalBounds().contains (summary->getBoundsInParent()));
+}
+
+//==============================================================================
+// The browsers
+
+namespace
+{
+juce::String currentModel (const EditorProductRig& rig)
+{
+    return rig.parameter (Index::delayModelIndex).getText();
+}
+
+juce::String selectedName (ContentBrowser& browser)
+{
+    const auto* item = browser.resultsList.getCurrentItem();
+    return item != nullptr ? item->name : juce::String();
+}
+} // namespace
+
+TEST (VornaxelEditorBrowsers, ThePresetBrowserUnfoldsBelowTheSkinAndCancelRestoresThePreset)
+{
+    EditorProductRig rig;
+    auto& editor = rig.editor();
+    auto* browser = editor.getPresetBrowser();
+    ASSERT_NE (browser, nullptr);
+
+    const auto width = editor.getWidth();
+    const auto height = editor.getHeight();
+    const auto panelHeight = (height / 20) * 20 + 10;
+    EXPECT_EQ (editor.getBrowserArea(), juce::Rectangle<int> (0, height, width, panelHeight));
+    EXPECT_EQ (browser->getBoundsInParent(), editor.getBrowserArea());
+
+    rig.setText (Index::mixLeftIndex, "40");
+    const auto presetName = rig.parameter (ParameterManager::presetNameIndex).getText();
+
+    // A click on the preset's name: the panel unfolds, the host window follows.
+    editor.presetNameAction (editor.getPresetNameDisplay(), PresetNameDisplay::nameClickAction);
+    EXPECT_TRUE (browser->isVisible());
+    EXPECT_EQ (editor.getHeight(), height + panelHeight);
+    EXPECT_EQ (rig.window->getHeight(), height + panelHeight);
+
+    // Another preset from the browser, then Cancel: the preset at opening returns whole.
+    ASSERT_TRUE (browser->selectNextItem());
+    EXPECT_NE (rig.parameter (ParameterManager::presetNameIndex).getText(), presetName);
+    browser->close (false);
+    EXPECT_FALSE (browser->isVisible());
+    EXPECT_EQ (editor.getHeight(), height);
+    EXPECT_EQ (rig.parameter (ParameterManager::presetNameIndex).getText(), presetName);
+    EXPECT_NEAR (rig.parameter (Index::mixLeftIndex).getValue(), 40.0f, 0.01f);
+
+    // A second click folds it away, keeping what was chosen.
+    editor.presetNameAction (editor.getPresetNameDisplay(), PresetNameDisplay::nameClickAction);
+    ASSERT_TRUE (browser->selectNextItem());
+    const auto chosen = rig.parameter (ParameterManager::presetNameIndex).getText();
+    editor.presetNameAction (editor.getPresetNameDisplay(), PresetNameDisplay::nameClickAction);
+    EXPECT_FALSE (browser->isVisible());
+    EXPECT_EQ (editor.getHeight(), height);
+    EXPECT_EQ (rig.parameter (ParameterManager::presetNameIndex).getText(), chosen);
+}
+
+TEST (VornaxelEditorBrowsers, ThePresetBarStepsThroughTheBrowsersList)
+{
+    EditorProductRig rig;
+    auto& editor = rig.editor();
+    auto* browser = editor.getPresetBrowser();
+    ASSERT_NE (browser, nullptr);
+
+    editor.presetNameAction (editor.getPresetNameDisplay(), PresetNameDisplay::nextAction);
+    const auto first = rig.parameter (ParameterManager::presetNameIndex).getText();
+    EXPECT_EQ (selectedName (*browser), first);
+
+    // From the host or MIDI: a pulse on "Preset Next", then one on "Preset Previous".
+    for (const auto index : { ParameterManager::presetNextIndex, ParameterManager::presetPreviousIndex })
+    {
+        rig.parameter (index).setBoolValue (true, true);
+        rig.parameter (index).setBoolValue (false, true);
+        DeferredUpdater::deliverAllPending();
+
+        if (index == ParameterManager::presetNextIndex)
+            EXPECT_NE (rig.parameter (ParameterManager::presetNameIndex).getText(), first);
+    }
+
+    EXPECT_EQ (rig.parameter (ParameterManager::presetNameIndex).getText(), first);
+
+    // The factory presets have no "- Init -": init loads nothing and keeps the selection.
+    editor.presetNameAction (editor.getPresetNameDisplay(), PresetNameDisplay::initAction);
+    EXPECT_EQ (rig.parameter (ParameterManager::presetNameIndex).getText(), first);
+    EXPECT_EQ (selectedName (*browser), first);
+}
+
+TEST (VornaxelEditorBrowsers, InitLoadsTheInitialPresetAndDropsTheBrowsersSelection)
+{
+    // A product whose initial preset is one of the factory presets.
+    struct InitIsDoubleS : Vornaxel
+    {
+        juce::String getDefaultPresetName (int) const override  { return "Double S"; }
+    };
+
+    EditorProductRig rig ([] { return std::make_unique<InitIsDoubleS>(); });
+    auto& editor = rig.editor();
+    auto* browser = editor.getPresetBrowser();
+    ASSERT_NE (browser, nullptr);
+
+    editor.presetNameAction (editor.getPresetNameDisplay(), PresetNameDisplay::nextAction);
+    ASSERT_NE (browser->resultsList.getCurrentItem(), nullptr);
+    ASSERT_NE (rig.parameter (ParameterManager::presetNameIndex).getText(), "Double S");
+
+    rig.parameter (ParameterManager::presetInitIndex).setBoolValue (true, true);
+    rig.parameter (ParameterManager::presetInitIndex).setBoolValue (false, true);
+    DeferredUpdater::deliverAllPending();
+    EXPECT_EQ (rig.parameter (ParameterManager::presetNameIndex).getText(), "Double S");
+    EXPECT_EQ (browser->resultsList.getCurrentItem(), nullptr);
+}
+
+TEST (VornaxelEditorBrowsers, TheDelayModelBrowserOpensBelowItsDisplayAndCancelRestoresTheModel)
+{
+    EditorProductRig rig;
+    auto& editor = rig.editor();
+    auto& browser = editor.getDelayModelBrowser();
+    auto* display = editor.getDelayModelDisplay();
+    ASSERT_NE (display, nullptr);
+
+    const auto displayArea = editor.getLocalArea (display, display->getLocalBounds());
+    EXPECT_EQ (browser.getBoundsInParent(),
+               juce::Rectangle<int> (displayArea.getX(), displayArea.getBottom() + displayArea.getHeight() / 2, 725, 210));
+    EXPECT_FALSE (browser.showItemInfo);
+    EXPECT_EQ (browser.resultsList.columnWidth, 170);
+
+    // The browser shows the model in use, and follows a model loaded elsewhere.
+    const auto before = currentModel (rig);
+    EXPECT_EQ (selectedName (browser), before);
+    rig.loadModel ("Digital Delay");
+    DeferredUpdater::deliverAllPending();
+    EXPECT_EQ (selectedName (browser), "Digital Delay");
+
+    editor.presetNameAction (display, PresetNameDisplay::nameClickAction);
+    EXPECT_TRUE (browser.isVisible());
+    ASSERT_TRUE (browser.selectNextItem());
+    EXPECT_NE (currentModel (rig), "Digital Delay");
+
+    browser.close (false);
+    EXPECT_FALSE (browser.isVisible());
+    EXPECT_EQ (currentModel (rig), "Digital Delay");
+
+    editor.presetNameAction (display, PresetNameDisplay::nameClickAction);
+    ASSERT_TRUE (browser.selectNextItem());
+    const auto chosen = currentModel (rig);
+    browser.close (true);
+    EXPECT_EQ (currentModel (rig), chosen);
+    EXPECT_NE (chosen, "Digital Delay");
+}
+
+TEST (VornaxelEditorBrowsers, DelayModelButtonsStepOncePerPress)
+{
+    EditorProductRig rig;
+    auto& editor = rig.editor();
+    rig.loadModel ("Digital Delay");
+    DeferredUpdater::deliverAllPending();
+
+    const auto press = [&] (int index)
+    {
+        rig.parameter (index).setBoolValue (true, true);
+        rig.parameter (index).setBoolValue (false, true);
+        DeferredUpdater::deliverAllPending();
+    };
+
+    // The display's arrows and the host's buttons step the same list.
+    editor.presetNameAction (editor.getDelayModelDisplay(), PresetNameDisplay::nextAction);
+    const auto second = currentModel (rig);
+    EXPECT_NE (second, "Digital Delay");
+    editor.presetNameAction (editor.getDelayModelDisplay(), PresetNameDisplay::previousAction);
+    EXPECT_EQ (currentModel (rig), "Digital Delay");
+
+    // A press too short for one delivery, even from the audio thread, still steps, and once.
+    std::thread ([&] { rig.parameter (Index::delayModelNextIndex).setBoolValue (true, true);
+                       rig.parameter (Index::delayModelNextIndex).setBoolValue (false, true); }).join();
+    DeferredUpdater::deliverAllPending();
+    EXPECT_EQ (currentModel (rig), second);
+
+    press (Index::delayModelPrevIndex);
+    EXPECT_EQ (currentModel (rig), "Digital Delay");
+}
+
+TEST (VornaxelEditorBrowsers, BothBrowsersViewStatesTravelWithTheEditorState)
+{
+    std::unique_ptr<juce::XmlElement> saved;
+
+    {
+        EditorProductRig rig;
+        auto& editor = rig.editor();
+        editor.getPresetBrowser()->searchInput.setText ("Tape", true);
+        editor.getDelayModelBrowser().searchInput.setText ("Digital", true);
+
+        saved = editor.createStateXml (false);
+        const auto* browsers = saved->getChildByName ("Browsers");
+        ASSERT_NE (browsers, nullptr);
+        ASSERT_EQ (browsers->getNumChildElements(), 2);
+        EXPECT_EQ (browsers->getChildElement (0)->getStringAttribute ("name"), "Presets");
+        EXPECT_EQ (browsers->getChildElement (1)->getStringAttribute ("name"), "Delay Models");
+        EXPECT_EQ (saved->getChildElement (saved->getNumChildElements() - 1), browsers);
+    }
+
+    EditorProductRig rig;
+    auto& editor = rig.editor();
+
+    // Restored from a host thread: kept at once for a save, shown once the message thread runs.
+    std::thread ([&] { editor.restoreStateXml (saved.get()); }).join();
+    std::unique_ptr<juce::XmlElement> early;
+    std::thread ([&] { early = editor.createStateXml (false); }).join();
+    EXPECT_TRUE (early->getChildByName ("Browsers")->isEquivalentTo (saved->getChildByName ("Browsers"), false));
+
+    DeferredUpdater::deliverAllPending();
+    EXPECT_EQ (editor.getPresetBrowser()->searchInput.getText(), "Tape");
+    EXPECT_EQ (editor.getDelayModelBrowser().searchInput.getText(), "Digital");
+    EXPECT_TRUE (editor.createStateXml (false)->getChildByName ("Browsers")->isEquivalentTo (saved->getChildByName ("Browsers"), false));
 }

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Starts the Standalone with the product's own skins and factory packages installed in a home of
 # its own, finds its window by name, and drags the input gain knob: the knob and its value readout
-# must change on screen, and the rest of the panel must not.
+# must change on screen, and the rest of the panel must not. Then a click on the preset's name
+# unfolds the preset browser below the panel (the window grows by its height) and a second one
+# folds it away, and a click on "Settings" opens the main menu in a window of its own.
+# With VORNAXEL_SCREENSHOTS set to a folder, the screenshots are kept there.
 # Usage: run-standalone-product.sh STANDALONE SKIN_FOLDER PACKAGE_FOLDER
 set -uo pipefail
 standalone="$1"
@@ -13,6 +16,10 @@ skin_width=1180
 skin_height=472
 knob_x=72
 knob_y=145
+preset_name=(830 28)
+settings=(1146 26)
+# Whole rows of 20 pixels of the skin's height, and 10 more.
+browser_height=$((skin_height / 20 * 20 + 10))
 readout=(36 180 72 17)
 untouched=(150 100 240 100)
 
@@ -70,3 +77,54 @@ other_pixels="$(changed "${untouched[@]}")"
 [ "$other_pixels" -eq 0 ] || fail "the delay panel changed too ($other_pixels pixels)"
 
 echo "window $width x $height shows the product; a drag on the gain knob changed its readout ($readout_pixels pixels)"
+
+window_height() { xwininfo -id "$window" | awk '/^ *Height:/ { print $2 }'; }
+
+# Waits for the window's height to come within two pixels of the one given.
+wait_for_height()
+{
+    for _ in $(seq 1 50); do
+        local now
+        now="$(window_height)"
+        [ $((now - $1)) -le 2 ] && [ $(($1 - now)) -le 2 ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+click_at() { xdotool mousemove --window "$window" "$(at "$1" 1)" "$(at "$2" "$top")" click 1; }
+
+unfolded=$((height + $(at "$browser_height" 0)))
+click_at "${preset_name[@]}"
+wait_for_height "$unfolded" || fail "the preset browser did not unfold: window $(window_height) high, expected $unfolded"
+sleep 1
+import -window "$window" "$work/browser.png" || fail "no screenshot of the preset browser"
+
+# The panel itself stays where it was; the browser below it is drawn.
+convert "$work/browser.png" -crop "${width}x$((unfolded - height - 20))+0+$((top + $(at "$skin_height" 0) + 10))" +repage \
+    -format "%k" info: >"$work/colours" || fail "no crop of the browser"
+[ "$(cat "$work/colours")" -gt 8 ] || fail "the unfolded area shows $(cat "$work/colours") colours, no browser"
+
+click_at "${preset_name[@]}"
+wait_for_height "$height" || fail "the preset browser did not fold away: window $(window_height) high, expected $height"
+echo "a click on the preset's name unfolded the preset browser ($unfolded high) and a second folded it"
+
+windows_of_app() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | sort; }
+before_menu="$(windows_of_app)"
+click_at "${settings[@]}"
+menu=""
+for _ in $(seq 1 30); do
+    menu="$(comm -13 <(echo "$before_menu") <(windows_of_app) | head -n 1)"
+    [ -n "$menu" ] && break
+    sleep 0.1
+done
+[ -n "$menu" ] || fail "a click on Settings opened no menu window"
+sleep 0.5
+import -window root "$work/menu.png" || fail "no screenshot of the menu"
+xdotool key Escape
+echo "a click on Settings opened the main menu (window $menu)"
+
+if [ -n "${VORNAXEL_SCREENSHOTS:-}" ]; then
+    mkdir -p "$VORNAXEL_SCREENSHOTS"
+    cp "$work"/before.png "$work"/after.png "$work"/browser.png "$work"/menu.png "$VORNAXEL_SCREENSHOTS/"
+fi
