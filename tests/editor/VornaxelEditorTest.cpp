@@ -1,9 +1,11 @@
 // The delay's editor on the shipped default skin, driven as a user and a host drive it.
 
 #include "editor/AboutWindow.h"
+#include "editor/ParameterInfo.h"
 #include "editor/SummaryWindow.h"
 #include "editor/VornaxelEditor.h"
 #include "framework/core/DeferredUpdater.h"
+#include "framework/parameters/MidiControl.h"
 #include "framework/parameters/Preset.h"
 #include "gui/skin/Panel.h"
 #include "gui/skin/Skin.h"
@@ -138,6 +140,68 @@ TEST (VornaxelEditor, SyncModeSwapsTheKnobPanelsFromAnyThread)
     DeferredUpdater::deliverAllPending();
     EXPECT_TRUE (duration->isVisible());
     EXPECT_FALSE (time->isVisible());
+}
+
+TEST (VornaxelEditor, APresetParameterChangeTellsTheHost)
+{
+    EditorProductRig rig;
+    editor_test::HostRecorder host;
+    rig.processor->addListener (&host);
+
+    rig.setText (Index::mixLeftIndex, "40");
+    DeferredUpdater::deliverAllPending();
+    EXPECT_GT (host.stateChanges, 0);
+
+    rig.processor->removeListener (&host);
+}
+
+TEST (VornaxelEditor, MidiLearnTakesAControllerFromTheAudioThread)
+{
+    EditorProductRig rig;
+    rig.prepare (48000.0, 256);
+    auto& editor = rig.editor();
+    auto& mixLeft = rig.parameter (Index::mixLeftIndex);
+    auto* knob = rig.widget<juce::Component> ("MixLeft");
+    ASSERT_NE (knob, nullptr);
+
+    const auto press = [&] (const juce::String& name)
+    {
+        editor.getParameterInfo()->findButton (name)->triggerClick();
+        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+        DeferredUpdater::deliverAllPending();
+    };
+
+    // A controller in a block the host processes on its own thread.
+    const auto sendController = [&] (int controller, int value)
+    {
+        vornaxel_product_test::Stereo block (256);
+        std::thread ([&]
+        {
+            rig.render (block, 256, [&] (int, juce::MidiBuffer& midi)
+            {
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, controller, value), 10);
+            });
+        }).join();
+    };
+
+    editor.openParameterInfo (&mixLeft, knob);
+    ASSERT_NE (editor.getParameterInfo(), nullptr);
+    press ("Learn");
+    sendController (33, 90);
+    press ("OK");
+
+    auto& midi = rig.product().getMidiControl();
+    EXPECT_FALSE (midi.isLearning());
+    EXPECT_EQ (midi.getControllerForParameter (&mixLeft), 33);
+
+    const auto state = rig.product().createStateXml (false);
+    const auto* map = state->getChildByName ("MidiControlMap");
+    ASSERT_NE (map, nullptr);
+    EXPECT_TRUE (map->toString().contains ("CC=\"33\"")) << map->toString();
+
+    // Once learned, the controller moves the parameter.
+    sendController (33, 0);
+    EXPECT_FLOAT_EQ (mixLeft.getValue(), 0.0f);
 }
 
 TEST (VornaxelEditor, CtrlOnALinkSwitchSetsAllSeven)
