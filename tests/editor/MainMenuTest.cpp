@@ -255,3 +255,28 @@ TEST (MainMenu, AutomationMapsAndTheDefaultState)
     EXPECT_EQ (editor.getRestoreDefaultAlert(), nullptr);
     EXPECT_FALSE (stateFile.exists());
 }
+
+TEST (MainMenu, TheSnapshotIsAPictureOfTheEditorWhereTheUserChose)
+{
+    ShownRig rig;
+    auto& editor = rig.editor();
+    const auto target = rig.scratch.file ("shot.png");
+    juce::String askedPattern;
+
+    editor.setFileChooserLauncher ([&] (const juce::String&, const juce::String& pattern, bool forSaving,
+                                        std::function<void (const juce::File&)> chosen)
+    {
+        askedPattern = pattern;
+        EXPECT_TRUE (forSaving);
+        chosen (target);
+    });
+
+    editor.saveSnapshot();
+    EXPECT_EQ (askedPattern, "*.png");
+
+    const auto image = juce::ImageFileFormat::loadFrom (target);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getBounds(), editor.getLocalBounds());
+    // The skin, not a blank picture.
+    EXPECT_NE (image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2), juce::Colour());
+}
