@@ -1,5 +1,7 @@
 #include "tests/editor/EditorTestRig.h"
 
+#include "editor/ParameterTooltip.h"
+
 #include "framework/core/BasePlugin.h"
 #include "framework/core/DeferredUpdater.h"
 #include "gui/skin/Panel.h"
@@ -226,6 +228,45 @@ TEST (ParameterTooltip, AttachesByTheMirroredJustification)
 
     for (const auto& [anchor, own] : cases)
         EXPECT_EQ (ParameterTooltip::mirrorJustification (anchor), own) << anchor;
+}
+
+TEST (ParameterTooltip, SizesToItsLinesAndDrawsAtTheGuiScale)
+{
+    /** An editor whose value text the test chooses. */
+    struct TextEditor : BasePluginEditor
+    {
+        using BasePluginEditor::BasePluginEditor;
+        juce::String getParameterValueText (Parameter*) const override  { return valueText; }
+        juce::String valueText;
+    };
+
+    EditorRig rig;
+    TextEditor editor (rig.processor->getPlugin());
+    editor.setSize (600, 400);
+    juce::Component knob;
+    editor.addAndMakeVisible (knob);
+    auto& level = rig.parameter (levelIndex);
+
+    const auto tooltipFor = [&] (const juce::String& text)
+    {
+        editor.valueText = text;
+        return std::make_unique<ParameterTooltip> (editor, level, knob);
+    };
+
+    const auto oneLine = tooltipFor ("a longer line");
+    const auto twoLines = tooltipFor ("short\na longer line");
+    EXPECT_EQ (twoLines->getWidth(), oneLine->getWidth()) << "as wide as the wider line";
+    EXPECT_GE ((float) oneLine->getWidth(), juce::Font (15.0f).getStringWidthFloat ("a longer line") + 31.0f);
+    EXPECT_GT (twoLines->getHeight(), oneLine->getHeight() + oneLine->getHeight() / 3);
+
+    const auto empty = tooltipFor ({});
+    EXPECT_EQ (empty->getBounds().getWidth() + empty->getBounds().getHeight(), 0);
+
+    // Drawn at the editor's scale, like the skin.
+    editor.setScale (1.5f);
+    const auto scaled = tooltipFor ("a longer line");
+    EXPECT_EQ (scaled->getTransform(), juce::AffineTransform::scale (1.5f));
+    EXPECT_EQ (scaled->getWidth(), oneLine->getWidth());
 }
 
 TEST (EditorInteraction, TheSettingsPictureLightsWhileHovered)
