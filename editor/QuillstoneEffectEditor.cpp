@@ -2,10 +2,10 @@
 
 #include "browser/ContentBrowser.h"
 #include "effect/QuillstoneEffect.h"
-#include "gui/widgets/PresetNameDisplay.h"
 #include "effect/QuillstoneEffectCore.h"
 #include "gui/skin/Skin.h"
 #include "gui/widgets/ImgAnim.h"
+#include "gui/widgets/PresetNameDisplay.h"
 
 QuillstoneEffectEditor::QuillstoneEffectEditor (QuillstoneEffect& effectToUse)
     : BasePluginEditor (effectToUse),
