@@ -443,7 +443,9 @@ TEST (VornaxelEditorBrowsers, ThePresetBarStepsThroughTheBrowsersList)
         DeferredUpdater::deliverAllPending();
 
         if (index == ParameterManager::presetNextIndex)
+        {
             EXPECT_NE (rig.parameter (ParameterManager::presetNameIndex).getText(), first);
+        }
     }
 
     EXPECT_EQ (rig.parameter (ParameterManager::presetNameIndex).getText(), first);
