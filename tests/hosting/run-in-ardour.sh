@@ -19,9 +19,9 @@ cp "$here/ardour/vornaxel_test_click.lua" "$XDG_CONFIG_HOME/ardour7/scripts/"
 
 status=0
 for bpm in 120 90; do
-    # Ardour 7.3 itself now and then aborts with a corrupted heap, before or after the verdict
-    # (under valgrind the same run is clean, the plug-in included); a run without a verdict is
-    # tried again, a verdict counts as given.
+    # Ardour 7.3 itself now and then aborts with a corrupted heap, before or after the verdict:
+    # as often with its own a-delay in our place (3 runs in 12 on a loaded machine), and under
+    # valgrind the same run is clean. A run without a verdict is tried again, a verdict counts.
     for attempt in 1 2 3 4 5; do
         rm -rf "$work/$bpm" && mkdir -p "$work/$bpm"
         timeout 120 ardour7-lua "$here/ardour/tempo-echoes.lua" "$work/$bpm" "$uri" "$bpm" >"$work/$bpm.log" 2>&1
