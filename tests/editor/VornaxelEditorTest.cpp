@@ -582,3 +582,24 @@ TEST (VornaxelEditorBrowsers, BothBrowsersViewStatesTravelWithTheEditorState)
     EXPECT_EQ (editor.getDelayModelBrowser().searchInput.getText(), "Digital");
     EXPECT_TRUE (editor.createStateXml (false)->getChildByName ("Browsers")->isEquivalentTo (saved->getChildByName ("Browsers"), false));
 }
+
+TEST (VornaxelEditorBrowsers, ThePlugInGoesWithEverythingOpen)
+{
+    auto rig = std::make_unique<EditorProductRig>();
+    auto& editor = rig->editor();
+
+    editor.presetNameAction (editor.getPresetNameDisplay(), PresetNameDisplay::nameClickAction);
+    editor.presetNameAction (editor.getDelayModelDisplay(), PresetNameDisplay::nameClickAction);
+    editor.handleMenuResult (BasePluginEditor::aboutId);
+    editor.handleMenuResult (BasePluginEditor::summaryId);
+    editor.openParameterInfo (&rig->parameter (Index::mixLeftIndex), rig->widget<juce::Component> ("MixLeft"));
+    DeferredUpdater::deliverAllPending();
+
+    ASSERT_TRUE (editor.getPresetBrowser()->isVisible());
+    ASSERT_TRUE (editor.getDelayModelBrowser().isVisible());
+    ASSERT_NE (editor.getParameterInfo(), nullptr);
+
+    // The host closes its window and deletes the plug-in: the editor takes everything with it.
+    rig.reset();
+    DeferredUpdater::deliverAllPending();
+}
