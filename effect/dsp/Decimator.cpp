@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if VORNAXEL_DECIMATOR_WIDE
  #include <immintrin.h>
@@ -39,6 +40,34 @@ namespace
     {
         return std::abs (x) < 4.0e15 ? (double) (long long) x : x;
     }
+
+    /** The kernel's taps against the history of each side. Four partial sums per side in the
+        lanes of a vector, so the additions do not wait on one another: lane q sums the taps j
+        with j % 4 = q. */
+    [[gnu::always_inline]] inline std::pair<double, double> interpolate (const double* taps, const double* left, const double* right) noexcept
+    {
+        SimdLanes::Double4 sumLeft {}, sumRight {};
+
+        for (int j = 0; j < Decimator::kernelTaps; j += 4)
+        {
+            SimdLanes::Double4 t, l, r;
+            std::memcpy (&t, taps + j, sizeof (t));
+            std::memcpy (&l, left + j, sizeof (l));
+            std::memcpy (&r, right + j, sizeof (r));
+            sumLeft += t * l;
+            sumRight += t * r;
+        }
+
+        return { (sumLeft[0] + sumLeft[1]) + (sumLeft[2] + sumLeft[3]), (sumRight[0] + sumRight[1]) + (sumRight[2] + sumRight[3]) };
+    }
+
+   #if VORNAXEL_DECIMATOR_WIDE
+    /** The same, the four lanes in one register. */
+    VORNAXEL_WIDE_TARGET std::pair<double, double> interpolateWide (const double* taps, const double* left, const double* right) noexcept
+    {
+        return interpolate (taps, left, right);
+    }
+   #endif
 
     std::vector<double> buildSincTable()
     {
@@ -98,9 +127,8 @@ void Decimator::prepare (double sampleRate)
 
 void Decimator::clearRings() noexcept
 {
-    inputRing.fill ({});
-    dryLeft.fill (0.0);
-    dryRight.fill (0.0);
+    inputLeft.fill (0.0);
+    inputRight.fill (0.0);
     stepsLeft.fill (0.0);
     stepsRight.fill (0.0);
     residualPositions.fill (0.0);
@@ -154,24 +182,19 @@ void Decimator::holdNewValue (double fraction, double dither) noexcept
 {
     const int phase = std::min ((int) (fraction * kernelPhases), kernelPhases - 1);
     const double* taps = kernel + phase * kernelTaps;
-    const Frame* frames = inputRing.data() + inputPosition;
+    const double* historyLeft = inputLeft.data() + inputPosition;
+    const double* historyRight = inputRight.data() + inputPosition;
 
-    // Four partial sums per side, so the additions do not wait on one another.
-    constexpr int partials = 4;
-    double left[partials] {}, right[partials] {};
-
-    for (int j = 0; j < kernelTaps; j += partials)
-    {
-        for (int q = 0; q < partials; ++q)
-        {
-            left[q] += taps[j + q] * frames[j + q].left;
-            right[q] += taps[j + q] * frames[j + q].right;
-        }
-    }
+   #if VORNAXEL_DECIMATOR_WIDE
+    const auto [left, right] = SimdLanes::wideLanesAvailable() ? interpolateWide (taps, historyLeft, historyRight)
+                                                               : interpolate (taps, historyLeft, historyRight);
+   #else
+    const auto [left, right] = interpolate (taps, historyLeft, historyRight);
+   #endif
 
     const double gain = smoother[gainLane];
-    const double quantisedLeft = quantise (gain * ((left[0] + left[1]) + (left[2] + left[3])), dither);
-    const double quantisedRight = quantise (gain * ((right[0] + right[1]) + (right[2] + right[3])), dither);
+    const double quantisedLeft = quantise (gain * left, dither);
+    const double quantisedRight = quantise (gain * right, dither);
 
     stepsLeft[(size_t) stepPosition] = quantisedLeft - heldLeft;
     stepsRight[(size_t) stepPosition] = quantisedRight - heldRight;
@@ -223,7 +246,6 @@ VORNAXEL_WIDE_TARGET std::pair<double, double> Decimator::sumResidualsWide() noe
 {
     __m256d left[2] = { _mm256_setzero_pd(), _mm256_setzero_pd() };
     __m256d right[2] = { _mm256_setzero_pd(), _mm256_setzero_pd() };
-    const auto all = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
     const auto step = _mm256_set1_pd (kernelStep);
     const auto end = _mm256_set1_pd (residualEnd);
     const double* table = stepResidualTable.data();
@@ -236,8 +258,13 @@ VORNAXEL_WIDE_TARGET std::pair<double, double> Decimator::sumResidualsWide() noe
             const auto position = _mm256_loadu_pd (residualPositions.data() + k);
             const auto index = _mm256_cvttpd_epi32 (position);
             const auto t = _mm256_sub_pd (position, _mm256_cvtepi32_pd (index));
-            const auto low = _mm256_mask_i32gather_pd (_mm256_setzero_pd(), table, index, all, 8);
-            const auto high = _mm256_mask_i32gather_pd (_mm256_setzero_pd(), table + 1, index, all, 8);
+            // Each entry's two neighbours in one load; then the lower and the upper of the four.
+            alignas (16) int at[4];
+            _mm_store_si128 ((__m128i*) at, index);
+            const auto p0 = _mm_loadu_pd (table + at[0]), p1 = _mm_loadu_pd (table + at[1]);
+            const auto p2 = _mm_loadu_pd (table + at[2]), p3 = _mm_loadu_pd (table + at[3]);
+            const auto low = _mm256_set_m128d (_mm_unpacklo_pd (p2, p3), _mm_unpacklo_pd (p0, p1));
+            const auto high = _mm256_set_m128d (_mm_unpackhi_pd (p2, p3), _mm_unpackhi_pd (p0, p1));
             const auto residual = _mm256_add_pd (low, _mm256_mul_pd (t, _mm256_sub_pd (high, low)));
 
             left[a] = _mm256_add_pd (left[a], _mm256_mul_pd (residual, _mm256_loadu_pd (stepsLeft.data() + k)));
@@ -303,9 +330,8 @@ void Decimator::process (float* left, float* right, int n) noexcept
             smoother.advance();
 
         const auto p = (size_t) inputPosition;
-        inputRing[p] = inputRing[p + historyLength] = { (double) inLeft, (double) inRight };
-        dryLeft[p] = dryLeft[p + historyLength] = (double) inLeft;
-        dryRight[p] = dryRight[p + historyLength] = (double) inRight;
+        inputLeft[p] = inputLeft[p + historyLength] = (double) inLeft;
+        inputRight[p] = inputRight[p + historyLength] = (double) inRight;
 
         if (! isActive())
         {
@@ -338,7 +364,7 @@ void Decimator::process (float* left, float* right, int n) noexcept
             const double wetLeft = heldLeft + residualLeft, wetRight = heldRight + residualRight;
 
             const double mix = smoother[mixLane];
-            const double dryL = dryLeft[p + dryTap], dryR = dryRight[p + dryTap];
+            const double dryL = inputLeft[p + dryTap], dryR = inputRight[p + dryTap];
             left[i] = (float) (dryL + (wetLeft - dryL) * mix);
             right[i] = (float) (dryR + (wetRight - dryR) * mix);
         }
