@@ -41,16 +41,23 @@ namespace
         return std::abs (x) < 4.0e15 ? (double) (long long) x : x;
     }
 
-    /** The kernel's taps against the history of each side. Four partial sums per side in the
-        lanes of a vector, so the additions do not wait on one another: lane q sums the taps j
-        with j % 4 = q. */
-    [[gnu::always_inline]] inline std::pair<double, double> interpolate (const double* taps, const double* left, const double* right) noexcept
+    /** The kernel's taps against the history of each side, whose first entry is the newest
+        input. Four partial sums per side in the lanes of a vector, so the additions do not wait
+        on one another: lane q sums the taps j with j % 4 = q. The newest input comes from the
+        caller rather than from the history, where it has just been written: a wide read of a
+        fresh narrow write would wait for the write to reach the cache. */
+    [[gnu::always_inline]] inline std::pair<double, double> interpolate (const double* taps, const double* left, const double* right,
+                                                                        double newestLeft, double newestRight) noexcept
     {
-        SimdLanes::Double4 sumLeft {}, sumRight {};
+        using SimdLanes::Double4;
+        Double4 t;
+        std::memcpy (&t, taps, sizeof (t));
+        auto sumLeft = t * Double4 { newestLeft, left[1], left[2], left[3] };
+        auto sumRight = t * Double4 { newestRight, right[1], right[2], right[3] };
 
-        for (int j = 0; j < Decimator::kernelTaps; j += 4)
+        for (int j = 4; j < Decimator::kernelTaps; j += 4)
         {
-            SimdLanes::Double4 t, l, r;
+            Double4 l, r;
             std::memcpy (&t, taps + j, sizeof (t));
             std::memcpy (&l, left + j, sizeof (l));
             std::memcpy (&r, right + j, sizeof (r));
@@ -63,9 +70,10 @@ namespace
 
    #if VORNAXEL_DECIMATOR_WIDE
     /** The same, the four lanes in one register. */
-    VORNAXEL_WIDE_TARGET std::pair<double, double> interpolateWide (const double* taps, const double* left, const double* right) noexcept
+    VORNAXEL_WIDE_TARGET std::pair<double, double> interpolateWide (const double* taps, const double* left, const double* right,
+                                                                   double newestLeft, double newestRight) noexcept
     {
-        return interpolate (taps, left, right);
+        return interpolate (taps, left, right, newestLeft, newestRight);
     }
    #endif
 
@@ -178,7 +186,7 @@ inline double Decimator::quantise (double value, double dither) const noexcept
     return std::clamp (truncate ((value + dither * 0.5 / levels) * scale + 0.5) / scale, -1.0, 1.0);
 }
 
-void Decimator::holdNewValue (double fraction, double dither) noexcept
+void Decimator::holdNewValue (double fraction, double dither, double newestLeft, double newestRight) noexcept
 {
     const int phase = std::min ((int) (fraction * kernelPhases), kernelPhases - 1);
     const double* taps = kernel + phase * kernelTaps;
@@ -186,19 +194,27 @@ void Decimator::holdNewValue (double fraction, double dither) noexcept
     const double* historyRight = inputRight.data() + inputPosition;
 
    #if VORNAXEL_DECIMATOR_WIDE
-    const auto [left, right] = SimdLanes::wideLanesAvailable() ? interpolateWide (taps, historyLeft, historyRight)
-                                                               : interpolate (taps, historyLeft, historyRight);
+    const auto [left, right] = SimdLanes::wideLanesAvailable() ? interpolateWide (taps, historyLeft, historyRight, newestLeft, newestRight)
+                                                               : interpolate (taps, historyLeft, historyRight, newestLeft, newestRight);
    #else
-    const auto [left, right] = interpolate (taps, historyLeft, historyRight);
+    const auto [left, right] = interpolate (taps, historyLeft, historyRight, newestLeft, newestRight);
    #endif
 
     const double gain = smoother[gainLane];
     const double quantisedLeft = quantise (gain * left, dither);
     const double quantisedRight = quantise (gain * right, dither);
 
-    stepsLeft[(size_t) stepPosition] = quantisedLeft - heldLeft;
-    stepsRight[(size_t) stepPosition] = quantisedRight - heldRight;
-    residualPositions[(size_t) stepPosition] = fraction * kernelStep;
+   #if VORNAXEL_DECIMATOR_WIDE
+    if (SimdLanes::wideLanesAvailable())
+        recordStepWide (quantisedLeft - heldLeft, quantisedRight - heldRight, fraction * kernelStep);
+    else
+   #endif
+    {
+        stepsLeft[(size_t) stepPosition] = quantisedLeft - heldLeft;
+        stepsRight[(size_t) stepPosition] = quantisedRight - heldRight;
+        residualPositions[(size_t) stepPosition] = fraction * kernelStep;
+    }
+
     stepPosition = (stepPosition + 1) % historyLength;
 
     heldLeft = quantisedLeft;
@@ -240,6 +256,21 @@ std::pair<double, double> Decimator::sumResiduals() noexcept
 }
 
 #if VORNAXEL_DECIMATOR_WIDE
+// The wide residual sum reads the rings four entries at a time, and a wide read of a fresh
+// narrow write would wait for the write to reach the cache: a new entry is written with the
+// rest of its group.
+VORNAXEL_WIDE_TARGET void Decimator::recordStepWide (double stepLeft, double stepRight, double position) noexcept
+{
+    const auto group = (size_t) (stepPosition & ~3);
+    const auto lane = _mm256_castsi256_pd (_mm256_cmpeq_epi64 (_mm256_set1_epi64x (stepPosition & 3), _mm256_setr_epi64x (0, 1, 2, 3)));
+
+    double* const rings[] = { stepsLeft.data() + group, stepsRight.data() + group, residualPositions.data() + group };
+    const double values[] = { stepLeft, stepRight, position };
+
+    for (int r = 0; r < 3; ++r)
+        _mm256_storeu_pd (rings[r], _mm256_blendv_pd (_mm256_loadu_pd (rings[r]), _mm256_set1_pd (values[r]), lane));
+}
+
 // The same sums as above in four lanes of doubles, the residual table read by gathers. The
 // partial sums and their reduction keep the same order, so the result is the same.
 VORNAXEL_WIDE_TARGET std::pair<double, double> Decimator::sumResidualsWide() noexcept
@@ -353,7 +384,7 @@ void Decimator::process (float* left, float* right, int n) noexcept
                     fraction -= 1.0;
 
                 holdPhase = previousPhase + holdPeriod - 1.0;
-                holdNewValue (fraction, dither);
+                holdNewValue (fraction, dither, (double) inLeft, (double) inRight);
             }
 
            #if VORNAXEL_DECIMATOR_WIDE

@@ -81,12 +81,14 @@ public:
     [[nodiscard]] static double residualAt (double position) noexcept;
 
 private:
-    void holdNewValue (double fraction, double dither) noexcept;
+    /** The newest input is passed as well as stored, to be read without waiting on the store. */
+    void holdNewValue (double fraction, double dither, double newestLeft, double newestRight) noexcept;
     /** The residuals of the recorded steps at their positions, left and right; moves every
         position on by the kernel step. */
     [[nodiscard]] std::pair<double, double> sumResiduals() noexcept;
    #if VORNAXEL_DECIMATOR_WIDE
     [[nodiscard]] std::pair<double, double> sumResidualsWide() noexcept;
+    void recordStepWide (double stepLeft, double stepRight, double position) noexcept;
    #endif
     [[nodiscard]] double quantise (double value, double dither) const noexcept;
     [[nodiscard]] double nextDither() noexcept;
