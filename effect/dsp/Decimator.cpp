@@ -271,8 +271,9 @@ VORNAXEL_WIDE_TARGET void Decimator::recordStepWide (double stepLeft, double ste
         _mm256_storeu_pd (rings[r], _mm256_blendv_pd (_mm256_loadu_pd (rings[r]), _mm256_set1_pd (values[r]), lane));
 }
 
-// The same sums as above in four lanes of doubles, the residual table read by gathers. The
-// partial sums and their reduction keep the same order, so the result is the same.
+// The same sums as above in four lanes of doubles, each entry's two neighbours in the residual
+// table read in one load (quicker here than gathers). The partial sums and their reduction keep
+// the same order, so the result is the same.
 VORNAXEL_WIDE_TARGET std::pair<double, double> Decimator::sumResidualsWide() noexcept
 {
     __m256d left[2] = { _mm256_setzero_pd(), _mm256_setzero_pd() };
