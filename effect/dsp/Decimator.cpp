@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if VORNAXEL_DECIMATOR_WIDE
  #include <immintrin.h>
@@ -39,6 +40,42 @@ namespace
     {
         return std::abs (x) < 4.0e15 ? (double) (long long) x : x;
     }
+
+    /** The kernel's taps against the history of each side, whose first entry is the newest
+        input. Four partial sums per side in the lanes of a vector, so the additions do not wait
+        on one another: lane q sums the taps j with j % 4 = q. The newest input comes from the
+        caller rather than from the history, where it has just been written: a wide read of a
+        fresh narrow write would wait for the write to reach the cache. */
+    [[gnu::always_inline]] inline std::pair<double, double> interpolate (const double* taps, const double* left, const double* right,
+                                                                        double newestLeft, double newestRight) noexcept
+    {
+        using SimdLanes::Double4;
+        Double4 t;
+        std::memcpy (&t, taps, sizeof (t));
+        auto sumLeft = t * Double4 { newestLeft, left[1], left[2], left[3] };
+        auto sumRight = t * Double4 { newestRight, right[1], right[2], right[3] };
+
+        for (int j = 4; j < Decimator::kernelTaps; j += 4)
+        {
+            Double4 l, r;
+            std::memcpy (&t, taps + j, sizeof (t));
+            std::memcpy (&l, left + j, sizeof (l));
+            std::memcpy (&r, right + j, sizeof (r));
+            sumLeft += t * l;
+            sumRight += t * r;
+        }
+
+        return { (sumLeft[0] + sumLeft[1]) + (sumLeft[2] + sumLeft[3]), (sumRight[0] + sumRight[1]) + (sumRight[2] + sumRight[3]) };
+    }
+
+   #if VORNAXEL_DECIMATOR_WIDE
+    /** The same, the four lanes in one register. */
+    VORNAXEL_WIDE_TARGET std::pair<double, double> interpolateWide (const double* taps, const double* left, const double* right,
+                                                                   double newestLeft, double newestRight) noexcept
+    {
+        return interpolate (taps, left, right, newestLeft, newestRight);
+    }
+   #endif
 
     std::vector<double> buildSincTable()
     {
@@ -98,9 +135,8 @@ void Decimator::prepare (double sampleRate)
 
 void Decimator::clearRings() noexcept
 {
-    inputRing.fill ({});
-    dryLeft.fill (0.0);
-    dryRight.fill (0.0);
+    inputLeft.fill (0.0);
+    inputRight.fill (0.0);
     stepsLeft.fill (0.0);
     stepsRight.fill (0.0);
     residualPositions.fill (0.0);
@@ -150,32 +186,35 @@ inline double Decimator::quantise (double value, double dither) const noexcept
     return std::clamp (truncate ((value + dither * 0.5 / levels) * scale + 0.5) / scale, -1.0, 1.0);
 }
 
-void Decimator::holdNewValue (double fraction, double dither) noexcept
+void Decimator::holdNewValue (double fraction, double dither, double newestLeft, double newestRight) noexcept
 {
     const int phase = std::min ((int) (fraction * kernelPhases), kernelPhases - 1);
     const double* taps = kernel + phase * kernelTaps;
-    const Frame* frames = inputRing.data() + inputPosition;
+    const double* historyLeft = inputLeft.data() + inputPosition;
+    const double* historyRight = inputRight.data() + inputPosition;
 
-    // Four partial sums per side, so the additions do not wait on one another.
-    constexpr int partials = 4;
-    double left[partials] {}, right[partials] {};
-
-    for (int j = 0; j < kernelTaps; j += partials)
-    {
-        for (int q = 0; q < partials; ++q)
-        {
-            left[q] += taps[j + q] * frames[j + q].left;
-            right[q] += taps[j + q] * frames[j + q].right;
-        }
-    }
+   #if VORNAXEL_DECIMATOR_WIDE
+    const auto [left, right] = SimdLanes::wideLanesAvailable() ? interpolateWide (taps, historyLeft, historyRight, newestLeft, newestRight)
+                                                               : interpolate (taps, historyLeft, historyRight, newestLeft, newestRight);
+   #else
+    const auto [left, right] = interpolate (taps, historyLeft, historyRight, newestLeft, newestRight);
+   #endif
 
     const double gain = smoother[gainLane];
-    const double quantisedLeft = quantise (gain * ((left[0] + left[1]) + (left[2] + left[3])), dither);
-    const double quantisedRight = quantise (gain * ((right[0] + right[1]) + (right[2] + right[3])), dither);
+    const double quantisedLeft = quantise (gain * left, dither);
+    const double quantisedRight = quantise (gain * right, dither);
 
-    stepsLeft[(size_t) stepPosition] = quantisedLeft - heldLeft;
-    stepsRight[(size_t) stepPosition] = quantisedRight - heldRight;
-    residualPositions[(size_t) stepPosition] = fraction * kernelStep;
+   #if VORNAXEL_DECIMATOR_WIDE
+    if (SimdLanes::wideLanesAvailable())
+        recordStepWide (quantisedLeft - heldLeft, quantisedRight - heldRight, fraction * kernelStep);
+    else
+   #endif
+    {
+        stepsLeft[(size_t) stepPosition] = quantisedLeft - heldLeft;
+        stepsRight[(size_t) stepPosition] = quantisedRight - heldRight;
+        residualPositions[(size_t) stepPosition] = fraction * kernelStep;
+    }
+
     stepPosition = (stepPosition + 1) % historyLength;
 
     heldLeft = quantisedLeft;
@@ -217,13 +256,28 @@ std::pair<double, double> Decimator::sumResiduals() noexcept
 }
 
 #if VORNAXEL_DECIMATOR_WIDE
-// The same sums as above in four lanes of doubles, the residual table read by gathers. The
-// partial sums and their reduction keep the same order, so the result is the same.
+// The wide residual sum reads the rings four entries at a time, and a wide read of a fresh
+// narrow write would wait for the write to reach the cache: a new entry is written with the
+// rest of its group.
+VORNAXEL_WIDE_TARGET void Decimator::recordStepWide (double stepLeft, double stepRight, double position) noexcept
+{
+    const auto group = (size_t) (stepPosition & ~3);
+    const auto lane = _mm256_castsi256_pd (_mm256_cmpeq_epi64 (_mm256_set1_epi64x (stepPosition & 3), _mm256_setr_epi64x (0, 1, 2, 3)));
+
+    double* const rings[] = { stepsLeft.data() + group, stepsRight.data() + group, residualPositions.data() + group };
+    const double values[] = { stepLeft, stepRight, position };
+
+    for (int r = 0; r < 3; ++r)
+        _mm256_storeu_pd (rings[r], _mm256_blendv_pd (_mm256_loadu_pd (rings[r]), _mm256_set1_pd (values[r]), lane));
+}
+
+// The same sums as above in four lanes of doubles, each entry's two neighbours in the residual
+// table read in one load (quicker here than gathers). The partial sums and their reduction keep
+// the same order, so the result is the same.
 VORNAXEL_WIDE_TARGET std::pair<double, double> Decimator::sumResidualsWide() noexcept
 {
     __m256d left[2] = { _mm256_setzero_pd(), _mm256_setzero_pd() };
     __m256d right[2] = { _mm256_setzero_pd(), _mm256_setzero_pd() };
-    const auto all = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
     const auto step = _mm256_set1_pd (kernelStep);
     const auto end = _mm256_set1_pd (residualEnd);
     const double* table = stepResidualTable.data();
@@ -236,8 +290,13 @@ VORNAXEL_WIDE_TARGET std::pair<double, double> Decimator::sumResidualsWide() noe
             const auto position = _mm256_loadu_pd (residualPositions.data() + k);
             const auto index = _mm256_cvttpd_epi32 (position);
             const auto t = _mm256_sub_pd (position, _mm256_cvtepi32_pd (index));
-            const auto low = _mm256_mask_i32gather_pd (_mm256_setzero_pd(), table, index, all, 8);
-            const auto high = _mm256_mask_i32gather_pd (_mm256_setzero_pd(), table + 1, index, all, 8);
+            // Each entry's two neighbours in one load; then the lower and the upper of the four.
+            alignas (16) int at[4];
+            _mm_store_si128 ((__m128i*) at, index);
+            const auto p0 = _mm_loadu_pd (table + at[0]), p1 = _mm_loadu_pd (table + at[1]);
+            const auto p2 = _mm_loadu_pd (table + at[2]), p3 = _mm_loadu_pd (table + at[3]);
+            const auto low = _mm256_set_m128d (_mm_unpacklo_pd (p2, p3), _mm_unpacklo_pd (p0, p1));
+            const auto high = _mm256_set_m128d (_mm_unpackhi_pd (p2, p3), _mm_unpackhi_pd (p0, p1));
             const auto residual = _mm256_add_pd (low, _mm256_mul_pd (t, _mm256_sub_pd (high, low)));
 
             left[a] = _mm256_add_pd (left[a], _mm256_mul_pd (residual, _mm256_loadu_pd (stepsLeft.data() + k)));
@@ -303,9 +362,8 @@ void Decimator::process (float* left, float* right, int n) noexcept
             smoother.advance();
 
         const auto p = (size_t) inputPosition;
-        inputRing[p] = inputRing[p + historyLength] = { (double) inLeft, (double) inRight };
-        dryLeft[p] = dryLeft[p + historyLength] = (double) inLeft;
-        dryRight[p] = dryRight[p + historyLength] = (double) inRight;
+        inputLeft[p] = inputLeft[p + historyLength] = (double) inLeft;
+        inputRight[p] = inputRight[p + historyLength] = (double) inRight;
 
         if (! isActive())
         {
@@ -327,7 +385,7 @@ void Decimator::process (float* left, float* right, int n) noexcept
                     fraction -= 1.0;
 
                 holdPhase = previousPhase + holdPeriod - 1.0;
-                holdNewValue (fraction, dither);
+                holdNewValue (fraction, dither, (double) inLeft, (double) inRight);
             }
 
            #if VORNAXEL_DECIMATOR_WIDE
@@ -338,7 +396,7 @@ void Decimator::process (float* left, float* right, int n) noexcept
             const double wetLeft = heldLeft + residualLeft, wetRight = heldRight + residualRight;
 
             const double mix = smoother[mixLane];
-            const double dryL = dryLeft[p + dryTap], dryR = dryRight[p + dryTap];
+            const double dryL = inputLeft[p + dryTap], dryR = inputRight[p + dryTap];
             left[i] = (float) (dryL + (wetLeft - dryL) * mix);
             right[i] = (float) (dryR + (wetRight - dryR) * mix);
         }

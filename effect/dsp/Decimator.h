@@ -81,17 +81,14 @@ public:
     [[nodiscard]] static double residualAt (double position) noexcept;
 
 private:
-    struct Frame
-    {
-        double left = 0.0, right = 0.0;
-    };
-
-    void holdNewValue (double fraction, double dither) noexcept;
+    /** The newest input is passed as well as stored, to be read without waiting on the store. */
+    void holdNewValue (double fraction, double dither, double newestLeft, double newestRight) noexcept;
     /** The residuals of the recorded steps at their positions, left and right; moves every
         position on by the kernel step. */
     [[nodiscard]] std::pair<double, double> sumResiduals() noexcept;
    #if VORNAXEL_DECIMATOR_WIDE
     [[nodiscard]] std::pair<double, double> sumResidualsWide() noexcept;
+    void recordStepWide (double stepLeft, double stepRight, double position) noexcept;
    #endif
     [[nodiscard]] double quantise (double value, double dither) const noexcept;
     [[nodiscard]] double nextDither() noexcept;
@@ -102,9 +99,9 @@ private:
     ParameterSmoother smoother { constants };
     const double* kernel;
 
-    // Rings stored twice over so that 32 consecutive entries can be read without a wrap.
-    std::array<Frame, 2 * historyLength> inputRing {};
-    std::array<double, 2 * historyLength> dryLeft {}, dryRight {};
+    // The input of each side, stored twice over so that 32 consecutive entries can be read
+    // without a wrap: the interpolator's history and the dry signal.
+    std::array<double, 2 * historyLength> inputLeft {}, inputRight {};
     int inputPosition = 0;
 
     double targetFrequency = 44100.0;

@@ -302,11 +302,14 @@ void DelayCore::advanceWriteIndex() noexcept
         writeIndex = guardSamples;
 }
 
-float DelayCore::readInterpolated (const float* buffer, double length) const noexcept
+double DelayCore::readLength (double length) const noexcept
 {
-    length = std::clamp (length, shortestRead, (double) maximumLength - shortestRead);
+    return std::clamp (length, shortestRead, (double) maximumLength - shortestRead);
+}
 
-    auto position = (double) writeIndex - length;
+float DelayCore::readInterpolated (const float* buffer, int writePosition, double length) const noexcept
+{
+    auto position = (double) writePosition - length;
     if (position < 0.0)
         position += maximumLength;
 
@@ -315,10 +318,10 @@ float DelayCore::readInterpolated (const float* buffer, double length) const noe
     return buffer[i] + (buffer[i + 1] - buffer[i]) * fraction;
 }
 
-// Inlined into the sample loop, so that the states stay in registers between samples.
-[[gnu::always_inline]] inline void DelayCore::runLoop (LoopStates& loop, const LoopSettings& settings, float readL, float readR) noexcept
+// The loop's steps, each inlined where it runs, so that its states stay in registers.
+[[gnu::always_inline]] inline Float4 DelayCore::colourStep (OnePoleLanes& analogState, OnePoleLanes& dcState, const LoopSettings& settings,
+                                                            float readL, float readR) noexcept
 {
-    auto& [clipperUp, clipperDown, feedbackLowPass, analogState, dcState, loopStateL, loopStateR] = loop;
     Float4 y { readL, readR, 0.0f, 0.0f };
 
     if (settings.analogFeedbackOn)
@@ -328,11 +331,13 @@ float DelayCore::readInterpolated (const float* buffer, double length) const noe
 
     // Two extreme neighbours in the ring can overflow the read or the DC blocker's difference;
     // such a sample is taken as silence before it reaches a recursive stage.
-    y = SimdLanes::finiteOrZero (y);
+    return SimdLanes::finiteOrZero (y);
+}
 
+[[gnu::always_inline]] inline void DelayCore::clipStep (QuadUp& clipperUp, QuadDown& clipperDown, Float4 y, float& loopL, float& loopR) noexcept
+{
     Float4 first, second;
     clipperUp.process (y[0], y[1], first, second);
-    float loopL, loopR;
     clipperDown.process (softClip (first), softClip (second), loopL, loopR);
 
     if (! std::isfinite (loopL + loopR))
@@ -350,12 +355,51 @@ float DelayCore::readInterpolated (const float* buffer, double length) const noe
             }
         }
     }
+}
+
+[[gnu::always_inline]] inline void DelayCore::runLoop (LoopStates& loop, const LoopSettings& settings, float readL, float readR) noexcept
+{
+    clipStep (loop.clipperUp, loop.clipperDown, colourStep (loop.analogState, loop.dcState, settings, readL, readR), loop.loopL, loop.loopR);
 
     if (settings.feedbackFilterOn)
-        feedbackLowPass.process (loopL, loopR, settings.feedbackGain);
+        loop.feedbackFilter.process (loop.loopL, loop.loopR, settings.feedbackGain);
+}
 
-    loopStateL = loopL;
-    loopStateR = loopR;
+void DelayCore::runLoop (LoopStates& loop, const LoopSettings& settings, const ChunkSteps& steps, ChunkValues& values, int count) noexcept
+{
+    // Step by step over the chunk: each step holds only its own states, few enough to stay in
+    // registers, and waits only on them.
+    Float4 coloured[chunkSize];
+    auto analogState = loop.analogState;
+    auto dcState = loop.dcState;
+
+    for (int k = 0; k < count; ++k)
+        coloured[k] = colourStep (analogState, dcState, settings, steps.readL[k], steps.readR[k]);
+
+    loop.analogState = analogState;
+    loop.dcState = dcState;
+
+    auto clipperUp = loop.clipperUp;
+    auto clipperDown = loop.clipperDown;
+
+    for (int k = 0; k < count; ++k)
+        clipStep (clipperUp, clipperDown, coloured[k], values.loopL[k], values.loopR[k]);
+
+    loop.clipperUp = clipperUp;
+    loop.clipperDown = clipperDown;
+
+    if (settings.feedbackFilterOn)
+    {
+        auto feedbackLowPass = loop.feedbackFilter;
+
+        for (int k = 0; k < count; ++k)
+            feedbackLowPass.process (values.loopL[k], values.loopR[k], settings.feedbackGain);
+
+        loop.feedbackFilter = feedbackLowPass;
+    }
+
+    loop.loopL = values.loopL[count - 1];
+    loop.loopR = values.loopR[count - 1];
 }
 
 void DelayCore::renderOutput (const ChunkValues& values, int count, float* outL, float* outR) noexcept
@@ -445,74 +489,112 @@ void DelayCore::process (const float* inL, const float* inR, float* outL, float*
 
     const LoopSettings settings { analogFeedbackOn, feedbackFilterOn,
                                   analogLowPass.getGain(), dcBlocker.getGain(), feedbackFilter.getGain() };
-    auto* left = bufferL.data();
-    auto* right = bufferR.data();
     auto states = loop;
+    ChunkSteps steps;
     ChunkValues values;
 
     for (int start = 0; start < n; start += chunkSize)
     {
         const auto count = std::min (chunkSize, n - start);
+        planChunk (steps, values, count);
 
-        // Settled smoothers and lengths are the same at every step: the loop then skips them.
-        const bool smoothing = ! (loopSmoother.isSettled() && colourSmoother.isSettled());
-        const bool gliding = ! lengthsSettled();
-
-        // The loop, sample by sample: what it leaves feeds the output filters, which do not
-        // feed back and so run over the chunk afterwards.
-        for (int k = 0; k < count; ++k)
+        // A read reaches the sample after its position: when every length exceeds the chunk, no
+        // read of the chunk reaches a sample the chunk writes, and the reads, the loop and the
+        // writes can each run over the whole chunk. Shorter delays go sample by sample.
+        if (steps.shortestLength > (double) count)
         {
-            const auto xL = sanitise (inL[start + k]);
-            const auto xR = sanitise (inR[start + k]);
-
-            if (smoothing)
+            for (int k = 0; k < count; ++k)
             {
-                loopSmoother.advance();
-                colourSmoother.advance();
+                steps.readL[k] = readInterpolated (bufferL.data(), steps.writeAt[k], steps.lengthL[k]);
+                steps.readR[k] = readInterpolated (bufferR.data(), steps.writeAt[k], steps.lengthR[k]);
             }
 
-            if (gliding)
-                advanceLengths();
+            const auto lastL = states.loopL, lastR = states.loopR;
+            runLoop (states, settings, steps, values, count);
 
-            const auto gainL = loopSmoother[0];
-            const auto gainR = loopSmoother[1];
-            float writeL, writeR;
-
-            if (pingPong)
+            for (int k = 0; k < count; ++k)
+                writeLoop (steps, k, inL[start + k], inR[start + k],
+                           k == 0 ? lastL : values.loopL[k - 1], k == 0 ? lastR : values.loopR[k - 1]);
+        }
+        else
+        {
+            for (int k = 0; k < count; ++k)
             {
-                writeL = xL + gainR * states.loopR;
-                writeR = xR + states.loopL;
+                writeLoop (steps, k, inL[start + k], inR[start + k], states.loopL, states.loopR);
+                runLoop (states, settings, readInterpolated (bufferL.data(), steps.writeAt[k], steps.lengthL[k]),
+                         readInterpolated (bufferR.data(), steps.writeAt[k], steps.lengthR[k]));
+                values.loopL[k] = states.loopL;
+                values.loopR[k] = states.loopR;
             }
-            else
-            {
-                writeL = xL + gainL * states.loopL;
-                writeR = xR + gainR * states.loopR;
-            }
-
-            left[writeIndex] = writeL;
-            right[writeIndex] = writeR;
-
-            if (writeIndex >= maximumLength)
-            {
-                left[writeIndex - maximumLength] = writeL;
-                right[writeIndex - maximumLength] = writeR;
-            }
-
-            runLoop (states, settings, readInterpolated (left, lengthStage2[0]), readInterpolated (right, lengthStage2[1]));
-            advanceWriteIndex();
-
-            values.loopL[k] = states.loopL;
-            values.loopR[k] = states.loopR;
-            values.colourL[k] = colourSmoother[0];
-            values.colourR[k] = colourSmoother[1];
-            values.panL[k] = loopSmoother[2];
-            values.panR[k] = loopSmoother[3];
         }
 
         renderOutput (values, count, outL + start, outR + start);
     }
 
     loop = states;
+}
+
+void DelayCore::planChunk (ChunkSteps& steps, ChunkValues& values, int count) noexcept
+{
+    // Settled smoothers and lengths are the same at every step: they are then not stepped.
+    const bool smoothing = ! (loopSmoother.isSettled() && colourSmoother.isSettled());
+    const bool gliding = ! lengthsSettled();
+    auto shortest = (double) maximumLength;
+
+    for (int k = 0; k < count; ++k)
+    {
+        if (smoothing)
+        {
+            loopSmoother.advance();
+            colourSmoother.advance();
+        }
+
+        if (gliding)
+            advanceLengths();
+
+        steps.gainL[k] = loopSmoother[0];
+        steps.gainR[k] = loopSmoother[1];
+        steps.lengthL[k] = readLength (lengthStage2[0]);
+        steps.lengthR[k] = readLength (lengthStage2[1]);
+        steps.writeAt[k] = writeIndex;
+        shortest = std::min (shortest, std::min (steps.lengthL[k], steps.lengthR[k]));
+        advanceWriteIndex();
+
+        values.colourL[k] = colourSmoother[0];
+        values.colourR[k] = colourSmoother[1];
+        values.panL[k] = loopSmoother[2];
+        values.panR[k] = loopSmoother[3];
+    }
+
+    steps.shortestLength = shortest;
+}
+
+void DelayCore::writeLoop (const ChunkSteps& steps, int k, float inL, float inR, float loopL, float loopR) noexcept
+{
+    const auto xL = sanitise (inL);
+    const auto xR = sanitise (inR);
+    float writeL, writeR;
+
+    if (pingPong)
+    {
+        writeL = xL + steps.gainR[k] * loopR;
+        writeR = xR + loopL;
+    }
+    else
+    {
+        writeL = xL + steps.gainL[k] * loopL;
+        writeR = xR + steps.gainR[k] * loopR;
+    }
+
+    const auto w = steps.writeAt[k];
+    bufferL[(std::size_t) w] = writeL;
+    bufferR[(std::size_t) w] = writeR;
+
+    if (w >= maximumLength)
+    {
+        bufferL[(std::size_t) (w - maximumLength)] = writeL;
+        bufferR[(std::size_t) (w - maximumLength)] = writeR;
+    }
 }
 
 void DelayCore::writeSilence (int n) noexcept

@@ -24,6 +24,10 @@
     rather than jumping. Reads stay between 1 sample and the maximum minus 1, the range in which
     both interpolation points lie in the written history.
 
+    A chunk runs step by step (reads, loop, writes, output filters), each step over the whole
+    chunk, whenever the lengths exceed the chunk, so that no read needs a sample the chunk has
+    still to write; a shorter delay runs sample by sample. Both give the same output.
+
     Sides are 0 (left) and 1 (right) and run side by side in vector lanes. Everything but
     prepare is free of allocation.
 */
@@ -117,6 +121,16 @@ private:
         float panL[chunkSize], panR[chunkSize];
     };
 
+    /** Per sample of a chunk, what the loop reads and writes with. */
+    struct ChunkSteps
+    {
+        float gainL[chunkSize], gainR[chunkSize];
+        double lengthL[chunkSize], lengthR[chunkSize];     // within the readable range
+        int writeAt[chunkSize];
+        float readL[chunkSize], readR[chunkSize];
+        double shortestLength;
+    };
+
     /** Everything the feedback loop carries from one sample to the next. The loop works on a
         copy of it held in registers, and stores it back once per call. */
     struct LoopStates
@@ -150,8 +164,19 @@ private:
     void writeSilence (int n) noexcept;
     void advanceWriteIndex() noexcept;
     void resetLoop() noexcept;
-    [[nodiscard]] float readInterpolated (const float* buffer, double length) const noexcept;
+    [[nodiscard]] double readLength (double length) const noexcept;
+    [[nodiscard]] float readInterpolated (const float* buffer, int writePosition, double length) const noexcept;
+    /** Steps the smoothers, the lengths and the write position over a chunk, keeping what each
+        sample uses. */
+    void planChunk (ChunkSteps& steps, ChunkValues& values, int count) noexcept;
+    /** Writes sample k of a chunk: the input plus the scaled loop state of the sample before. */
+    void writeLoop (const ChunkSteps& steps, int k, float inL, float inR, float loopL, float loopR) noexcept;
+    static Float4 colourStep (OnePoleLanes& analogState, OnePoleLanes& dcState, const LoopSettings& settings, float readL, float readR) noexcept;
+    static void clipStep (QuadUp& clipperUp, QuadDown& clipperDown, Float4 y, float& loopL, float& loopR) noexcept;
+    /** One sample of the loop. */
     static void runLoop (LoopStates& loop, const LoopSettings& settings, float readL, float readR) noexcept;
+    /** The loop over a chunk whose reads are all made, step by step. */
+    static void runLoop (LoopStates& loop, const LoopSettings& settings, const ChunkSteps& steps, ChunkValues& values, int count) noexcept;
     void renderOutput (const ChunkValues& values, int count, float* outL, float* outR) noexcept;
 
     std::array<float, 2> feedback {};

@@ -50,6 +50,7 @@ namespace SimdLanes
         wideTarget and called only when wideLanesAvailable). Elsewhere the compiler splits
         them into two halves. */
     using Float8 = float __attribute__ ((vector_size (32)));
+    using Double4 = double __attribute__ ((vector_size (32)));
 
    #if defined (__x86_64__) || defined (__i386__)
     #define VORNAXEL_WIDE_TARGET __attribute__ ((target ("avx2")))

@@ -42,16 +42,19 @@ namespace StereoLanes
         }
     };
 
-    /** The one-pole low-pass step of both sides, in double precision. */
+    /** The one-pole low-pass step of both sides, in double precision. With v = (x - s) G the
+        output is s + v and the new state s + 2 v; written as (1 - G) s + G x and
+        (1 - 2 G) s + 2 G x, the state waits on one product and one sum per step instead of
+        four operations in a row. The same filter; only the rounding differs, far below a
+        float's. The factors depend on the gain alone, so a loop works them out once. */
     struct OnePoleLanes
     {
         Double2 state {};
 
         Double2 process (Double2 x, double gain) noexcept
         {
-            const auto v = (x - state) * gain;
-            const auto y = v + state;
-            state = y + v;
+            const auto y = gain * x + (1.0 - gain) * state;
+            state = (2.0 * gain) * x + (1.0 - 2.0 * gain) * state;
             return y;
         }
     };

@@ -347,25 +347,32 @@ TEST (DelayCore, OutputDoesNotDependOnTheBlockSize)
         right[i] = 0.5f * noise (random);
     }
 
-    auto render = [&] (int blockSize)
+    // A delay shorter than the stage's chunks runs sample by sample in long blocks and step by
+    // step over a whole block in blocks shorter than it: both give the same output.
+    for (const double leftLength : { 333.3, 20.5 })
     {
-        Stage stage (44100.0, 333.3, 1234.5);
-        stage.core->setFeedback (0, 0.8f);
-        stage.core->setFeedback (1, 0.7f);
-        stage.core->setFeedbackFilter (true);
-        stage.core->setFeedbackFilterFrequency (3000.0f);
-        stage.core->setAnalogFeedback (true);
-        stage.core->setColour (1, 1.5f);
-        stage.prepare();
-        return stage.run (left, right, blockSize);
-    };
+        SCOPED_TRACE (leftLength);
 
-    const auto reference = render ((int) left.size());
-    for (int blockSize : { 1, 37, 512 })
-    {
-        const auto out = render (blockSize);
-        EXPECT_EQ (out.left, reference.left) << blockSize;
-        EXPECT_EQ (out.right, reference.right) << blockSize;
+        auto render = [&] (int blockSize)
+        {
+            Stage stage (44100.0, leftLength, 1234.5);
+            stage.core->setFeedback (0, 0.8f);
+            stage.core->setFeedback (1, 0.7f);
+            stage.core->setFeedbackFilter (true);
+            stage.core->setFeedbackFilterFrequency (3000.0f);
+            stage.core->setAnalogFeedback (true);
+            stage.core->setColour (1, 1.5f);
+            stage.prepare();
+            return stage.run (left, right, blockSize);
+        };
+
+        const auto reference = render ((int) left.size());
+        for (int blockSize : { 1, 16, 37, 512 })
+        {
+            const auto out = render (blockSize);
+            EXPECT_EQ (out.left, reference.left) << blockSize;
+            EXPECT_EQ (out.right, reference.right) << blockSize;
+        }
     }
 }
 
