@@ -227,6 +227,15 @@ namespace
         storeLanes (out + 24, __builtin_shuffle (s26, s37, Int8 { 4, 5, 6, 7, 12, 13, 14, 15 }));
     }
 
+    /** Entry index of eight consecutive samples' windows of four sub-samples a slot (T slots,
+        newest first), from the phase lines described below. */
+    template <int T>
+    [[gnu::always_inline]] inline Float8 slotLanes (const float* const* lines, int index) noexcept
+    {
+        const auto slot = index / 4;
+        return loadLanes<Float8> (lines[index % 4] + (slot == 0 ? T - 1 : slot - 1));
+    }
+
     /** The decimator by four with eight base samples across the lanes: lines[k] holds phase k
         of the sub-samples in order, the T - 1 samples before the first of the eight included,
         so that sample n's slots (newest first, then the older ones from the oldest on) are at
@@ -237,11 +246,6 @@ namespace
     {
         constexpr int L = 4;
         constexpr auto count = L * T;
-        const auto lanesAt = [lines] (int index) [[gnu::always_inline]]
-        {
-            const auto slot = index / L;
-            return loadLanes<Float8> (lines[index % L] + (slot == 0 ? T - 1 : slot - 1));
-        };
 
         Float8 total[4] = {};
 
@@ -251,10 +255,10 @@ namespace
            #pragma GCC unroll 4
             for (int r = 0; r < 4; ++r)
             {
-                auto partial = lanesAt (q + r) * table[q + r];
+                auto partial = slotLanes<T> (lines, q + r) * table[q + r];
                #pragma GCC unroll 4
                 for (int i = q + r + sumLanes; i < count; i += sumLanes)
-                    partial += lanesAt (i) * table[i];
+                    partial += slotLanes<T> (lines, i) * table[i];
                 total[r] += partial;
             }
         }
