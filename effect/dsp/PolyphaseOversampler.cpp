@@ -71,6 +71,7 @@ namespace
 
     using SimdLanes::Float4;
     using SimdLanes::Float8;
+    using Int8 = int __attribute__ ((vector_size (32)));
     using SimdLanes::loadLanes;
     using SimdLanes::storeLanes;
 
@@ -175,6 +176,190 @@ namespace
     // Below eight phases the wide lanes would straddle two taps: those shapes keep four.
     template <typename Vector, std::size_t L>
     using InterpolationLanes = std::conditional_t<(L >= width<Vector>), Vector, Float4>;
+
+    /** The interpolator by four with eight base samples across the lanes of a vector instead
+        of its four phases, so that every product fills all eight lanes. line holds the inputs
+        in order, the T - 1 before the first of the eight included: sample n's window (newest
+        first, then the older ones from the oldest on) starts at line[n + T - 1] and goes on at
+        line[n .. n + T - 2]. Each sum is split and reduced as interpolateKernel does, so every
+        bit agrees with it. */
+    template <int T>
+    [[gnu::always_inline]] inline void interpolateByFourAcrossTime (const float* line, const float* table, float* out) noexcept
+    {
+        constexpr std::size_t L = 4;
+        constexpr auto partials = partialSums<L>;
+        Float8 phase[L];
+
+        for (std::size_t k = 0; k < L; ++k)
+        {
+            Float8 acc[partials] = {};
+
+           #pragma GCC unroll 4
+            for (int c = 0; c < T; c += (int) partials)
+            {
+               #pragma GCC unroll 8
+                for (std::size_t j = 0; j < partials; ++j)
+                {
+                    const auto tap = (std::size_t) c + j;
+                    const auto x = loadLanes<Float8> (line + (tap == 0 ? (std::size_t) T - 1 : tap - 1));
+                    acc[j] += x * table[tap * L + k];
+                }
+            }
+
+            auto sum = acc[0];
+            for (std::size_t j = 1; j < partials; ++j)
+                sum += acc[j];
+            phase[k] = sum;
+        }
+
+        // Phases across, samples down: turned so that each sample's four phases sit together.
+        const auto ab0 = __builtin_shuffle (phase[0], phase[1], Int8 { 0, 8, 1, 9, 4, 12, 5, 13 });
+        const auto ab1 = __builtin_shuffle (phase[0], phase[1], Int8 { 2, 10, 3, 11, 6, 14, 7, 15 });
+        const auto cd0 = __builtin_shuffle (phase[2], phase[3], Int8 { 0, 8, 1, 9, 4, 12, 5, 13 });
+        const auto cd1 = __builtin_shuffle (phase[2], phase[3], Int8 { 2, 10, 3, 11, 6, 14, 7, 15 });
+        const auto s04 = __builtin_shuffle (ab0, cd0, Int8 { 0, 1, 8, 9, 4, 5, 12, 13 });
+        const auto s15 = __builtin_shuffle (ab0, cd0, Int8 { 2, 3, 10, 11, 6, 7, 14, 15 });
+        const auto s26 = __builtin_shuffle (ab1, cd1, Int8 { 0, 1, 8, 9, 4, 5, 12, 13 });
+        const auto s37 = __builtin_shuffle (ab1, cd1, Int8 { 2, 3, 10, 11, 6, 7, 14, 15 });
+        storeLanes (out, __builtin_shuffle (s04, s15, Int8 { 0, 1, 2, 3, 8, 9, 10, 11 }));
+        storeLanes (out + 8, __builtin_shuffle (s26, s37, Int8 { 0, 1, 2, 3, 8, 9, 10, 11 }));
+        storeLanes (out + 16, __builtin_shuffle (s04, s15, Int8 { 4, 5, 6, 7, 12, 13, 14, 15 }));
+        storeLanes (out + 24, __builtin_shuffle (s26, s37, Int8 { 4, 5, 6, 7, 12, 13, 14, 15 }));
+    }
+
+    /** Entry index of eight consecutive samples' windows of four sub-samples a slot (T slots,
+        newest first), from the phase lines described below. */
+    template <int T>
+    [[gnu::always_inline]] inline Float8 slotLanes (const float* const* lines, int index) noexcept
+    {
+        const auto slot = index / 4;
+        return loadLanes<Float8> (lines[index % 4] + (slot == 0 ? T - 1 : slot - 1));
+    }
+
+    /** The decimator by four with eight base samples across the lanes: lines[k] holds phase k
+        of the sub-samples in order, the T - 1 samples before the first of the eight included,
+        so that sample n's slots (newest first, then the older ones from the oldest on) are at
+        n + T - 1 and then n .. n + T - 2. The products are summed in 32 partial sums, reduced
+        as decimateKernel reduces them, so every bit agrees with it. */
+    template <int T>
+    [[gnu::always_inline]] inline Float8 decimateByFourAcrossTime (const float* const* lines, const float* table) noexcept
+    {
+        constexpr int L = 4;
+        constexpr auto count = L * T;
+
+        Float8 total[4] = {};
+
+       #pragma GCC unroll 8
+        for (int q = 0; q < sumLanes; q += 4)
+        {
+           #pragma GCC unroll 4
+            for (int r = 0; r < 4; ++r)
+            {
+                auto partial = slotLanes<T> (lines, q + r) * table[q + r];
+               #pragma GCC unroll 4
+                for (int i = q + r + sumLanes; i < count; i += sumLanes)
+                    partial += slotLanes<T> (lines, i) * table[i];
+                total[r] += partial;
+            }
+        }
+
+        return (total[0] + total[1]) + (total[2] + total[3]);
+    }
+}
+
+VORNAXEL_WIDE_TARGET void PolyphaseOversampler::decimateByFourWide (const float* subSamples, int count, float* y) noexcept
+{
+    constexpr int chunk = 64, lanes = 8, L = 4;
+    const auto* table = tables->decimation.data();
+    alignas (32) float line[L][timeLaneTaps - 1 + chunk + lanes];
+    const float* const lines[L] { line[0], line[1], line[2], line[3] };
+    const auto history = taps - 1;
+
+    for (int start = 0; start < count; start += chunk)
+    {
+        const auto n = std::min (chunk, count - start);
+        const auto* sub = subSamples + (std::size_t) start * L;
+
+        // Before the ring's next write, its next T - 1 slots are the last samples, oldest first.
+        for (int h = 0; h < history; ++h)
+            for (int k = 0; k < L; ++k)
+                line[k][h] = decimatorRing[(std::size_t) ((decimatorPosition + 1 + h) * L + k)];
+
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < L; ++k)
+                line[k][history + i] = sub[i * L + k];
+
+        for (int k = 0; k < L; ++k)
+            std::fill_n (line[k] + history + n, lanes, 0.0f);
+
+        int i = 0;
+
+        for (; i + lanes <= n; i += lanes)
+        {
+            const float* const at[L] { lines[0] + i, lines[1] + i, lines[2] + i, lines[3] + i };
+            storeLanes (y + start + i, decimateByFourAcrossTime<timeLaneTaps> (at, table) * (1.0f / (float) L));
+        }
+
+        if (i < n)
+        {
+            const float* const at[L] { lines[0] + i, lines[1] + i, lines[2] + i, lines[3] + i };
+            alignas (32) float last[lanes];
+            storeLanes (last, decimateByFourAcrossTime<timeLaneTaps> (at, table) * (1.0f / (float) L));
+            std::copy_n (last, n - i, y + start + i);
+        }
+
+        // The ring then holds the sub-samples as single samples would have left it.
+        for (int k = std::max (0, n - taps); k < n; ++k)
+        {
+            const auto slot = (std::size_t) ((decimatorPosition + k) % taps) * L;
+            std::copy_n (sub + k * L, L, decimatorRing.data() + slot);
+            std::copy_n (sub + k * L, L, decimatorRing.data() + slot + (std::size_t) taps * L);
+        }
+
+        decimatorPosition = (decimatorPosition + n) % taps;
+    }
+}
+
+
+VORNAXEL_WIDE_TARGET void PolyphaseOversampler::interpolateByFourWide (const float* x, int count, float* out) noexcept
+{
+    constexpr int chunk = 64, lanes = 8;
+    const auto* table = tables->interpolation.data();
+    alignas (32) float line[timeLaneTaps - 1 + chunk + lanes];
+    alignas (32) float last[lanes * 4];
+
+    for (int start = 0; start < count; start += chunk)
+    {
+        const auto n = std::min (chunk, count - start);
+        const auto history = taps - 1;
+
+        // Before the ring's next write, its next T - 1 entries are the last inputs, oldest first.
+        std::copy_n (interpolatorRing.data() + interpolatorPosition + 1, history, line);
+        std::copy_n (x + start, n, line + history);
+        std::fill_n (line + history + n, lanes, 0.0f);
+
+        auto* sub = out + (std::size_t) start * 4;
+        int i = 0;
+
+        for (; i + lanes <= n; i += lanes)
+            interpolateByFourAcrossTime<timeLaneTaps> (line + i, table, sub + i * 4);
+
+        if (i < n)
+        {
+            interpolateByFourAcrossTime<timeLaneTaps> (line + i, table, last);
+            std::copy_n (last, (n - i) * 4, sub + i * 4);
+        }
+
+        // The ring then takes the inputs as single samples would have left it.
+        for (int k = std::max (0, n - taps); k < n; ++k)
+        {
+            const auto p = (interpolatorPosition + k) % taps;
+            interpolatorRing[(std::size_t) p] = x[start + k];
+            interpolatorRing[(std::size_t) (p + taps)] = x[start + k];
+        }
+
+        interpolatorPosition = (interpolatorPosition + n) % taps;
+    }
 }
 
 template <typename Vector>
@@ -264,12 +449,18 @@ template <typename Vector>
 
 VORNAXEL_WIDE_TARGET void PolyphaseOversampler::interpolateWide (const float* x, int count, float* out) noexcept
 {
-    interpolateBlock<Float8> (x, count, out);
+    if (factor == 4 && taps == timeLaneTaps)
+        interpolateByFourWide (x, count, out);
+    else
+        interpolateBlock<Float8> (x, count, out);
 }
 
 VORNAXEL_WIDE_TARGET void PolyphaseOversampler::decimateWide (const float* subSamples, int count, float* y) noexcept
 {
-    decimateBlock<Float8> (subSamples, count, y);
+    if (factor == 4 && taps == timeLaneTaps)
+        decimateByFourWide (subSamples, count, y);
+    else
+        decimateBlock<Float8> (subSamples, count, y);
 }
 
 void PolyphaseOversampler::interpolate (const float* x, int count, float* subSamples) noexcept

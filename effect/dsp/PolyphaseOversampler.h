@@ -50,6 +50,10 @@ private:
     template <typename Vector> void decimateBlock (const float* subSamples, int count, float* y) noexcept;
     void interpolateWide (const float* x, int count, float* subSamples) noexcept;
     void decimateWide (const float* subSamples, int count, float* y) noexcept;
+    void interpolateByFourWide (const float* x, int count, float* subSamples) noexcept;
+    void decimateByFourWide (const float* subSamples, int count, float* y) noexcept;
+
+    static constexpr int timeLaneTaps = 16;     // the shape by four that runs samples across lanes
 
     int factor;
     int taps;

@@ -108,8 +108,16 @@ TEST (PolyphaseOversampler, BlocksGiveExactlyWhatSingleSamplesGive)
             ySingle[(std::size_t) i] = single.decimate (subSingle.data() + i * factor);
         }
 
-        block.interpolate (x.data(), n, subBlock.data());
-        block.decimate (subBlock.data(), n, yBlock.data());
+        // In pieces of every length the block code treats apart: a few samples, a group of
+        // lanes with some left over, longer than its chunk.
+        const int pieces[] { 1, 3, 8, 13, 100, 175 };
+
+        for (int start = 0, piece = 0; start < n; start += pieces[piece++])
+        {
+            const auto count = std::min (pieces[piece], n - start);
+            block.interpolate (x.data() + start, count, subBlock.data() + start * factor);
+            block.decimate (subBlock.data() + start * factor, count, yBlock.data() + start);
+        }
 
         EXPECT_EQ (subBlock, subSingle);
         EXPECT_EQ (yBlock, ySingle);
