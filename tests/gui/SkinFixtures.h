@@ -47,8 +47,16 @@ namespace skin_fixtures
     {
         explicit TestSkin (const std::vector<PackageWriter::Entry>& entries,
                            const juce::RSAKey& privateKey = package_fixtures::signingKeys().privateKey)
+            : TestSkin (testing_support::makeProductManager(), entries, privateKey)
+        {
+        }
+
+        /** The skin over a parameter manager of the test's own. */
+        TestSkin (std::unique_ptr<testing_support::LockingParameterManager> managerToUse,
+                  const std::vector<PackageWriter::Entry>& entries,
+                  const juce::RSAKey& privateKey = package_fixtures::signingKeys().privateKey)
             : file (package_fixtures::write (folder, "Test.orvskin", package_fixtures::package (entries, privateKey))),
-              manager (testing_support::makeProductManager()),
+              manager (std::move (managerToUse)),
               skin (std::make_unique<PackageSkin> (*manager, file, package_fixtures::signingKeys().publicKey))
         {
         }

@@ -54,18 +54,20 @@ namespace widget_fixtures
         R"(<Caption resource="one.png" w="60" h="30" text="One" height="14"/>)"
         R"(<Caption resource="two.png" w="40" h="20" text="Two" height="12"/>)";
 
-    struct WidgetSkin
+    inline std::unique_ptr<testing_support::LockingParameterManager> makeWidgetManager()
+    {
+        auto manager = std::make_unique<testing_support::LockingParameterManager>();
+        testing_support::loadTableText (*manager, parameterTable);
+        manager->storeDefaultValues();
+        return manager;
+    }
+
+    struct WidgetSkin : skin_fixtures::TestSkin
     {
         explicit WidgetSkin (const juce::String& document)
-            : manager (std::make_unique<testing_support::LockingParameterManager>())
+            : TestSkin (makeWidgetManager(),
+                        skin_fixtures::entriesOf (*skin_fixtures::parseLayout (skin_fixtures::layoutText (images, document))))
         {
-            testing_support::loadTableText (*manager, parameterTable);
-            manager->storeDefaultValues();
-
-            const auto layout = skin_fixtures::parseLayout (skin_fixtures::layoutText (images, document));
-            file = package_fixtures::write (folder, "Widgets.orvskin",
-                                            package_fixtures::package (skin_fixtures::entriesOf (*layout)));
-            skin = std::make_unique<PackageSkin> (*manager, file, package_fixtures::signingKeys().publicKey);
         }
 
         /** Builds one widget from an element text with this skin. */
@@ -76,24 +78,6 @@ namespace widget_fixtures
             EXPECT_NE (xml, nullptr) << element;
             return std::make_unique<Widget> (juce::ValueTree::fromXml (*xml), *skin);
         }
-
-        std::unique_ptr<juce::Component> buildRoot()
-        {
-            const auto description = skin->loadDescription ({});
-            return skin->createComponent (findPanelDescription (description));
-        }
-
-        Parameter& parameter (const juce::String& name) const
-        {
-            auto* p = manager->getParameterByName (name);
-            EXPECT_NE (p, nullptr) << name;
-            return *p;
-        }
-
-        TestSupport::TemporaryFolder folder;
-        std::unique_ptr<testing_support::LockingParameterManager> manager;
-        juce::File file;
-        std::unique_ptr<PackageSkin> skin;
     };
 
     /** A mouse event at a point of the component, pressed at another, with modifiers. */
