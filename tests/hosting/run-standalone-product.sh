@@ -32,16 +32,9 @@ start_standalone "$standalone"
 
 # The editor fills the window's width inside a pixel-wide border and sits at its bottom, under
 # the Standalone's own bars; its scale is its width over the skin's.
-width=0
-height=0
-for _ in $(seq 1 50); do
-    info="$(xwininfo -id "$window")"
-    width="$(awk '/^ *Width:/ { print $2 }' <<<"$info")"
-    height="$(awk '/^ *Height:/ { print $2 }' <<<"$info")"
-    [ "$width" -ge $((skin_width * 9 / 10)) ] && [ "$height" -ge $((skin_height * 9 / 10)) ] && break
-    sleep 0.2
-done
-[ "$width" -ge $((skin_width * 9 / 10)) ] || fail "window is $width x $height, smaller than the skin"
+big_enough() { [ "$width" -ge $((skin_width * 9 / 10)) ] && [ "$height" -ge $((skin_height * 9 / 10)) ]; }
+wait_for_window_size big_enough || fail "window is $width x $height, smaller than the skin"
+folded=$height
 
 scale="$(awk -v w="$width" -v s="$skin_width" 'BEGIN { print (w - 2) / s }')"
 top="$(awk -v h="$height" -v s="$skin_height" -v k="$scale" 'BEGIN { printf "%d", h - 1 - s * k }')"
@@ -78,35 +71,24 @@ other_pixels="$(changed "${untouched[@]}")"
 
 echo "window $width x $height shows the product; a drag on the gain knob changed its readout ($readout_pixels pixels)"
 
-window_height() { xwininfo -id "$window" | awk '/^ *Height:/ { print $2 }'; }
-
-# Waits for the window's height to come within two pixels of the one given.
-wait_for_height()
-{
-    for _ in $(seq 1 50); do
-        local now
-        now="$(window_height)"
-        [ $((now - $1)) -le 2 ] && [ $(($1 - now)) -le 2 ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
+# Within two pixels of the height given.
+has_height() { [ $((height - $1)) -le 2 ] && [ $(($1 - height)) -le 2 ]; }
 
 click_at() { xdotool mousemove --window "$window" "$(at "$1" 1)" "$(at "$2" "$top")" click 1; }
 
-unfolded=$((height + $(at "$browser_height" 0)))
+unfolded=$((folded + $(at "$browser_height" 0)))
 click_at "${preset_name[@]}"
-wait_for_height "$unfolded" || fail "the preset browser did not unfold: window $(window_height) high, expected $unfolded"
+wait_for_window_size has_height "$unfolded" || fail "the preset browser did not unfold: window $height high, expected $unfolded"
 sleep 1
 import -window "$window" "$work/browser.png" || fail "no screenshot of the preset browser"
 
 # The panel itself stays where it was; the browser below it is drawn.
-convert "$work/browser.png" -crop "${width}x$((unfolded - height - 20))+0+$((top + $(at "$skin_height" 0) + 10))" +repage \
+convert "$work/browser.png" -crop "${width}x$((unfolded - folded - 20))+0+$((top + $(at "$skin_height" 0) + 10))" +repage \
     -format "%k" info: >"$work/colours" || fail "no crop of the browser"
 [ "$(cat "$work/colours")" -gt 8 ] || fail "the unfolded area shows $(cat "$work/colours") colours, no browser"
 
 click_at "${preset_name[@]}"
-wait_for_height "$height" || fail "the preset browser did not fold away: window $(window_height) high, expected $height"
+wait_for_window_size has_height "$folded" || fail "the preset browser did not fold away: window $height high, expected $folded"
 echo "a click on the preset's name unfolded the preset browser ($unfolded high) and a second folded it"
 
 windows_of_app() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | sort; }

@@ -26,17 +26,7 @@ fits()
 }
 
 # Give the window a moment to lay out and draw.
-width=0
-height=0
-for _ in $(seq 1 50); do
-    info="$(xwininfo -id "$window")"
-    width="$(awk '/^ *Width:/ { print $2 }' <<<"$info")"
-    height="$(awk '/^ *Height:/ { print $2 }' <<<"$info")"
-    fits && break
-    sleep 0.2
-done
-
-fits || fail "window is $width x $height, the skin is $skin_width x $skin_height"
+wait_for_window_size fits || fail "window is $width x $height, the skin is $skin_width x $skin_height"
 
 sleep 1
 import -window "$window" "$work/shot.png" || fail "no screenshot"

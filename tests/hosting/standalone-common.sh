@@ -1,7 +1,7 @@
 # Shared by the Standalone window checks (sourced, not run): a home of its own for the
 # Standalone, the X tools, failing with the application's log, starting it and finding its window.
 # Sets: work, HOME and the XDG folders, data (the shared data folder); start_standalone sets
-# app_pid and window.
+# app_pid and window, wait_for_window_size sets width and height.
 
 for tool in xdotool xwininfo import convert compare xvfb-run; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -43,4 +43,20 @@ start_standalone()
 
     window="$(timeout 30 xdotool search --sync --onlyvisible --name '^Vornaxel$' | head -n 1)"
     [ -n "$window" ] || fail "no window named Vornaxel appeared"
+}
+
+# Usage: wait_for_window_size CHECK [ARGUMENTS...]
+# Reads the window's size into width and height until the command CHECK succeeds, for at most
+# ten seconds; returns CHECK's answer on the last size read.
+wait_for_window_size()
+{
+    local info
+    for _ in $(seq 1 50); do
+        info="$(xwininfo -id "$window")"
+        width="$(awk '/^ *Width:/ { print $2 }' <<<"$info")"
+        height="$(awk '/^ *Height:/ { print $2 }' <<<"$info")"
+        "$@" && return 0
+        sleep 0.2
+    done
+    "$@"
 }
