@@ -36,11 +36,7 @@ TEST (AboutWindow, LaysOutLogosAndTextsAndNamesLinuxInTheVersionLine)
     EXPECT_EQ (about.getBuildLabel().isVisible(), rig.product().getBranch() != "master");
     EXPECT_FALSE (about.getCreditsText().isVisible());
 
-    const auto image = gui_test::render (about);
-    juce::FileOutputStream out (juce::File ("/tmp/vornaxel-about.png"));
-    out.setPosition (0);
-    out.truncate();
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    gui_test::writePng (gui_test::render (about), juce::File ("/tmp/vornaxel-about.png"));
 
     // The close button hides the window; its owner deletes it.
     about.setVisible (true);

@@ -66,11 +66,7 @@ TEST (SummaryWindow, ListsSlotsFirstThenControllersAndLeavesOutTheRest)
     EXPECT_EQ (rows (midiWindow), juce::StringArray (midiOnly.product().parameter (1).getName() + " -1 9"));
 
     window.setSize (500, 300);
-    const auto image = gui_test::render (window);
-    juce::FileOutputStream out (juce::File ("/tmp/vornaxel-summary.png"));
-    out.setPosition (0);
-    out.truncate();
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    gui_test::writePng (gui_test::render (window), juce::File ("/tmp/vornaxel-summary.png"));
 }
 
 TEST (SummaryWindow, ColumnsFollowTheHeightAndATinyListStillHasOneRow)

@@ -68,11 +68,7 @@ TEST (VornaxelEditor, ShowsTheDefaultSkinAtItsBaseWidth)
     EXPECT_NE (editor.getDelayModelDisplay(), nullptr);
     EXPECT_NE (editor.getMixPadlockButton(), nullptr);
 
-    const auto image = gui_test::render (editor);
-    juce::FileOutputStream out (juce::File ("/tmp/vornaxel-editor.png"));
-    out.setPosition (0);
-    out.truncate();
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    gui_test::writePng (gui_test::render (editor), juce::File ("/tmp/vornaxel-editor.png"));
 }
 
 TEST (VornaxelEditor, MetersFollowTheCoreAndFallToZeroAfterRelease)

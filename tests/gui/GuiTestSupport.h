@@ -32,6 +32,17 @@ inline juce::Image render (juce::Component& component)
     return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
 }
 
+/** Writes the image as a PNG file for a look, replacing what was there (the folder is made). */
+inline void writePng (const juce::Image& image, const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+
+    if (out.openedOk())
+        juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
 /** Pixel colours compared without alpha rounding noise. */
 inline bool near (juce::Colour a, juce::Colour b, int tolerance = 2)
 {

@@ -4,6 +4,7 @@
 #include "gui/skin/Panel.h"
 #include "gui/widgets/TextDisplay.h"
 #include "tests/framework/parameters/RecordingListener.h"
+#include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/SkinFixtures.h"
 
 using namespace skin_fixtures;
@@ -63,12 +64,7 @@ TEST (SkinRendering, TheTestSkinLoadsBindsAndShowsTheParametersFrames)
     text->getContainer()->flushPendingMove();
     EXPECT_EQ (root->getLocalPoint (text, juce::Point<int>()), juce::Point<int> (20, 110));
 
-    const auto image = render (*root);
-    juce::PNGImageFormat png;
-    auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vornaxel-test-skin.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    png.writeImageToStream (image, out);
+    gui_test::writePng (render (*root), juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vornaxel-test-skin.png"));
 }
 
 TEST (SkinTool, TheSameLayoutGivesTheSameSignedBytes)

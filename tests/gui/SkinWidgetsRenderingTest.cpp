@@ -7,6 +7,7 @@
 #include "gui/widgets/ImgPictureDisplay.h"
 #include "gui/widgets/NumericDisplay.h"
 #include "gui/widgets/RoomVisualizer.h"
+#include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/SkinWidgetFixtures.h"
 
 #include <gtest/gtest.h>
@@ -82,12 +83,7 @@ TEST (SkinWidgetsRenderingTest, FactoryBuildsEveryWidgetAndTheSkinRenders)
     const auto folder = juce::SystemStats::getEnvironmentVariable ("VORNAXEL_GALLERY_DIR", {});
 
     if (folder.isNotEmpty())
-    {
-        juce::FileOutputStream out (juce::File (folder).getChildFile ("skin-widgets.png"));
-        out.setPosition (0);
-        out.truncate();
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
+        gui_test::writePng (image, juce::File (folder).getChildFile ("skin-widgets.png"));
 }
 
 TEST (ImgPictureDisplayTest, PicturesThatLoadAreItsFrames)

@@ -8,6 +8,7 @@
 #include "gui/widgets/ImgSwitch.h"
 #include "gui/widgets/PresetNameDisplay.h"
 #include "tests/gui/DesktopMouse.h"
+#include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/SkinFixtures.h"
 
 #include <cstring>
@@ -558,8 +559,6 @@ TEST (SkinWidgets, ADrawnSkinShowsTheWidgetsAtTheirValues)
     display->getNextArrow()->setVisible (true);
 
     const auto image = render (*root);
-    auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vornaxel-skin-widgets.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image.rescaled (image.getWidth() * 2, image.getHeight() * 2), out);
+    gui_test::writePng (image.rescaled (image.getWidth() * 2, image.getHeight() * 2),
+                        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vornaxel-skin-widgets.png"));
 }

@@ -175,14 +175,8 @@ TEST (WidgetGallery, RendersInBothThemes)
         EXPECT_TRUE (near (image.getPixelAt (505, 395), themeScope.theme->getColour (9))) << themeName;
 
         if (outputFolder.isNotEmpty())
-        {
-            const auto file = juce::File (outputFolder).getChildFile (juce::String ("gallery-") + themeName + ".png");
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat().writeImageToStream (image.rescaled (image.getWidth() * 2, image.getHeight() * 2,
-                                                                       juce::Graphics::lowResamplingQuality),
-                                                       out);
-        }
+            writePng (image.rescaled (image.getWidth() * 2, image.getHeight() * 2, juce::Graphics::lowResamplingQuality),
+                      juce::File (outputFolder).getChildFile (juce::String ("gallery-") + themeName + ".png"));
     }
 }
 
@@ -214,12 +208,7 @@ TEST (WidgetGallery, ColourSelectorCallOut)
     const auto outputFolder = juce::SystemStats::getEnvironmentVariable ("VORNAXEL_GALLERY_DIR", {});
 
     if (outputFolder.isNotEmpty())
-    {
-        const auto file = juce::File (outputFolder).getChildFile ("colour-selector.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
+        writePng (image, juce::File (outputFolder).getChildFile ("colour-selector.png"));
 
     window.closeAll();
     window.setLookAndFeel (nullptr);
@@ -316,13 +305,7 @@ TEST (WidgetGallery, MenusTabsTooltipsAndFileRows)
         EXPECT_TRUE (near (image.getPixelAt (15, 55), themeScope.theme->getColour (9))) << themeName;
 
         if (outputFolder.isNotEmpty())
-        {
-            const auto file = juce::File (outputFolder).getChildFile (juce::String ("sheet-") + themeName + ".png");
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat().writeImageToStream (image.rescaled (image.getWidth() * 2, image.getHeight() * 2,
-                                                                       juce::Graphics::lowResamplingQuality),
-                                                       out);
-        }
+            writePng (image.rescaled (image.getWidth() * 2, image.getHeight() * 2, juce::Graphics::lowResamplingQuality),
+                      juce::File (outputFolder).getChildFile (juce::String ("sheet-") + themeName + ".png"));
     }
 }

@@ -354,10 +354,7 @@ TEST (ShippedSkins, EachSizeLooksAsItsReferencePicture)
 
         // The render is written beside the build for a look, never over the reference.
         const auto actualFile = skinsFolder().getSiblingFile ("skin-renders").getChildFile (pictureName);
-        actualFile.getParentDirectory().createDirectory();
-        actualFile.deleteFile();
-        juce::FileOutputStream out (actualFile);
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        gui_test::writePng (image, actualFile);
 
         ASSERT_TRUE (reference.isValid()) << pictureName;
         ASSERT_EQ (reference.getBounds(), image.getBounds());

@@ -107,11 +107,6 @@ namespace dialog_test
         if (folder.isEmpty())
             return;
 
-        const auto file = juce::File (folder).getChildFile (name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-
-        if (out.openedOk())
-            juce::PNGImageFormat().writeImageToStream (image, out);
+        gui_test::writePng (image, juce::File (folder).getChildFile (name));
     }
 }
