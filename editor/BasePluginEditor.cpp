@@ -17,6 +17,7 @@
 #include "gui/widgets/ImgSwitch.h"
 #include "gui/widgets/TextDisplay.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -30,9 +31,9 @@ const juce::Identifier nameAttribute ("name");
 const juce::Identifier pluginThemesProperty ("pluginThemes");
 
 constexpr int aboutWindowWidth = 950;
+constexpr int aboutWindowHeight = 320;
 // How often, in timer ticks, an open browser's view state is kept for saves from other threads.
 constexpr int browsersStateTicks = 40;
-constexpr int aboutWindowHeight = 320;
 
 const juce::XmlElement* findFirstChildIgnoringCase (const juce::XmlElement& parent, const juce::String& tag)
 {
@@ -616,31 +617,36 @@ ContentBrowser* BasePluginEditor::getContentBrowser (int contentKind)
     return presetBrowser.get();
 }
 
-void BasePluginEditor::contentSourceRemoving (ContentSource* source)
+juce::Array<ContentBrowser*> BasePluginEditor::getBrowsers()
 {
+    juce::Array<ContentBrowser*> browsers;
+
+    // In kind order; a browser serving several kinds once.
     for (int kind = 0; kind < plugin.getNumContentTypes(); ++kind)
         if (auto* browser = getContentBrowser (kind))
-            browser->sourcesManager.forgetSource (source);
+            browsers.addIfNotAlreadyThere (browser);
+
+    return browsers;
+}
+
+void BasePluginEditor::contentSourceRemoving (ContentSource* source)
+{
+    for (auto* browser : getBrowsers())
+        browser->sourcesManager.forgetSource (source);
 }
 
 bool BasePluginEditor::isAnyBrowserShowing()
 {
-    for (int kind = 0; kind < plugin.getNumContentTypes(); ++kind)
-        if (auto* browser = getContentBrowser (kind); browser != nullptr && browser->isVisible())
-            return true;
-
-    return false;
+    const auto browsers = getBrowsers();
+    return std::any_of (browsers.begin(), browsers.end(), [] (auto* browser) { return browser->isVisible(); });
 }
 
 juce::ValueTree BasePluginEditor::createBrowsersState()
 {
     juce::ValueTree tree (browsersTag);
-    juce::Array<ContentBrowser*> written;
 
-    // A browser serving several kinds is written once.
-    for (int kind = 0; kind < plugin.getNumContentTypes(); ++kind)
-        if (auto* browser = getContentBrowser (kind); browser != nullptr && written.addIfNotAlreadyThere (browser))
-            tree.appendChild (browser->getState(), nullptr);
+    for (auto* browser : getBrowsers())
+        tree.appendChild (browser->getState(), nullptr);
 
     return tree;
 }

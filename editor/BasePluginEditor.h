@@ -399,6 +399,8 @@ private:
     void answerDefaultStateAlert (Orv::AlertWindow* alert, int code);
     /** The initial preset was loaded from the preset bar: the browser drops its selection. */
     void presetBrowserInitLoaded();
+    /** Every browser once, in content-kind order. */
+    [[nodiscard]] juce::Array<ContentBrowser*> getBrowsers();
     [[nodiscard]] bool isAnyBrowserShowing();
     void showParameterTooltip (Parameter& parameter, juce::Component& control);
     /** The "Settings" picture lights (frame 1) while the mouse is over it. */
