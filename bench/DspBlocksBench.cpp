@@ -110,6 +110,37 @@ static void DelayCoreProcess (benchmark::State& state)
 }
 BENCHMARK (DelayCoreProcess)->ArgNames ({ "allOptions", "block" })->ArgsProduct ({ { 0, 1 }, blockSizes });
 
+// Two stages, as the plug-in runs its first echo and its repeats: one after the other, or side by
+// side where the processor allows.
+static void DelayCorePair (benchmark::State& state)
+{
+    const auto blockSize = (int) state.range (1);
+    const bool sideBySide = state.range (0) != 0;
+    DelayStage first (false), second (false);
+    Audio audio (blockSize), secondAudio (blockSize);
+
+    for (auto _ : state)
+    {
+        if (sideBySide)
+        {
+            DelayCore::processPair (*first.core, { audio.left.data(), audio.right.data(), audio.outLeft.data(), audio.outRight.data() },
+                                    *second.core, { audio.left.data(), audio.right.data(), secondAudio.outLeft.data(), secondAudio.outRight.data() },
+                                    blockSize);
+        }
+        else
+        {
+            first.core->process (audio.left.data(), audio.right.data(), audio.outLeft.data(), audio.outRight.data(), blockSize);
+            second.core->process (audio.left.data(), audio.right.data(), secondAudio.outLeft.data(), secondAudio.outRight.data(), blockSize);
+        }
+
+        benchmark::DoNotOptimize (audio.outLeft.data());
+        benchmark::DoNotOptimize (secondAudio.outLeft.data());
+    }
+
+    reportAudioTime (state, blockSize);
+}
+BENCHMARK (DelayCorePair)->ArgNames ({ "sideBySide", "block" })->ArgsProduct ({ { 0, 1 }, blockSizes });
+
 static void DelayCoreIdle (benchmark::State& state)
 {
     const auto blockSize = (int) state.range (0);

@@ -728,10 +728,11 @@ void VornaxelCore::processActive (const float* inL, const float* inR, float* out
     if (decimatorOn)
         decimator.process (w0, w1, n);
 
-    if (pingPong)
-        firstEcho.process (w1, w0, w2, w3, n);
-    else
-        firstEcho.process (w0, w1, w2, w3, n);
+    // The first echo takes the drive's output as it is (crossed over in ping-pong mode), the
+    // repeats take it through the feedback filter and the pre-delay; the two stages then run
+    // together.
+    std::copy_n (w0, n, w2);
+    std::copy_n (w1, n, w3);
 
     if (feedbackFilterOn)
         runFeedbackFilter (n);
@@ -748,7 +749,9 @@ void VornaxelCore::processActive (const float* inL, const float* inR, float* out
     }
 
     preDelay.process (w0, w1, w0, w1, n);
-    repeats.process (w0, w1, w0, w1, n);
+
+    const DelayCore::Channels firstEchoChannels { pingPong ? w3 : w2, pingPong ? w2 : w3, w2, w3 };
+    DelayCore::processPair (firstEcho, firstEchoChannels, repeats, { w0, w1, w0, w1 }, n);
     renderOutput (inL, inR, outL, outR, n);
     updateMeters (outL, outR, n);
 }

@@ -177,7 +177,7 @@ private:
     double feedbackFilterFrequency = 0.0;
 
     OnePoleFilter feedbackFilter;
-    StereoLanes::DoubleRateLowPass feedbackLowPass;
+    StereoLanes::DoubleRateLowPass<1> feedbackLowPass;
 
     std::array<double, 2> meterLast {}, meterPeak {};
     int meterDecaySteps = 0;

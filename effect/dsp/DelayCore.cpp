@@ -1,9 +1,11 @@
 #include "effect/dsp/DelayCore.h"
 
-#include "effect/dsp/HalfBandStage.h"
-
 #include <algorithm>
 #include <cmath>
+
+// The wide steps are always inlined into functions compiled for wide registers; no wide vector
+// crosses a call, so the warning about their calling convention does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace
 {
@@ -22,8 +24,7 @@ namespace
     // from the write position at either end of the ring.
     constexpr double shortestRead = 1.0;
 
-    using StereoLanes::downCoefficients;
-    using StereoLanes::upCoefficients;
+    using StereoLanes::pick;
 
     /** Identity within +-0.75, above it 0.75 + 0.25 tanh (4 (x - 0.75)), mirrored below. */
     inline float softClip (float x) noexcept
@@ -37,12 +38,18 @@ namespace
         return x;
     }
 
-    inline Float4 softClip (Float4 x) noexcept
+    template <typename Lanes>
+    [[gnu::always_inline]] inline Lanes softClip (Lanes x) noexcept
     {
+        constexpr int width = (int) (sizeof (Lanes) / sizeof (float));
         const auto outside = (x > 0.75f) | (x < -0.75f);
+        int any = 0;
 
-        if (outside[0] | outside[1] | outside[2] | outside[3])
-            for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < width; ++i)
+            any |= outside[i];
+
+        if (any != 0)
+            for (int i = 0; i < width; ++i)
                 x[i] = softClip (x[i]);
 
         return x;
@@ -53,11 +60,24 @@ namespace
         return std::isfinite (x) ? x : 0.0f;
     }
 
-    inline Double2 widen (Float4 x) noexcept        { return Double2 { x[0], x[1] }; }
-    inline Float4 narrow (Double2 x) noexcept       { return Float4 { (float) x[0], (float) x[1], 0.0f, 0.0f }; }
+    /** Lanes 0 and 1 of each stage from two values per stage, lanes 2 and 3 cleared. */
+    template <int stages>
+    [[gnu::always_inline]] inline typename StereoLanes::Lanes<stages>::Float sidesOf (const float* const* left, const float* const* right, int k) noexcept
+    {
+        typename StereoLanes::Lanes<stages>::Float sides {};
+
+        for (int stage = 0; stage < stages; ++stage)
+        {
+            sides[4 * stage] = left[stage][k];
+            sides[4 * stage + 1] = right[stage][k];
+        }
+
+        return sides;
+    }
 }
 
-void DelayCore::FilterLanes::setCoefficients (const StateVariableFilter::Coefficients& highPassLeft, const StateVariableFilter::Coefficients& highPassRight,
+template <int stages>
+void DelayCore::FilterLanes<stages>::setCoefficients (const StateVariableFilter::Coefficients& highPassLeft, const StateVariableFilter::Coefficients& highPassRight,
                                               const StateVariableFilter::Coefficients& lowPassLeft, const StateVariableFilter::Coefficients& lowPassRight) noexcept
 {
     const std::array<StateVariableFilter::Coefficients, 4> lanes { highPassLeft, highPassRight, lowPassLeft, lowPassRight };
@@ -130,7 +150,8 @@ void DelayCore::FilterLanes::setCoefficients (const StateVariableFilter::Coeffic
 // Four sub-samples in one step: each state then waits on one step's products and sums per base
 // sample instead of on four. The low state moves by an increment, so a low cutoff keeps its
 // precision. The same filter; only the rounding differs.
-[[gnu::always_inline]] inline void DelayCore::FilterLanes::process (const Float4 (&x)[4], Float4 (&y)[4]) noexcept
+template <int stages>
+[[gnu::always_inline]] inline void DelayCore::FilterLanes<stages>::process (const Lanes (&x)[4], Lanes (&y)[4]) noexcept
 {
     for (int j = 0; j < 4; ++j)
     {
@@ -150,29 +171,31 @@ void DelayCore::FilterLanes::setCoefficients (const StateVariableFilter::Coeffic
     low = nextLow;
 }
 
-void DelayCore::FilterLanes::process (const Float4 (&x)[4], Float4 (&y)[4], SimdLanes::Int4 lanes) noexcept
+template <int stages>
+[[gnu::always_inline]] inline void DelayCore::FilterLanes<stages>::process (const Lanes (&x)[4], Lanes (&y)[4], typename StereoLanes::Lanes<stages>::Int lanes) noexcept
 {
     const auto oldBand = band, oldLow = low;
     process (x, y);
-    band = (Float4) (((SimdLanes::Int4) band & lanes) | ((SimdLanes::Int4) oldBand & ~lanes));
-    low = (Float4) (((SimdLanes::Int4) low & lanes) | ((SimdLanes::Int4) oldLow & ~lanes));
+    band = SimdLanes::select (lanes, band, oldBand);
+    low = SimdLanes::select (lanes, low, oldLow);
 }
 
-void DelayCore::QuadUp::process (float left, float right, Float4& first, Float4& second) noexcept
+template <int stages>
+[[gnu::always_inline]] inline void DelayCore::QuadUp<stages>::process (Float<stages> sides, Float<stages>& first, Float<stages>& second) noexcept
 {
-    const auto o = outer.process (Float4 { left, left, right, right });
-    first = inner.process (Float4 { o[0], o[0], o[2], o[2] });
-    second = inner.process (Float4 { o[1], o[1], o[3], o[3] });
+    const auto o = outer.process (pick<0, 0, 1, 1> (sides));
+    first = inner.process (pick<0, 0, 2, 2> (o));
+    second = inner.process (pick<1, 1, 3, 3> (o));
 }
 
-void DelayCore::QuadDown::process (Float4 first, Float4 second, float& left, float& right) noexcept
+template <int stages>
+[[gnu::always_inline]] inline DelayCore::Float<stages> DelayCore::QuadDown<stages>::process (Float<stages> first, Float<stages> second) noexcept
 {
     const auto y0 = inner.process (first);
     const auto y1 = inner.process (second);
-    const auto r = (Float4 { y0[1], y0[3], y1[1], y1[3] } + Float4 { y0[0], y0[2], y1[0], y1[2] }) * 0.5f;
-    const auto z = outer.process (Float4 { r[0], r[2], r[1], r[3] });
-    left = (z[1] + z[0]) * 0.5f;
-    right = (z[3] + z[2]) * 0.5f;
+    const auto r = (pick<1, 3, 5, 7> (y0, y1) + pick<0, 2, 4, 6> (y0, y1)) * 0.5f;
+    const auto z = outer.process (pick<0, 2, 1, 3> (r));
+    return (pick<1, 3, 1, 3> (z) + pick<0, 2, 0, 2> (z)) * 0.5f;
 }
 
 DelayCore::DelayCore (const SampleRateConstants& c)
@@ -189,11 +212,10 @@ DelayCore::DelayCore (const SampleRateConstants& c)
       lowPassR (c, StateVariableFilter::lowPass)
 {
     for (auto* up : { &loop.clipperUp, &output.up })
-        up->outer.coefficient = up->inner.coefficient = upCoefficients;
+        up->outer.coefficient = up->inner.coefficient = StereoLanes::halfBandCoefficients<1> (true);
 
     for (auto* down : { &loop.clipperDown, &output.down })
-        down->outer.coefficient = down->inner.coefficient = downCoefficients;
-
+        down->outer.coefficient = down->inner.coefficient = StereoLanes::halfBandCoefficients<1> (false);
 
     DelayCore::prepare (44100.0, 1024, 2.0);
 }
@@ -319,13 +341,29 @@ float DelayCore::readInterpolated (const float* buffer, int writePosition, doubl
 }
 
 // The loop's steps, each inlined where it runs, so that its states stay in registers.
-[[gnu::always_inline]] inline Float4 DelayCore::colourStep (OnePoleLanes& analogState, OnePoleLanes& dcState, const LoopSettings& settings,
-                                                            float readL, float readR) noexcept
+template <int stages>
+[[gnu::always_inline]] inline DelayCore::Float<stages> DelayCore::colourStep (OnePoleLanes<stages>& analogState, OnePoleLanes<stages>& dcState,
+                                                                              const LoopSettings<stages>& settings, Float<stages> y) noexcept
 {
-    Float4 y { readL, readR, 0.0f, 0.0f };
+    using StereoLanes::narrow;
+    using StereoLanes::widen;
 
-    if (settings.analogFeedbackOn)
-        y = (narrow (analogState.process (SimdLanes::finiteOrZero (widen (y)), settings.analogGain)) + y) * 0.5f;
+    if (settings.anyAnalog)
+    {
+        const auto held = analogState.state;
+        const auto mixed = (narrow (analogState.process (SimdLanes::finiteOrZero (widen (y)), settings.analogGain)) + y) * 0.5f;
+
+        // A stage without the analog low-pass keeps its state for when it comes back.
+        if (settings.allAnalog)
+        {
+            y = mixed;
+        }
+        else
+        {
+            y = SimdLanes::select (settings.analogLanes, mixed, y);
+            analogState.state = SimdLanes::select (settings.analogSides, analogState.state, held);
+        }
+    }
 
     y -= narrow (dcState.process (SimdLanes::finiteOrZero (widen (y)), settings.dcGain));
 
@@ -334,121 +372,156 @@ float DelayCore::readInterpolated (const float* buffer, int writePosition, doubl
     return SimdLanes::finiteOrZero (y);
 }
 
-[[gnu::always_inline]] inline void DelayCore::clipStep (QuadUp& clipperUp, QuadDown& clipperDown, Float4 y, float& loopL, float& loopR) noexcept
+template <int stages>
+[[gnu::always_inline]] inline DelayCore::Float<stages> DelayCore::clipStep (QuadUp<stages>& clipperUp, QuadDown<stages>& clipperDown, Float<stages> sides) noexcept
 {
-    Float4 first, second;
-    clipperUp.process (y[0], y[1], first, second);
-    clipperDown.process (softClip (first), softClip (second), loopL, loopR);
+    Float<stages> first, second;
+    clipperUp.process (sides, first, second);
+    auto y = clipperDown.process (softClip (first), softClip (second));
 
-    if (! std::isfinite (loopL + loopR))
+    // A side that has run away starts again from silence.
+    if (! SimdLanes::allFinite (y))
     {
-        for (int side = 0; side < 2; ++side)
+        for (int stage = 0; stage < stages; ++stage)
         {
-            auto& value = side == 0 ? loopL : loopR;
-
-            if (! std::isfinite (value))
+            for (int side = 0; side < 2; ++side)
             {
-                for (auto* half : { &clipperUp.outer, &clipperUp.inner, &clipperDown.inner, &clipperDown.outer })
-                    half->resetSide (side);
+                if (! std::isfinite (y[4 * stage + side]))
+                {
+                    for (auto* half : { &clipperUp.outer, &clipperUp.inner, &clipperDown.inner, &clipperDown.outer })
+                        half->resetSide (side, stage);
 
-                value = 0.0f;
+                    y[4 * stage + side] = y[4 * stage + side + 2] = 0.0f;
+                }
             }
         }
     }
+
+    return y;
 }
 
-[[gnu::always_inline]] inline void DelayCore::runLoop (LoopStates& loop, const LoopSettings& settings, float readL, float readR) noexcept
-{
-    clipStep (loop.clipperUp, loop.clipperDown, colourStep (loop.analogState, loop.dcState, settings, readL, readR), loop.loopL, loop.loopR);
-
-    if (settings.feedbackFilterOn)
-        loop.feedbackFilter.process (loop.loopL, loop.loopR, settings.feedbackGain);
-}
-
-void DelayCore::runLoop (LoopStates& loop, const LoopSettings& settings, const ChunkSteps& steps, ChunkValues& values, int count) noexcept
+template <int stages>
+[[gnu::always_inline]] inline void DelayCore::runLoop (LoopStates<stages>& loop, const LoopSettings<stages>& settings,
+                                                       const PerStage<const ChunkSteps*, stages>& steps, const PerStage<ChunkValues*, stages>& values, int count) noexcept
 {
     // Step by step over the chunk: each step holds only its own states, few enough to stay in
     // registers, and waits only on them.
-    Float4 coloured[chunkSize];
+    PerStage<const float*, stages> readL;
+    PerStage<const float*, stages> readR;
+
+    for (int stage = 0; stage < stages; ++stage)
+    {
+        readL[stage] = steps[stage]->readL;
+        readR[stage] = steps[stage]->readR;
+    }
+
+    Float<stages> coloured[chunkSize];
     auto analogState = loop.analogState;
     auto dcState = loop.dcState;
 
     for (int k = 0; k < count; ++k)
-        coloured[k] = colourStep (analogState, dcState, settings, steps.readL[k], steps.readR[k]);
+        coloured[k] = colourStep (analogState, dcState, settings, sidesOf<stages> (readL, readR, k));
 
     loop.analogState = analogState;
     loop.dcState = dcState;
 
+    auto keep = [&values] (int k, Float<stages> sides) __attribute__ ((always_inline))
+    {
+        for (int stage = 0; stage < stages; ++stage)
+        {
+            values[stage]->loopL[k] = sides[4 * stage];
+            values[stage]->loopR[k] = sides[4 * stage + 1];
+        }
+    };
+
     auto clipperUp = loop.clipperUp;
     auto clipperDown = loop.clipperDown;
 
-    for (int k = 0; k < count; ++k)
-        clipStep (clipperUp, clipperDown, coloured[k], values.loopL[k], values.loopR[k]);
-
-    loop.clipperUp = clipperUp;
-    loop.clipperDown = clipperDown;
-
     if (settings.feedbackFilterOn)
     {
+        // The clipped samples wait here for the feedback low-pass's own pass.
+        auto& clipped = coloured;
+
+        for (int k = 0; k < count; ++k)
+            clipped[k] = clipStep (clipperUp, clipperDown, coloured[k]);
+
         auto feedbackLowPass = loop.feedbackFilter;
 
         for (int k = 0; k < count; ++k)
-            feedbackLowPass.process (values.loopL[k], values.loopR[k], settings.feedbackGain);
+            keep (k, feedbackLowPass.process (clipped[k], settings.feedbackGain));
 
         loop.feedbackFilter = feedbackLowPass;
     }
+    else
+    {
+        for (int k = 0; k < count; ++k)
+            keep (k, clipStep (clipperUp, clipperDown, coloured[k]));
+    }
 
-    loop.loopL = values.loopL[count - 1];
-    loop.loopR = values.loopR[count - 1];
+    loop.clipperUp = clipperUp;
+    loop.clipperDown = clipperDown;
 }
 
-void DelayCore::renderOutput (const ChunkValues& values, int count, float* outL, float* outR) noexcept
+template <int stages>
+[[gnu::always_inline]] inline void DelayCore::renderOutput (OutputStates<stages>& output, const ToneCoefficients<stages>& t,
+                                                            const PerStage<const ChunkValues*, stages>& values,
+                                                            const PerStage<float*, stages>& outL, const PerStage<float*, stages>& outR, int count) noexcept
 {
     // One pass over the chunk, a base sample at a time: sample k is up-sampled and high-passed
     // while the low-pass lanes, one sample behind, filter sample k - 1, which then goes down to
     // the base rate. Each stage waits only on its own states, so the processor overlaps them.
     // The first and last steps move only the lanes that have an input.
     auto [outputUp, outputDown, outputFilters, toneX1, toneX2, toneY1, toneY2] = output;
-    const auto t = tone.getCoefficients();
+
+    PerStage<const float*, stages> loopL;
+    PerStage<const float*, stages> loopR;
+
+    for (int stage = 0; stage < stages; ++stage)
+    {
+        loopL[stage] = values[stage]->loopL;
+        loopR[stage] = values[stage]->loopR;
+    }
 
     // Sample k's sub-samples (lanes left, right) beside what the high-pass gave the step before.
-    Float4 in[4], filtered[4] {};
+    Float<stages> in[4], filtered[4] {};
 
-    auto upSample = [&] (int k)
+    auto upSample = [&] (int k) __attribute__ ((always_inline))
     {
-        Float4 early, late;
-        outputUp.process (values.loopL[k], values.loopR[k], early, late);
-        in[0] = Float4 { early[0], early[2], filtered[0][0], filtered[0][1] };
-        in[1] = Float4 { early[1], early[3], filtered[1][0], filtered[1][1] };
-        in[2] = Float4 { late[0], late[2], filtered[2][0], filtered[2][1] };
-        in[3] = Float4 { late[1], late[3], filtered[3][0], filtered[3][1] };
+        Float<stages> early, late;
+        outputUp.process (sidesOf<stages> (loopL, loopR, k), early, late);
+        in[0] = pick<0, 2, 4, 5> (early, filtered[0]);
+        in[1] = pick<1, 3, 4, 5> (early, filtered[1]);
+        in[2] = pick<0, 2, 4, 5> (late, filtered[2]);
+        in[3] = pick<1, 3, 4, 5> (late, filtered[3]);
     };
 
-    auto downSample = [&] (int k)
+    auto downSample = [&] (int k) __attribute__ ((always_inline))
     {
         // The low-passed sub-samples (s0, s1) and (s2, s3) of each side as (left, left, right, right).
-        float yL, yR;
-        outputDown.process (Float4 { filtered[0][2], filtered[1][2], filtered[0][3], filtered[1][3] },
-                            Float4 { filtered[2][2], filtered[3][2], filtered[2][3], filtered[3][3] }, yL, yR);
+        const auto y = outputDown.process (pick<2, 6, 3, 7> (filtered[0], filtered[1]), pick<2, 6, 3, 7> (filtered[2], filtered[3]));
 
         // Colour: the tone band-pass of each side, added in proportion.
-        const Float4 x { yL, yR, 0.0f, 0.0f };
-        const auto toned = t.b0 * x + t.b1 * toneX1 + t.b2 * toneX2 + t.c1 * toneY1 - t.c2 * toneY2;
+        const auto toned = t.b0 * y + t.b1 * toneX1 + t.b2 * toneX2 + t.c1 * toneY1 - t.c2 * toneY2;
         toneX2 = toneX1;
-        toneX1 = x;
+        toneX1 = y;
         toneY2 = toneY1;
         toneY1 = toned;
-        yL += toned[0] * values.colourL[k];
-        yR += toned[1] * values.colourR[k];
 
-        const auto panL = values.panL[k];
-        const auto panR = values.panR[k];
-        outL[k] = (2.0f - panL) * 0.5f * yL + (2.0f - panR) * 0.5f * yR;
-        outR[k] = panL * 0.5f * yL + panR * 0.5f * yR;
+        for (int stage = 0; stage < stages; ++stage)
+        {
+            const auto& v = *values[stage];
+            const auto yL = y[4 * stage] + toned[4 * stage] * v.colourL[k];
+            const auto yR = y[4 * stage + 1] + toned[4 * stage + 1] * v.colourR[k];
+
+            const auto panL = v.panL[k];
+            const auto panR = v.panR[k];
+            outL[stage][k] = (2.0f - panL) * 0.5f * yL + (2.0f - panR) * 0.5f * yR;
+            outR[stage][k] = panL * 0.5f * yL + panR * 0.5f * yR;
+        }
     };
 
-    constexpr SimdLanes::Int4 highPassLanes { -1, -1, 0, 0 };
-    constexpr SimdLanes::Int4 lowPassLanes { 0, 0, -1, -1 };
+    const auto highPassLanes = StereoLanes::lanesOf<stages> (-1, -1, 0, 0);
+    const auto lowPassLanes = StereoLanes::lanesOf<stages> (0, 0, -1, -1);
 
     upSample (0);
     outputFilters.process (in, filtered, highPassLanes);
@@ -461,7 +534,7 @@ void DelayCore::renderOutput (const ChunkValues& values, int count, float* outL,
     }
 
     for (int j = 0; j < 4; ++j)
-        in[j] = Float4 { 0.0f, 0.0f, filtered[j][0], filtered[j][1] };
+        in[j] = pick<0, 0, 4, 5> (Float<stages> {}, filtered[j]);
 
     outputFilters.process (in, filtered, lowPassLanes);
     downSample (count - 1);
@@ -469,7 +542,14 @@ void DelayCore::renderOutput (const ChunkValues& values, int count, float* outL,
     output = { outputUp, outputDown, outputFilters, toneX1, toneX2, toneY1, toneY2 };
 }
 
-void DelayCore::process (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+DelayCore::ToneCoefficients<1> DelayCore::toneCoefficients() const noexcept
+{
+    const auto t = tone.getCoefficients();
+    const auto all = [] (float x) { return Float4 { x, x, x, x }; };
+    return { all (t.b0), all (t.b1), all (t.b2), all (t.c1), all (t.c2) };
+}
+
+DelayCore::LoopSettings<1> DelayCore::beginCall() noexcept
 {
     tone.updateCoefficients();
     setSmootherTargets();
@@ -487,8 +567,69 @@ void DelayCore::process (const float* inL, const float* inR, float* outL, float*
                                     lowPassL.getCoefficients(), lowPassR.getCoefficients());
     silentRun = 0;
 
-    const LoopSettings settings { analogFeedbackOn, feedbackFilterOn,
-                                  analogLowPass.getGain(), dcBlocker.getGain(), feedbackFilter.getGain() };
+    const auto analogLanes = analogFeedbackOn ? -1 : 0;
+    const auto both = [] (double x) { return Double2 { x, x }; };
+
+    return { analogFeedbackOn, analogFeedbackOn, feedbackFilterOn,
+             StereoLanes::lanesOf<1> (analogLanes, analogLanes, analogLanes, analogLanes),
+             SimdLanes::Long2 { analogLanes, analogLanes },
+             both (analogLowPass.getGain()), both (dcBlocker.getGain()), both (feedbackFilter.getGain()) };
+}
+
+void DelayCore::readChunk (ChunkSteps& steps, int count) const noexcept
+{
+    for (int k = 0; k < count; ++k)
+    {
+        steps.readL[k] = readInterpolated (bufferL.data(), steps.writeAt[k], steps.lengthL[k]);
+        steps.readR[k] = readInterpolated (bufferR.data(), steps.writeAt[k], steps.lengthR[k]);
+    }
+}
+
+void DelayCore::writeChunk (const ChunkSteps& steps, const ChunkValues& values, float lastL, float lastR,
+                            const float* inL, const float* inR, int count) noexcept
+{
+    for (int k = 0; k < count; ++k)
+        writeLoop (steps, k, inL[k], inR[k], k == 0 ? lastL : values.loopL[k - 1], k == 0 ? lastR : values.loopR[k - 1]);
+}
+
+void DelayCore::runChunk (LoopStates<1>& states, const LoopSettings<1>& settings, ChunkSteps& steps, ChunkValues& values,
+                          Channels channels, int count) noexcept
+{
+    // A read reaches the sample after its position: when every length exceeds the chunk, no
+    // read of the chunk reaches a sample the chunk writes, and the reads, the loop and the
+    // writes can each run over the whole chunk. Shorter delays go sample by sample.
+    if (readsBeforeChunk (steps, count))
+    {
+        readChunk (steps, count);
+        const auto lastL = states.loopL, lastR = states.loopR;
+        runLoop<1> (states, settings, { &steps }, { &values }, count);
+        states.loopL = values.loopL[count - 1];
+        states.loopR = values.loopR[count - 1];
+        writeChunk (steps, values, lastL, lastR, channels.inL, channels.inR, count);
+    }
+    else
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            writeLoop (steps, k, channels.inL[k], channels.inR[k], states.loopL, states.loopR);
+            const Float4 reads { readInterpolated (bufferL.data(), steps.writeAt[k], steps.lengthL[k]),
+                                 readInterpolated (bufferR.data(), steps.writeAt[k], steps.lengthR[k]), 0.0f, 0.0f };
+            auto sides = clipStep (states.clipperUp, states.clipperDown, colourStep (states.analogState, states.dcState, settings, reads));
+
+            if (settings.feedbackFilterOn)
+                sides = states.feedbackFilter.process (sides, settings.feedbackGain);
+
+            states.loopL = values.loopL[k] = sides[0];
+            states.loopR = values.loopR[k] = sides[1];
+        }
+    }
+
+    renderOutput<1> (output, toneCoefficients(), { &values }, { channels.outL }, { channels.outR }, count);
+}
+
+void DelayCore::process (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+{
+    const auto settings = beginCall();
     auto states = loop;
     ChunkSteps steps;
     ChunkValues values;
@@ -497,41 +638,105 @@ void DelayCore::process (const float* inL, const float* inR, float* outL, float*
     {
         const auto count = std::min (chunkSize, n - start);
         planChunk (steps, values, count);
-
-        // A read reaches the sample after its position: when every length exceeds the chunk, no
-        // read of the chunk reaches a sample the chunk writes, and the reads, the loop and the
-        // writes can each run over the whole chunk. Shorter delays go sample by sample.
-        if (steps.shortestLength > (double) count)
-        {
-            for (int k = 0; k < count; ++k)
-            {
-                steps.readL[k] = readInterpolated (bufferL.data(), steps.writeAt[k], steps.lengthL[k]);
-                steps.readR[k] = readInterpolated (bufferR.data(), steps.writeAt[k], steps.lengthR[k]);
-            }
-
-            const auto lastL = states.loopL, lastR = states.loopR;
-            runLoop (states, settings, steps, values, count);
-
-            for (int k = 0; k < count; ++k)
-                writeLoop (steps, k, inL[start + k], inR[start + k],
-                           k == 0 ? lastL : values.loopL[k - 1], k == 0 ? lastR : values.loopR[k - 1]);
-        }
-        else
-        {
-            for (int k = 0; k < count; ++k)
-            {
-                writeLoop (steps, k, inL[start + k], inR[start + k], states.loopL, states.loopR);
-                runLoop (states, settings, readInterpolated (bufferL.data(), steps.writeAt[k], steps.lengthL[k]),
-                         readInterpolated (bufferR.data(), steps.writeAt[k], steps.lengthR[k]));
-                values.loopL[k] = states.loopL;
-                values.loopR[k] = states.loopR;
-            }
-        }
-
-        renderOutput (values, count, outL + start, outR + start);
+        runChunk (states, settings, steps, values, { inL + start, inR + start, outL + start, outR + start }, count);
     }
 
     loop = states;
+}
+
+VORNAXEL_WIDE_TARGET void DelayCore::runLoopPair (LoopStates<1>& firstStates, const ChunkSteps& firstSteps, ChunkValues& firstValues,
+                                                  LoopStates<1>& secondStates, const ChunkSteps& secondSteps, ChunkValues& secondValues,
+                                                  const LoopSettings<2>& settings, int count) noexcept
+{
+    auto loop = StereoLanes::joinStates<LoopStates<2>> (firstStates, secondStates);
+    runLoop<2> (loop, settings, { &firstSteps, &secondSteps }, { &firstValues, &secondValues }, count);
+    StereoLanes::splitStates (loop, firstStates, secondStates);
+}
+
+VORNAXEL_WIDE_TARGET void DelayCore::renderOutputPair (DelayCore& first, const ChunkValues& firstValues, Channels firstChannels,
+                                                       DelayCore& second, const ChunkValues& secondValues, Channels secondChannels,
+                                                       const ToneCoefficients<2>& tone, int count) noexcept
+{
+    auto output = StereoLanes::joinStates<OutputStates<2>> (first.output, second.output);
+    renderOutput<2> (output, tone, { &firstValues, &secondValues }, { firstChannels.outL, secondChannels.outL },
+                     { firstChannels.outR, secondChannels.outR }, count);
+    StereoLanes::splitStates (output, first.output, second.output);
+}
+
+void DelayCore::runChunkPair (DelayCore& first, LoopStates<1>& firstStates, ChunkSteps& firstSteps, ChunkValues& firstValues, Channels firstChannels,
+                              DelayCore& second, LoopStates<1>& secondStates, ChunkSteps& secondSteps, ChunkValues& secondValues, Channels secondChannels,
+                              const LoopSettings<2>& settings, const ToneCoefficients<2>& tone, int count) noexcept
+{
+    // The reads and writes are narrow code. They stay outside the wide functions, which leave
+    // the registers' upper halves cleared when they return: narrow code that runs while those
+    // are still in use waits on them, and took several times as long.
+    first.readChunk (firstSteps, count);
+    second.readChunk (secondSteps, count);
+
+    const auto firstLastL = firstStates.loopL, firstLastR = firstStates.loopR;
+    const auto secondLastL = secondStates.loopL, secondLastR = secondStates.loopR;
+    runLoopPair (firstStates, firstSteps, firstValues, secondStates, secondSteps, secondValues, settings, count);
+
+    firstStates.loopL = firstValues.loopL[count - 1];
+    firstStates.loopR = firstValues.loopR[count - 1];
+    secondStates.loopL = secondValues.loopL[count - 1];
+    secondStates.loopR = secondValues.loopR[count - 1];
+
+    first.writeChunk (firstSteps, firstValues, firstLastL, firstLastR, firstChannels.inL, firstChannels.inR, count);
+    second.writeChunk (secondSteps, secondValues, secondLastL, secondLastR, secondChannels.inL, secondChannels.inR, count);
+
+    renderOutputPair (first, firstValues, firstChannels, second, secondValues, secondChannels, tone, count);
+}
+
+void DelayCore::processPair (DelayCore& first, Channels firstChannels, DelayCore& second, Channels secondChannels, int n) noexcept
+{
+    const auto firstSettings = first.beginCall();
+    const auto secondSettings = second.beginCall();
+    auto firstStates = first.loop;
+    auto secondStates = second.loop;
+    ChunkSteps firstSteps, secondSteps;
+    ChunkValues firstValues, secondValues;
+
+    // Side by side, every lane runs as it would alone; the feedback low-pass is on or off for both.
+    const bool sideBySide = SimdLanes::wideLanesAvailable() && firstSettings.feedbackFilterOn == secondSettings.feedbackFilterOn;
+
+    const LoopSettings<2> settings { firstSettings.anyAnalog || secondSettings.anyAnalog,
+                                     firstSettings.allAnalog && secondSettings.allAnalog,
+                                     firstSettings.feedbackFilterOn,
+                                     StereoLanes::join (firstSettings.analogLanes, secondSettings.analogLanes),
+                                     StereoLanes::join (firstSettings.analogSides, secondSettings.analogSides),
+                                     StereoLanes::join (firstSettings.analogGain, secondSettings.analogGain),
+                                     StereoLanes::join (firstSettings.dcGain, secondSettings.dcGain),
+                                     StereoLanes::join (firstSettings.feedbackGain, secondSettings.feedbackGain) };
+
+    const auto firstTone = first.toneCoefficients(), secondTone = second.toneCoefficients();
+    const ToneCoefficients<2> tone { StereoLanes::join (firstTone.b0, secondTone.b0), StereoLanes::join (firstTone.b1, secondTone.b1),
+                                     StereoLanes::join (firstTone.b2, secondTone.b2), StereoLanes::join (firstTone.c1, secondTone.c1),
+                                     StereoLanes::join (firstTone.c2, secondTone.c2) };
+
+    for (int start = 0; start < n; start += chunkSize)
+    {
+        const auto count = std::min (chunkSize, n - start);
+        const Channels firstChunk { firstChannels.inL + start, firstChannels.inR + start, firstChannels.outL + start, firstChannels.outR + start };
+        const Channels secondChunk { secondChannels.inL + start, secondChannels.inR + start, secondChannels.outL + start, secondChannels.outR + start };
+
+        first.planChunk (firstSteps, firstValues, count);
+        second.planChunk (secondSteps, secondValues, count);
+
+        if (sideBySide && readsBeforeChunk (firstSteps, count) && readsBeforeChunk (secondSteps, count))
+        {
+            runChunkPair (first, firstStates, firstSteps, firstValues, firstChunk,
+                          second, secondStates, secondSteps, secondValues, secondChunk, settings, tone, count);
+        }
+        else
+        {
+            first.runChunk (firstStates, firstSettings, firstSteps, firstValues, firstChunk, count);
+            second.runChunk (secondStates, secondSettings, secondSteps, secondValues, secondChunk, count);
+        }
+    }
+
+    first.loop = firstStates;
+    second.loop = secondStates;
 }
 
 void DelayCore::planChunk (ChunkSteps& steps, ChunkValues& values, int count) noexcept

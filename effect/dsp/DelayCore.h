@@ -28,8 +28,9 @@
     chunk, whenever the lengths exceed the chunk, so that no read needs a sample the chunk has
     still to write; a shorter delay runs sample by sample. Both give the same output.
 
-    Sides are 0 (left) and 1 (right) and run side by side in vector lanes. Everything but
-    prepare is free of allocation.
+    Sides are 0 (left) and 1 (right) and run side by side in vector lanes; two stages can run
+    side by side in vectors twice as wide (processPair), each lane through the same operations as
+    alone. Everything but prepare is free of allocation.
 */
 class DelayCore : public DelayLine
 {
@@ -61,54 +62,112 @@ public:
         silence. */
     void process (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
 
+    /** A stage's inputs and outputs for processPair; the inputs may be the outputs. */
+    struct Channels
+    {
+        const float* inL;
+        const float* inR;
+        float* outL;
+        float* outR;
+    };
+
+    /** Two stages over the same n samples, with the result of a call of process on each. Where
+        both read further back than a chunk and the processor has 256-bit registers, their loops
+        and output filters run side by side in the lanes of wider vectors. */
+    static void processPair (DelayCore& first, Channels firstChannels, DelayCore& second, Channels secondChannels, int n) noexcept;
+
     /** Advances the smoothers and the write position over n samples of silence, without running
         the loop or the filters. */
     void advanceIdle (int n) noexcept;
 
 private:
     using Float4 = SimdLanes::Float4;
-    using Double2 = SimdLanes::Double2;
+    template <int stages> using Float = typename StereoLanes::Lanes<stages>::Float;
+    template <int stages> using Double = typename StereoLanes::Lanes<stages>::Double;
+    template <int stages> using HalfBandLanes = StereoLanes::HalfBandLanes<stages>;
+    template <int stages> using OnePoleLanes = StereoLanes::OnePoleLanes<stages>;
+    /** One of each stage's somethings. */
+    template <typename T, int stages> using PerStage = T[(std::size_t) stages];
 
-    using HalfBandLanes = StereoLanes::HalfBandLanes;
-    using OnePoleLanes = StereoLanes::OnePoleLanes;
+    // The states below are written for one stage (stages = 1), or for two stages side by side in
+    // vectors twice as wide (stages = 2). A stage's left and right travel between the steps in
+    // its lanes 0 and 1 (a "sides" vector).
 
+    template <int stages>
     struct QuadUp
     {
-        HalfBandLanes outer, inner;
+        HalfBandLanes<stages> outer, inner;
+
         /** Gives (s0, s1) and (s2, s3) of each side as (left, left, right, right). */
-        void process (float left, float right, Float4& first, Float4& second) noexcept;
+        void process (Float<stages> sides, Float<stages>& first, Float<stages>& second) noexcept;
+
+        template <typename Fn, typename... Each>
+        static void zip (Fn&& fn, Each&... each)
+        {
+            HalfBandLanes<stages>::zip (fn, each.outer...);
+            HalfBandLanes<stages>::zip (fn, each.inner...);
+        }
     };
 
+    template <int stages>
     struct QuadDown
     {
-        HalfBandLanes inner, outer;
-        void process (Float4 first, Float4 second, float& left, float& right) noexcept;
+        HalfBandLanes<stages> inner, outer;
+
+        /** Gives each side in lanes 0 and 1, and again in 2 and 3. */
+        Float<stages> process (Float<stages> first, Float<stages> second) noexcept;
+
+        template <typename Fn, typename... Each>
+        static void zip (Fn&& fn, Each&... each)
+        {
+            HalfBandLanes<stages>::zip (fn, each.inner...);
+            HalfBandLanes<stages>::zip (fn, each.outer...);
+        }
     };
 
     /** The high-pass and the low-pass state-variable filters of both sides in one vector: lanes
         (high-pass left, high-pass right, low-pass left, low-pass right). A step takes the four
         sub-samples of one base sample at once; the low-pass lanes run one step behind, on what
         the high-pass lanes gave the step before. */
+    template <int stages>
     struct FilterLanes
     {
+        using Lanes = Float<stages>;
+
         // The states after four sub-samples, and each sub-sample's output, written straight in
         // terms of the states before them and the four inputs.
-        Float4 bandFromBand {}, bandFromLow {}, lowFromBand {}, lowStep {};
-        Float4 bandFromInput[4] {}, lowFromInput[4] {};
-        Float4 outputFromBand[4] {}, outputFromLow[4] {};
-        Float4 outputFromInput[4] {};     // by the distance from the input to the output
-        Float4 band {}, low {};
-        std::array<StateVariableFilter::Coefficients, 4> source {};
+        Lanes bandFromBand {}, bandFromLow {}, lowFromBand {}, lowStep {};
+        Lanes bandFromInput[4] {}, lowFromInput[4] {};
+        Lanes outputFromBand[4] {}, outputFromLow[4] {};
+        Lanes outputFromInput[4] {};     // by the distance from the input to the output
+        Lanes band {}, low {};
+        std::array<StateVariableFilter::Coefficients, 4> source {};     // what the factors were worked out from
 
         void setCoefficients (const StateVariableFilter::Coefficients& highPassLeft, const StateVariableFilter::Coefficients& highPassRight,
                               const StateVariableFilter::Coefficients& lowPassLeft, const StateVariableFilter::Coefficients& lowPassRight) noexcept;
 
         /** Four sub-samples of every lane; gives the high-pass in lanes 0, 1 and the low-pass in
             2, 3. */
-        void process (const Float4 (&x)[4], Float4 (&y)[4]) noexcept;
+        void process (const Lanes (&x)[4], Lanes (&y)[4]) noexcept;
 
         /** The same for the lanes a mask selects; the other lanes keep their states. */
-        void process (const Float4 (&x)[4], Float4 (&y)[4], SimdLanes::Int4 lanes) noexcept;
+        void process (const Lanes (&x)[4], Lanes (&y)[4], typename StereoLanes::Lanes<stages>::Int lanes) noexcept;
+
+        template <typename Fn, typename... Each>
+        static void zip (Fn&& fn, Each&... each)
+        {
+            fn (each.bandFromBand...);
+            fn (each.bandFromLow...);
+            fn (each.lowFromBand...);
+            fn (each.lowStep...);
+            fn (each.bandFromInput...);
+            fn (each.lowFromInput...);
+            fn (each.outputFromBand...);
+            fn (each.outputFromLow...);
+            fn (each.outputFromInput...);
+            fn (each.band...);
+            fn (each.low...);
+        }
     };
 
     /** Per sample of a chunk, what the loop pass leaves for the output pass. */
@@ -133,31 +192,68 @@ private:
 
     /** Everything the feedback loop carries from one sample to the next. The loop works on a
         copy of it held in registers, and stores it back once per call. */
+    template <int stages>
     struct LoopStates
     {
-        QuadUp clipperUp;
-        QuadDown clipperDown;
-        StereoLanes::DoubleRateLowPass feedbackFilter;
-        OnePoleLanes analogState, dcState;
-        float loopL = 0.0f, loopR = 0.0f;
+        QuadUp<stages> clipperUp;
+        QuadDown<stages> clipperDown;
+        StereoLanes::DoubleRateLowPass<stages> feedbackFilter;
+        OnePoleLanes<stages> analogState, dcState;
+        float loopL = 0.0f, loopR = 0.0f;   // of a single stage: the last loop state
+
+        template <typename Fn, typename... Each>
+        static void zip (Fn&& fn, Each&... each)
+        {
+            QuadUp<stages>::zip (fn, each.clipperUp...);
+            QuadDown<stages>::zip (fn, each.clipperDown...);
+            StereoLanes::DoubleRateLowPass<stages>::zip (fn, each.feedbackFilter...);
+            OnePoleLanes<stages>::zip (fn, each.analogState...);
+            OnePoleLanes<stages>::zip (fn, each.dcState...);
+        }
     };
 
     /** What the loop reads of the settings, fixed for one call. */
+    template <int stages>
     struct LoopSettings
     {
-        bool analogFeedbackOn, feedbackFilterOn;
-        double analogGain, dcGain, feedbackGain;
+        bool anyAnalog, allAnalog, feedbackFilterOn;
+        typename StereoLanes::Lanes<stages>::Int analogLanes;
+        typename StereoLanes::Lanes<stages>::Long analogSides;
+        Double<stages> analogGain, dcGain, feedbackGain;
     };
 
     /** The states of the output side, likewise copied for a chunk. */
+    template <int stages>
     struct OutputStates
     {
-        QuadUp up;
-        QuadDown down;
-        FilterLanes filters;
-        Float4 toneX1 {}, toneX2 {}, toneY1 {}, toneY2 {};
+        QuadUp<stages> up;
+        QuadDown<stages> down;
+        FilterLanes<stages> filters;
+        Float<stages> toneX1 {}, toneX2 {}, toneY1 {}, toneY2 {};
+
+        template <typename Fn, typename... Each>
+        static void zip (Fn&& fn, Each&... each)
+        {
+            QuadUp<stages>::zip (fn, each.up...);
+            QuadDown<stages>::zip (fn, each.down...);
+            FilterLanes<stages>::zip (fn, each.filters...);
+            fn (each.toneX1...);
+            fn (each.toneX2...);
+            fn (each.toneY1...);
+            fn (each.toneY2...);
+        }
     };
 
+    /** The colour band-pass's coefficients, in each stage's lanes. */
+    template <int stages>
+    struct ToneCoefficients
+    {
+        Float<stages> b0, b1, b2, c1, c2;
+    };
+
+    /** Sets the filters for a call of process and gives what its loop reads of the settings. */
+    LoopSettings<1> beginCall() noexcept;
+    [[nodiscard]] ToneCoefficients<1> toneCoefficients() const noexcept;
     void setSmootherTargets() noexcept;
     void advanceLengths() noexcept;
     [[nodiscard]] bool lengthsSettled() const noexcept;
@@ -169,15 +265,36 @@ private:
     /** Steps the smoothers, the lengths and the write position over a chunk, keeping what each
         sample uses. */
     void planChunk (ChunkSteps& steps, ChunkValues& values, int count) noexcept;
+    /** Whether every read of a planned chunk lies before the samples the chunk writes. */
+    static bool readsBeforeChunk (const ChunkSteps& steps, int count) noexcept     { return steps.shortestLength > (double) count; }
+    /** A planned chunk, its loop, its writes and its output. */
+    void runChunk (LoopStates<1>& states, const LoopSettings<1>& settings, ChunkSteps& steps, ChunkValues& values, Channels channels, int count) noexcept;
+    /** Two stages' planned chunks that both read before them, side by side. */
+    static void runChunkPair (DelayCore& first, LoopStates<1>& firstStates, ChunkSteps& firstSteps, ChunkValues& firstValues, Channels firstChannels,
+                              DelayCore& second, LoopStates<1>& secondStates, ChunkSteps& secondSteps, ChunkValues& secondValues, Channels secondChannels,
+                              const LoopSettings<2>& settings, const ToneCoefficients<2>& tone, int count) noexcept;
+    static void runLoopPair (LoopStates<1>& firstStates, const ChunkSteps& firstSteps, ChunkValues& firstValues,
+                             LoopStates<1>& secondStates, const ChunkSteps& secondSteps, ChunkValues& secondValues,
+                             const LoopSettings<2>& settings, int count) noexcept;
+    static void renderOutputPair (DelayCore& first, const ChunkValues& firstValues, Channels firstChannels,
+                                  DelayCore& second, const ChunkValues& secondValues, Channels secondChannels,
+                                  const ToneCoefficients<2>& tone, int count) noexcept;
+    void readChunk (ChunkSteps& steps, int count) const noexcept;
+    void writeChunk (const ChunkSteps& steps, const ChunkValues& values, float lastL, float lastR, const float* inL, const float* inR, int count) noexcept;
     /** Writes sample k of a chunk: the input plus the scaled loop state of the sample before. */
     void writeLoop (const ChunkSteps& steps, int k, float inL, float inR, float loopL, float loopR) noexcept;
-    static Float4 colourStep (OnePoleLanes& analogState, OnePoleLanes& dcState, const LoopSettings& settings, float readL, float readR) noexcept;
-    static void clipStep (QuadUp& clipperUp, QuadDown& clipperDown, Float4 y, float& loopL, float& loopR) noexcept;
-    /** One sample of the loop. */
-    static void runLoop (LoopStates& loop, const LoopSettings& settings, float readL, float readR) noexcept;
+
+    template <int stages>
+    static Float<stages> colourStep (OnePoleLanes<stages>& analogState, OnePoleLanes<stages>& dcState, const LoopSettings<stages>& settings, Float<stages> reads) noexcept;
+    template <int stages>
+    static Float<stages> clipStep (QuadUp<stages>& clipperUp, QuadDown<stages>& clipperDown, Float<stages> sides) noexcept;
     /** The loop over a chunk whose reads are all made, step by step. */
-    static void runLoop (LoopStates& loop, const LoopSettings& settings, const ChunkSteps& steps, ChunkValues& values, int count) noexcept;
-    void renderOutput (const ChunkValues& values, int count, float* outL, float* outR) noexcept;
+    template <int stages>
+    static void runLoop (LoopStates<stages>& loop, const LoopSettings<stages>& settings,
+                         const PerStage<const ChunkSteps*, stages>& steps, const PerStage<ChunkValues*, stages>& values, int count) noexcept;
+    template <int stages>
+    static void renderOutput (OutputStates<stages>& output, const ToneCoefficients<stages>& tone, const PerStage<const ChunkValues*, stages>& values,
+                              const PerStage<float*, stages>& outL, const PerStage<float*, stages>& outR, int count) noexcept;
 
     std::array<float, 2> feedback {};
     std::array<float, 2> loopGain {};
@@ -197,8 +314,8 @@ private:
     SecondOrderFilter tone;
     StateVariableFilter highPassL, lowPassL, highPassR, lowPassR;
 
-    LoopStates loop;
-    OutputStates output;
+    LoopStates<1> loop;
+    OutputStates<1> output;
 
     int silentRun = 0;      // samples of silence written since the last audio
     std::array<float, 2> colour {};

@@ -29,28 +29,47 @@ namespace SimdLanes
         std::memcpy (p, &v, sizeof (v));
     }
 
+    // Generic over the width, and always inlined: no wide vector crosses a call, so the warning
+    // about the calling convention of wide vectors does not apply.
+   #pragma GCC diagnostic push
+   #pragma GCC diagnostic ignored "-Wpsabi"
+
     /** Lanes that are infinite or not a number become 0. */
-    inline Float4 finiteOrZero (Float4 x) noexcept
+    template <typename Vector>
+    [[gnu::always_inline]] inline Vector finiteOrZero (Vector x) noexcept
     {
-        return (Float4) ((Int4) x & (Int4) ((x - x) == 0.0f));
+        using Mask = decltype (x == x);
+        return (Vector) ((Mask) x & (Mask) ((x - x) == Vector {}));
     }
 
-    inline Double2 finiteOrZero (Double2 x) noexcept
+    /** Each lane from x where the mask's lane is set, else from y. */
+    template <typename Vector, typename Mask>
+    [[gnu::always_inline]] inline Vector select (Mask lanes, Vector x, Vector y) noexcept
     {
-        return (Double2) ((Long2) x & (Long2) ((x - x) == 0.0));
+        return (Vector) (((Mask) x & lanes) | ((Mask) y & ~lanes));
     }
 
-    inline bool allFinite (Float4 x) noexcept
+    template <typename Vector>
+    [[gnu::always_inline]] inline bool allFinite (Vector x) noexcept
     {
-        const auto ok = (x - x) == 0.0f;
-        return ok[0] && ok[1] && ok[2] && ok[3];
+        const auto ok = (x - x) == Vector {};
+        bool all = true;
+
+        for (int i = 0; i < (int) (sizeof (Vector) / sizeof (x[0])); ++i)
+            all = all && ok[i];
+
+        return all;
     }
+   #pragma GCC diagnostic pop
+
 
     /** Eight lanes, for code compiled for processors with 256-bit registers (a function marked
         wideTarget and called only when wideLanesAvailable). Elsewhere the compiler splits
         them into two halves. */
     using Float8 = float __attribute__ ((vector_size (32)));
+    using Int8 = int __attribute__ ((vector_size (32)));
     using Double4 = double __attribute__ ((vector_size (32)));
+    using Long4 = long long __attribute__ ((vector_size (32)));
 
    #if defined (__x86_64__) || defined (__i386__)
     #define VORNAXEL_WIDE_TARGET __attribute__ ((target ("avx2")))

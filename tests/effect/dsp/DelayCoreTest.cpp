@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -372,6 +373,104 @@ TEST (DelayCore, OutputDoesNotDependOnTheBlockSize)
             const auto out = render (blockSize);
             EXPECT_EQ (out.left, reference.left) << blockSize;
             EXPECT_EQ (out.right, reference.right) << blockSize;
+        }
+    }
+}
+
+TEST (DelayCore, APairGivesWhatEachStageGivesAlone)
+{
+    std::mt19937 random (11);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    std::vector<float> left (30000), right (30000);
+
+    for (std::size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = 2.5f * noise (random);
+        right[i] = noise (random);
+    }
+
+    // A run-away value in the loop of one stage only.
+    left[12000] = 3.0e38f;
+    left[12001] = -3.0e38f;
+
+    struct Case
+    {
+        const char* name;
+        double firstLeft, secondLeft;       // lengths in samples; the right sides are long
+        double firstLeftLater;              // the first stage's left length from the middle on
+        bool firstFeedbackFilter;
+    };
+
+    // Long delays run side by side; a delay shorter than a chunk, or a glide across one, mixes
+    // chunks side by side with chunks each stage runs alone; a feedback low-pass in one stage
+    // only keeps them apart.
+    for (const auto& c : { Case { "long", 333.3, 1500.0, 333.3, true },
+                           Case { "short", 20.5, 1500.0, 20.5, true },
+                           Case { "glide", 40.0, 900.0, 300.0, true },
+                           Case { "apart", 333.3, 1500.0, 333.3, false } })
+    {
+        SCOPED_TRACE (c.name);
+
+        auto makeStages = [&c]
+        {
+            std::array<Stage, 2> stages { Stage (44100.0, c.firstLeft, 1234.5), Stage (44100.0, c.secondLeft, 777.7) };
+            auto& first = *stages[0].core;
+            auto& second = *stages[1].core;
+            first.setFeedback (0, 0.3f);
+            first.setFeedbackFilter (c.firstFeedbackFilter);
+            first.setFeedbackFilterFrequency (5000.0f);
+            first.setColour (0, -0.5f);
+            first.setPan (0, 0.7f);
+            first.setLowPassFrequency (1, 3000.0f);
+            second.setFeedback (0, 1.0f);
+            second.setFeedback (1, 0.8f);
+            second.setPingPong (true);
+            second.setAnalogFeedback (true);
+            second.setFeedbackFilter (true);
+            second.setFeedbackFilterFrequency (2000.0f);
+            second.setColour (1, 2.0f);
+            second.setHighPassFrequency (0, 500.0f);
+
+            for (auto& stage : stages)
+                stage.prepare();
+
+            return stages;
+        };
+
+        auto alone = makeStages();
+        auto paired = makeStages();
+        std::array<Output, 2> expected, got;
+
+        for (auto* outputs : { &expected, &got })
+            for (auto& output : *outputs)
+                output = { std::vector<float> (left.size()), std::vector<float> (left.size()) };
+
+        for (std::size_t i = 0, block = 0; i < left.size(); i += block)
+        {
+            block = std::min<std::size_t> (i % 3 == 0 ? 512 : 37, left.size() - i);
+            const auto n = (int) block;
+
+            // From the middle on the first stage's analog low-pass joins, from where it was left.
+            if (i >= left.size() / 2)
+            {
+                for (auto* stages : { &alone, &paired })
+                {
+                    (*stages)[0].core->setLeftTime (c.firstLeftLater / 44100.0);
+                    (*stages)[0].core->setAnalogFeedback (true);
+                }
+            }
+
+            // The second stage takes the first's input the other way round, as the repeats do.
+            alone[0].core->process (left.data() + i, right.data() + i, expected[0].left.data() + i, expected[0].right.data() + i, n);
+            alone[1].core->process (right.data() + i, left.data() + i, expected[1].left.data() + i, expected[1].right.data() + i, n);
+            DelayCore::processPair (*paired[0].core, { left.data() + i, right.data() + i, got[0].left.data() + i, got[0].right.data() + i },
+                                    *paired[1].core, { right.data() + i, left.data() + i, got[1].left.data() + i, got[1].right.data() + i }, n);
+        }
+
+        for (std::size_t stage = 0; stage < 2; ++stage)
+        {
+            EXPECT_EQ (got[stage].left, expected[stage].left) << stage;
+            EXPECT_EQ (got[stage].right, expected[stage].right) << stage;
         }
     }
 }
