@@ -74,7 +74,19 @@ echo "window $width x $height shows the product; a drag on the gain knob changed
 # Within two pixels of the height given.
 has_height() { [ $((height - $1)) -le 2 ] && [ $(($1 - height)) -le 2 ]; }
 
-click_at() { xdotool mousemove --window "$window" "$(at "$1" 1)" "$(at "$2" "$top")" click 1; }
+# The pointer arrives from a few pixels away and rests before the press, as a hand's would: the
+# press then reaches a window that has seen the pointer enter the spot since it last changed.
+click_at()
+{
+    local x y
+    x="$(at "$1" 1)"
+    y="$(at "$2" "$top")"
+    xdotool mousemove --window "$window" $((x - 5)) $((y - 3))
+    sleep 0.2
+    xdotool mousemove --window "$window" "$x" "$y"
+    sleep 0.2
+    xdotool click 1
+}
 
 unfolded=$((folded + $(at "$browser_height" 0)))
 click_at "${preset_name[@]}"

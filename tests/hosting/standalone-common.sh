@@ -41,7 +41,15 @@ start_standalone()
     "$1" >"$work/app.log" 2>&1 &
     app_pid=$!
 
-    window="$(timeout 30 xdotool search --sync --onlyvisible --name '^Vornaxel$' | head -n 1)"
+    # Searched again until it shows: a search walks every window, and one that goes away
+    # meanwhile (the application makes and drops windows as it starts) ends it with an X error.
+    window=""
+    for _ in $(seq 1 150); do
+        window="$(xdotool search --onlyvisible --name '^Vornaxel$' 2>/dev/null | head -n 1)"
+        [ -n "$window" ] && break
+        sleep 0.2
+    done
+
     [ -n "$window" ] || fail "no window named Vornaxel appeared"
 }
 
