@@ -592,8 +592,8 @@ void DelayCore::writeChunk (const ChunkSteps& steps, const ChunkValues& values, 
         writeLoop (steps, k, inL[k], inR[k], k == 0 ? lastL : values.loopL[k - 1], k == 0 ? lastR : values.loopR[k - 1]);
 }
 
-void DelayCore::runChunk (LoopStates<1>& states, const LoopSettings<1>& settings, ChunkSteps& steps, ChunkValues& values,
-                          Channels channels, int count) noexcept
+void DelayCore::runChunk (LoopStates<1>& states, const LoopSettings<1>& settings, const ToneCoefficients<1>& colourBandPass,
+                          ChunkSteps& steps, ChunkValues& values, Channels channels, int count) noexcept
 {
     // A read reaches the sample after its position: when every length exceeds the chunk, no
     // read of the chunk reaches a sample the chunk writes, and the reads, the loop and the
@@ -624,12 +624,13 @@ void DelayCore::runChunk (LoopStates<1>& states, const LoopSettings<1>& settings
         }
     }
 
-    renderOutput<1> (output, toneCoefficients(), { &values }, { channels.outL }, { channels.outR }, count);
+    renderOutput<1> (output, colourBandPass, { &values }, { channels.outL }, { channels.outR }, count);
 }
 
 void DelayCore::process (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
     const auto settings = beginCall();
+    const auto colourBandPass = toneCoefficients();
     auto states = loop;
     ChunkSteps steps;
     ChunkValues values;
@@ -638,7 +639,7 @@ void DelayCore::process (const float* inL, const float* inR, float* outL, float*
     {
         const auto count = std::min (chunkSize, n - start);
         planChunk (steps, values, count);
-        runChunk (states, settings, steps, values, { inL + start, inR + start, outL + start, outR + start }, count);
+        runChunk (states, settings, colourBandPass, steps, values, { inL + start, inR + start, outL + start, outR + start }, count);
     }
 
     loop = states;
@@ -730,8 +731,8 @@ void DelayCore::processPair (DelayCore& first, Channels firstChannels, DelayCore
         }
         else
         {
-            first.runChunk (firstStates, firstSettings, firstSteps, firstValues, firstChunk, count);
-            second.runChunk (secondStates, secondSettings, secondSteps, secondValues, secondChunk, count);
+            first.runChunk (firstStates, firstSettings, firstTone, firstSteps, firstValues, firstChunk, count);
+            second.runChunk (secondStates, secondSettings, secondTone, secondSteps, secondValues, secondChunk, count);
         }
     }
 

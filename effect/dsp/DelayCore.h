@@ -86,7 +86,7 @@ private:
     template <int stages> using Double = typename StereoLanes::Lanes<stages>::Double;
     template <int stages> using HalfBandLanes = StereoLanes::HalfBandLanes<stages>;
     template <int stages> using OnePoleLanes = StereoLanes::OnePoleLanes<stages>;
-    /** One of each stage's somethings. */
+    /** An array of one T per stage. */
     template <typename T, int stages> using PerStage = T[(std::size_t) stages];
 
     // The states below are written for one stage (stages = 1), or for two stages side by side in
@@ -268,7 +268,8 @@ private:
     /** Whether every read of a planned chunk lies before the samples the chunk writes. */
     static bool readsBeforeChunk (const ChunkSteps& steps, int count) noexcept     { return steps.shortestLength > (double) count; }
     /** A planned chunk, its loop, its writes and its output. */
-    void runChunk (LoopStates<1>& states, const LoopSettings<1>& settings, ChunkSteps& steps, ChunkValues& values, Channels channels, int count) noexcept;
+    void runChunk (LoopStates<1>& states, const LoopSettings<1>& settings, const ToneCoefficients<1>& colourBandPass,
+                   ChunkSteps& steps, ChunkValues& values, Channels channels, int count) noexcept;
     /** Two stages' planned chunks that both read before them, side by side. */
     static void runChunkPair (DelayCore& first, LoopStates<1>& firstStates, ChunkSteps& firstSteps, ChunkValues& firstValues, Channels firstChannels,
                               DelayCore& second, LoopStates<1>& secondStates, ChunkSteps& secondSteps, ChunkValues& secondValues, Channels secondChannels,

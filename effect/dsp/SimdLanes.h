@@ -62,7 +62,6 @@ namespace SimdLanes
     }
    #pragma GCC diagnostic pop
 
-
     /** Eight lanes, for code compiled for processors with 256-bit registers (a function marked
         wideTarget and called only when wideLanesAvailable). Elsewhere the compiler splits
         them into two halves. */
