@@ -104,14 +104,10 @@ wait_for_window_size has_height "$folded" || fail "the preset browser did not fo
 echo "a click on the preset's name unfolded the preset browser ($unfolded high) and a second folded it"
 
 windows_of_app() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | sort; }
+new_windows() { comm -13 <(echo "$before_menu") <(windows_of_app); }
 before_menu="$(windows_of_app)"
 click_at "${settings[@]}"
-menu=""
-for _ in $(seq 1 30); do
-    menu="$(comm -13 <(echo "$before_menu") <(windows_of_app) | head -n 1)"
-    [ -n "$menu" ] && break
-    sleep 0.1
-done
+menu="$(first_line_within 3 new_windows)"
 [ -n "$menu" ] || fail "a click on Settings opened no menu window"
 sleep 0.5
 import -window root "$work/menu.png" || fail "no screenshot of the menu"

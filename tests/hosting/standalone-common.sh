@@ -43,14 +43,23 @@ start_standalone()
 
     # Searched again until it shows: a search walks every window, and one that goes away
     # meanwhile (the application makes and drops windows as it starts) ends it with an X error.
-    window=""
-    for _ in $(seq 1 150); do
-        window="$(xdotool search --onlyvisible --name '^Vornaxel$' 2>/dev/null | head -n 1)"
-        [ -n "$window" ] && break
+    window="$(first_line_within 30 xdotool search --onlyvisible --name '^Vornaxel$')"
+    [ -n "$window" ] || fail "no window named Vornaxel appeared"
+}
+
+# Usage: first_line_within SECONDS COMMAND [ARGUMENTS...]
+# Runs the command every 0.2 seconds, its errors unshown, until it prints a line, for at most the
+# seconds given; prints that line (nothing if none came).
+first_line_within()
+{
+    local seconds="$1" line
+    shift
+    for _ in $(seq 1 $((seconds * 5))); do
+        line="$("$@" 2>/dev/null | head -n 1)"
+        [ -n "$line" ] && { echo "$line"; return 0; }
         sleep 0.2
     done
-
-    [ -n "$window" ] || fail "no window named Vornaxel appeared"
+    return 1
 }
 
 # Usage: wait_for_window_size CHECK [ARGUMENTS...]
