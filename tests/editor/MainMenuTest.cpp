@@ -177,6 +177,7 @@ TEST (MainMenu, MapFilesGoThroughTheChooser)
 
 TEST (MainMenu, APressOnSettingsOpensTheMenu)
 {
+    GUI_TEST_NEEDS_DISPLAY();
     ShownRig rig;
     auto* settings = rig.editor().getReservedWidgets().settings;
     ASSERT_NE (settings, nullptr);
