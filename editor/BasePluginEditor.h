@@ -278,6 +278,15 @@ public:
         printScreenId = 600
     };
 
+    /** Optional additions to the main menu for products that need more: each extender adds
+        items to its menu as the menu is built ("MIDI", "GUI", the main menu, "Super Powers");
+        each set result handler receives every chosen id the editor has no action of its own for,
+        in the order main, GUI, MIDI, Super Powers. */
+    using MenuExtender = std::function<void (juce::PopupMenu& menu)>;
+    using MenuResultHandler = std::function<void (int id)>;
+    MenuExtender mainMenuExtender, guiMenuExtender, midiMenuExtender, superPowersMenuExtender;
+    MenuResultHandler mainMenuResultHandler, guiMenuResultHandler, midiMenuResultHandler, superPowersMenuResultHandler;
+
     /** Builds the main menu and keeps the theme and size names its results refer to. */
     [[nodiscard]] juce::PopupMenu createMainMenu();
     /** Shows the main menu beside the skin's "Settings" widget; the result comes later. */

@@ -420,6 +420,56 @@ TEST (VornaxelEditorBrowsers, ThePresetBrowserUnfoldsBelowTheSkinAndCancelRestor
     EXPECT_EQ (rig.parameter (ParameterManager::presetNameIndex).getText(), chosen);
 }
 
+TEST (VornaxelEditorBrowsers, OnAScreenTooShortTheBrowserTakesTheRoomLeftAndTheWindowStaysOnIt)
+{
+    GUI_TEST_NEEDS_DISPLAY();
+    EditorProductRig rig;
+    auto& editor = rig.editor();
+    auto* browser = editor.getPresetBrowser();
+    ASSERT_NE (browser, nullptr);
+
+    // The large skin: unfolded at full height it would be taller than the screen.
+    editor.requestSkin ({ "Default", "1475" }, false, false);
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    while ((editor.isLoadingSkin() || editor.getWidth() != 1475) && juce::Time::getMillisecondCounter() < deadline)
+    {
+        gui_test::pumpMessages();
+        DeferredUpdater::deliverAllPending();
+        juce::Thread::sleep (1);
+    }
+
+    ASSERT_EQ (editor.getWidth(), 1475);
+
+    // A window of our own, low on the screen, as the Standalone's may be.
+    juce::DocumentWindow window ("Vornaxel", juce::Colours::black, 0);
+    window.setContentNonOwned (rig.window.get(), true);
+    window.setTopLeftPosition (40, 400);
+    window.addToDesktop();
+    window.setVisible (true);
+
+    const auto screen = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window.getScreenBounds())->userArea;
+    const auto skinHeight = editor.getSkinHeight();
+    const auto fullHeight = (skinHeight / 20) * 20 + 10;
+    const auto frame = window.getHeight() - skinHeight;
+    ASSERT_GT (skinHeight + fullHeight + frame, screen.getHeight()) << "a screen this size needs no fitting";
+
+    editor.presetNameAction (editor.getPresetNameDisplay(), PresetNameDisplay::nameClickAction);
+    ASSERT_TRUE (browser->isVisible());
+
+    const auto area = editor.getBrowserArea();
+    EXPECT_EQ (area.getHeight(), screen.getHeight() - frame - skinHeight);
+    EXPECT_GE (area.getHeight(), juce::roundToInt (QuillstoneEffectEditor::minimumBrowserHeight * editor.getScale()));
+    EXPECT_EQ (editor.getHeight(), skinHeight + area.getHeight());
+    // Placed in unscaled units: within a pixel of the area.
+    EXPECT_EQ (browser->getY(), juce::roundToInt (skinHeight / editor.getScale()));
+    EXPECT_NEAR (browser->getBoundsInParent().getBottom(), editor.getHeight(), 1);
+    EXPECT_TRUE (screen.contains (window.getScreenBounds())) << window.getScreenBounds().toString();
+
+    browser->close (true);
+    EXPECT_EQ (editor.getHeight(), skinHeight);
+}
+
 TEST (VornaxelEditorBrowsers, ThePresetBarStepsThroughTheBrowsersList)
 {
     EditorProductRig rig;

@@ -3,6 +3,7 @@
 #include "gui/DefaultLookAndFeel.h"
 #include "gui/GlobalGuiTheme.h"
 
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace juce
@@ -73,4 +74,17 @@ struct ThemeScope
             root->sendLookAndFeelChange();
     }
 };
+
+/** Whether there is a display to open windows and menus on: none when the tests run without
+    one (no DISPLAY), where JUCE's windowing has nothing to talk to. */
+inline bool hasDisplay()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
 } // namespace gui_test
+
+/** First line of a test that opens a window or a menu: without a display the test is skipped,
+    saying why, instead of crashing the runner. */
+#define GUI_TEST_NEEDS_DISPLAY()                                                     \
+    if (! gui_test::hasDisplay())                                                    \
+        GTEST_SKIP() << "needs a display for its windows and menus (run it under xvfb-run)"

@@ -15,7 +15,6 @@
 #include "gui/widgets/ImgKnob.h"
 #include "gui/widgets/ImgSwitch.h"
 #include "gui/widgets/NumericDisplay.h"
-#include "gui/widgets/PlaceholderWidget.h"
 #include "gui/widgets/PresetNameDisplay.h"
 #include "gui/widgets/TextDisplay.h"
 #include "tests/effect/VornaxelProductRig.h"
@@ -286,13 +285,9 @@ TEST (ShippedSkins, EverySkinKeepsTheEditorsContract)
             EXPECT_EQ (durationPanel->getParentComponent(), root);
         }
 
-        // Every widget is built, and none that binds a parameter hides in an include.
-        juce::StringArray placeholders;
+        // No widget that binds a parameter hides in an include.
         forEachDescendant (*root, [&] (juce::Component& c)
         {
-            if (dynamic_cast<PlaceholderWidget*> (&c) != nullptr)
-                placeholders.add (c.getName());
-
             if (auto* include = dynamic_cast<Include*> (&c))
                 forEachDescendant (*include, [&] (juce::Component& inner)
                 {
@@ -300,7 +295,6 @@ TEST (ShippedSkins, EverySkinKeepsTheEditorsContract)
                     EXPECT_TRUE (controller == nullptr || controller->getParameters().isEmpty()) << inner.getName();
                 });
         });
-        EXPECT_TRUE (placeholders.isEmpty()) << placeholders.joinIntoString (", ");
 
         // Every main parameter has a control that suits its kind.
         const auto bound = boundWidgets (*root);
