@@ -633,17 +633,6 @@ void settle()
     }
 }
 
-juce::Component* findMenuWindow()
-{
-    auto& desktop = juce::Desktop::getInstance();
-
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
-            return c;
-
-    return nullptr;
-}
-
 juce::Point<float> centreOf (const juce::Component& component)
 {
     return component.getLocalBounds().getCentre().toFloat();
@@ -725,7 +714,7 @@ TEST (VornaxelEditorPresetBar, TheNameMenuRunsInitAndReloadAndTheArrowsAltClickO
     const auto choose = [&] (int downs)
     {
         mouse.click (mouse.at (*display, centreOf (*display)), gui_test::DesktopMouse::right);
-        auto* menu = findMenuWindow();
+        auto* menu = gui_test::findMenuWindow();
         ASSERT_NE (menu, nullptr);
 
         for (int i = 0; i < downs; ++i)
