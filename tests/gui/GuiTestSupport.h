@@ -44,6 +44,18 @@ inline void writePng (const juce::Image& image, const juce::File& file)
         juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
+/** The pop-up menu window shown now; null when none is. */
+inline juce::Component* findMenuWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
+            return c;
+
+    return nullptr;
+}
+
 /** Pixel colours compared without alpha rounding noise. */
 inline bool near (juce::Colour a, juce::Colour b, int tolerance = 2)
 {

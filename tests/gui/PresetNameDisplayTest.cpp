@@ -70,16 +70,7 @@ namespace
         return items;
     }
 
-    juce::Component* findMenuWindow()
-    {
-        auto& desktop = juce::Desktop::getInstance();
-
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
-                return c;
-
-        return nullptr;
-    }
+    using gui_test::findMenuWindow;
 
     /** A press handed straight to the component, so a menu it opens does not depend on how the
         window system routes the pointer. */
