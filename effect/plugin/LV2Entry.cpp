@@ -272,7 +272,7 @@ bool rewriteTurtle (const juce::File& file, const std::function<juce::String (co
 {
     const auto text = rewrite (file.loadFileAsString());
 
-    if (text.isEmpty() || ! file.replaceWithText (text))
+    if (text.isEmpty() || ! file.replaceWithText (text, false, false, "\n"))
     {
         std::cerr << file.getFullPathName() << ": the LV2 description could not be completed\n";
         return false;
