@@ -90,7 +90,8 @@ juce::String describePort (const Lv2ParameterPort& port, int index, const juce::
 
     if (port.steps > 0)
     {
-        text << "\t\tlv2:portProperty lv2:integer , " << (port.toggled ? "lv2:toggled" : "lv2:enumeration") << " ;\n"
+        // A switch is an enumeration too: hosts that name only an enumeration's steps name its two.
+        text << "\t\tlv2:portProperty lv2:integer , lv2:enumeration" << (port.toggled ? " , lv2:toggled" : "") << " ;\n"
              << "\t\tlv2:scalePoint ";
 
         for (int step = 0; step < port.steps; ++step)
