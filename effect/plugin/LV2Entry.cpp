@@ -11,6 +11,9 @@
 // Everything else goes to JUCE's entry points, whose names the build changes to the ones
 // declared here.
 
+// The window's size hints are set through JUCE's own X connection.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
 #include "effect/plugin/PluginEntry.h"
 #include "framework/formats/AtomSequenceMerge.h"
 #include "framework/formats/Lv2ParameterPorts.h"
@@ -342,6 +345,86 @@ struct UiInstance
     std::vector<float> hostValues;
     std::vector<float> seenValues;
 
+    // JUCE's window asks the host for its editor's size through the host's resize feature,
+    // which passes through here.
+    LV2UI_Resize hostResize {};
+    LV2UI_Resize resizeThroughHere { this, askHostForSize };
+    LV2UI_Widget window = nullptr;
+    int wantedWidth = 0;
+    int wantedHeight = 0;
+    bool sizeRequestPending = false;
+
+    static int askHostForSize (LV2UI_Feature_Handle handle, int width, int height)
+    {
+        auto& ui = *static_cast<UiInstance*> (handle);
+        ui.wantedWidth = width;
+        ui.wantedHeight = height;
+        ui.sizeRequestPending = true;
+        return 0;
+    }
+
+    /** Hosts that embed the window through suil's GTK wrapper take its size hints before the
+        sizes it asked for, and without hints keep the largest size ever asked for as the
+        minimum and the first size as the natural one: the window could grow but never shrink
+        back. JUCE rewrites the hints without any limits whenever it moves its window, so on
+        every idle call, once JUCE is done, the hints are made to hold the editor's size again,
+        and only then is the host asked for a new size. */
+    static constexpr long held = PMinSize | PMaxSize | PBaseSize;
+
+    /** Whether the window's size hints already hold the editor's size. */
+    bool hintsHoldSize (::Display* display, ::Window xWindow) const
+    {
+        auto* x11 = juce::X11Symbols::getInstance();
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+
+        if (x11->xGetWindowProperty (display, xWindow, XA_WM_NORMAL_HINTS, 0, 18, False, XA_WM_SIZE_HINTS,
+                                     &type, &format, &count, &remaining, &data) != Success || data == nullptr)
+            return false;
+
+        // The property's fields in order: flags, four unused, minimum, maximum, increments,
+        // aspects, base size, gravity.
+        const auto* fields = reinterpret_cast<const long*> (data);
+        const auto holds = format == 32 && count >= 17 && (fields[0] & held) == held
+                        && fields[5] == wantedWidth && fields[6] == wantedHeight
+                        && fields[7] == wantedWidth && fields[8] == wantedHeight
+                        && fields[15] == wantedWidth && fields[16] == wantedHeight;
+        x11->xFree (data);
+        return holds;
+    }
+
+    void holdWindowSize()
+    {
+        if (window != nullptr && wantedWidth > 0 && wantedHeight > 0)
+        {
+            if (auto* display = juce::XWindowSystem::getInstance()->getDisplay())
+            {
+                auto* x11 = juce::X11Symbols::getInstance();
+                const auto xWindow = (::Window) reinterpret_cast<uintptr_t> (window);
+                const juce::XWindowSystemUtilities::ScopedXLock lock;
+
+                if (! hintsHoldSize (display, xWindow))
+                {
+                    if (auto* hints = x11->xAllocSizeHints())
+                    {
+                        hints->flags = held;
+                        hints->min_width = hints->max_width = hints->base_width = wantedWidth;
+                        hints->min_height = hints->max_height = hints->base_height = wantedHeight;
+                        x11->xSetWMNormalHints (display, xWindow, hints);
+                        x11->xFree (hints);
+                        // The host reads them through a connection of its own.
+                        x11->xFlush (display);
+                    }
+                }
+            }
+        }
+
+        if (std::exchange (sizeRequestPending, false) && hostResize.ui_resize != nullptr)
+            hostResize.ui_resize (hostResize.handle, wantedWidth, wantedHeight);
+    }
+
     void portEvent (uint32_t port, uint32_t size, uint32_t format, const void* buffer)
     {
         const auto index = (size_t) (port - firstParameterPort);
@@ -398,6 +481,12 @@ LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, cons
             copy.data = instanceOf (copy.data).juce;
         }
 
+        if (std::strcmp (copy.URI, LV2_UI__resize) == 0 && copy.data != nullptr)
+        {
+            ui->hostResize = *static_cast<const LV2UI_Resize*> (copy.data);
+            copy.data = &ui->resizeThroughHere;
+        }
+
         translated.push_back (copy);
     }
 
@@ -414,6 +503,7 @@ LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, cons
     if (ui->juce == nullptr)
         return nullptr;
 
+    ui->window = *widget;
     ui->write = writeFunction;
     ui->controller = controller;
     const auto numPorts = ui->ports != nullptr ? ui->ports->size() : 0;
@@ -451,6 +541,7 @@ int idleUi (LV2UI_Handle handle)
     auto& ui = uiOf (handle);
     const auto* juce = juceUiInterface<LV2UI_Idle_Interface> (LV2_UI__idleInterface);
     const auto result = juce != nullptr ? juce->idle (ui.juce) : 0;
+    ui.holdWindowSize();
     ui.sendChangedValues();
     return result;
 }
