@@ -65,6 +65,9 @@ juce::String removeFromPropertyList (const juce::String& turtle, const juce::Str
     {
         entry = entry.trim();
 
+        if (! entry.startsWith ("plug:") || entry.containsAnyOf (" \t\n;"))
+            return {};
+
         if (! symbols.contains (entry.fromFirstOccurrenceOf ("plug:", false, false)))
             kept.add ("\t\t" + entry);
     }
@@ -114,7 +117,7 @@ float Lv2ParameterPort::toPortValue (float normalised) const noexcept
 float Lv2ParameterPort::toNormalised (float portValue) const noexcept
 {
     if (! std::isfinite (portValue))
-        return defaultValue;
+        portValue = defaultValue;
 
     if (steps > 0)
         return juce::jlimit (0.0f, 1.0f, std::round (portValue) / (float) (steps - 1));
