@@ -54,5 +54,7 @@ grep -q "^Sample rate: *48000" "$work/jalv.log" || fail "jalv did not instantiat
 grep -q "^Vornaxel:audio_in_1" "$work/ports.log" || fail "the plug-in registered no audio input"
 grep -A1 "^Vornaxel:audio_out_1" "$work/ports.log" | grep -q "system:playback_1" \
     || fail "the plug-in's output was not connected"
+# The parameters are controls jalv reads from the start: one per host slot.
+[ "$(grep -c "^slot0[0-9][0-9] = " "$work/jalv.log")" -eq 25 ] || fail "jalv does not list the 25 parameters' controls"
 kill -0 "$jackd_pid" 2>/dev/null || fail "the JACK server died"
 echo "jalv ran $uri and exited cleanly"
