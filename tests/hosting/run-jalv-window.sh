@@ -23,21 +23,14 @@ done
 
 source "$(dirname "$0")/standalone-common.sh"
 
-server="vornaxel-jalv-window-$$"
-jackd_pid=""
-stop_jack() { [ -n "$jackd_pid" ] && kill "$jackd_pid" 2>/dev/null && wait "$jackd_pid" 2>/dev/null; }
+source "$(dirname "$0")/dummy-jack.sh"
 trap 'cleanup; stop_jack' EXIT
 
 cp "$skin_folder"/*.orvskin "$data/Skins/Default/" || fail "no skins in $skin_folder"
 cp "$package_folder"/*.orvpkg "$data/Presets/" || fail "no packages in $package_folder"
 
-export JACK_DEFAULT_SERVER="$server"
-export JACK_NO_AUDIO_RESERVATION=1
-export JACK_NO_START_SERVER=1
 export LV2_PATH="$(dirname "$bundle")"
-jackd --no-realtime -n "$server" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
-jackd_pid=$!
-jack_wait -w -t 10 >/dev/null 2>&1 || fail "the dummy JACK server did not start"
+start_dummy_jack "vornaxel-jalv-window-$$"
 
 jalv.gtk3 -n Vornaxel "$uri" >"$work/app.log" 2>&1 &
 app_pid=$!

@@ -1,4 +1,5 @@
 #include "framework/formats/Lv2ParameterPorts.h"
+#include "tests/support/EmptyAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 
 namespace
 {
-class FixtureProcessor final : public juce::AudioProcessor
+class FixtureProcessor final : public EmptyAudioProcessor
 {
 public:
     FixtureProcessor()
@@ -18,24 +19,6 @@ public:
         addParameter (new juce::AudioParameterFloat ("hidden", "Hidden", juce::NormalisableRange<float> (0.0f, 1.0f), 0.0f,
                                                      juce::AudioParameterFloatAttributes().withAutomatable (false)));
     }
-
-    const juce::String getName() const override                  { return "Fixture"; }
-    void prepareToPlay (double, int) override                    {}
-    void releaseResources() override                             {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override                 { return 0.0; }
-    bool acceptsMidi() const override                            { return false; }
-    bool producesMidi() const override                           { return false; }
-    juce::AudioProcessorEditor* createEditor() override          { return nullptr; }
-    bool hasEditor() const override                              { return false; }
-    int getNumPrograms() override                                { return 1; }
-    int getCurrentProgram() override                             { return 0; }
-    void setCurrentProgram (int) override                        {}
-    const juce::String getProgramName (int) override             { return {}; }
-    void changeProgramName (int, const juce::String&) override   {}
-    void getStateInformation (juce::MemoryBlock&) override       {}
-    void setStateInformation (const void*, int) override         {}
 };
 
 TEST (Lv2ParameterPorts, DescribesTheAutomatableParametersInOrder)
