@@ -70,8 +70,9 @@ bool sameValue (float a, float b) noexcept
 class ParameterPorts
 {
 public:
-    explicit ParameterPorts (juce::AudioProcessor& processor)
-        : parameters (getLv2PortParameters (processor)),
+    explicit ParameterPorts (juce::AudioProcessor& processorToUse)
+        : processor (processorToUse),
+          parameters (getLv2PortParameters (processor)),
           ports (describeLv2ParameterPorts (processor)),
           connected (ports.size(), nullptr),
           lastRead (ports.size()),
@@ -129,7 +130,20 @@ public:
         writtenByWindow[index].store (value, std::memory_order_relaxed);
     }
 
+    [[nodiscard]] juce::AudioProcessor& getProcessor() const noexcept  { return processor; }
+
+    /** The port of the processor's parameter with that index, or -1. */
+    [[nodiscard]] int findPort (int parameterIndex) const noexcept
+    {
+        for (size_t i = 0; i < parameters.size(); ++i)
+            if (parameters[i]->getParameterIndex() == parameterIndex)
+                return (int) i;
+
+        return -1;
+    }
+
 private:
+    juce::AudioProcessor& processor;
     const std::vector<juce::AudioProcessorParameter*> parameters;
     const std::vector<Lv2ParameterPort> ports;
     std::vector<const float*> connected;
@@ -336,7 +350,7 @@ const void* extensionData (const char* uri)
     expect of a window, so their controls follow and their automation records it. A value that
     changed because the host wrote it is already the port's and is not sent back.
 */
-struct UiInstance
+struct UiInstance final : private juce::AudioProcessorListener
 {
     LV2UI_Handle juce = nullptr;
     LV2UI_Write_Function write = nullptr;
@@ -344,6 +358,39 @@ struct UiInstance
     ParameterPorts* ports = nullptr;
     std::vector<float> hostValues;
     std::vector<float> seenValues;
+    // Tells the host when the user takes and lets go of a parameter, for its touch automation.
+    LV2UI_Touch touch {};
+
+    ~UiInstance() override
+    {
+        if (ports != nullptr)
+            ports->getProcessor().removeListener (this);
+    }
+
+    void listenForGestures()
+    {
+        if (ports != nullptr && touch.touch != nullptr)
+            ports->getProcessor().addListener (this);
+    }
+
+    // Gestures come from the window, on this thread; values any thread, and are polled instead.
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex) override
+    {
+        if (const auto port = ports->findPort (parameterIndex); port >= 0)
+            touch.touch (touch.handle, firstParameterPort + (uint32_t) port, true);
+    }
+
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex) override
+    {
+        // The gesture's last value reaches the host while the parameter is still held.
+        sendChangedValues();
+
+        if (const auto port = ports->findPort (parameterIndex); port >= 0)
+            touch.touch (touch.handle, firstParameterPort + (uint32_t) port, false);
+    }
 
     // JUCE's window asks the host for its editor's size through the host's resize feature,
     // which passes through here.
@@ -481,6 +528,9 @@ LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, cons
             copy.data = instanceOf (copy.data).juce;
         }
 
+        if (std::strcmp (copy.URI, LV2_UI__touch) == 0 && copy.data != nullptr)
+            ui->touch = *static_cast<const LV2UI_Touch*> (copy.data);
+
         if (std::strcmp (copy.URI, LV2_UI__resize) == 0 && copy.data != nullptr)
         {
             ui->hostResize = *static_cast<const LV2UI_Resize*> (copy.data);
@@ -509,6 +559,7 @@ LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, cons
     const auto numPorts = ui->ports != nullptr ? ui->ports->size() : 0;
     ui->hostValues.assign (numPorts, noValue);
     ui->seenValues.assign (numPorts, noValue);
+    ui->listenForGestures();
     return ui.release();
 }
 
