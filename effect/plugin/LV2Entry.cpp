@@ -410,12 +410,6 @@ struct UiInstance final : private juce::AudioProcessorListener
         return 0;
     }
 
-    /** Hosts that embed the window through suil's GTK wrapper take its size hints before the
-        sizes it asked for, and without hints keep the largest size ever asked for as the
-        minimum and the first size as the natural one: the window could grow but never shrink
-        back. JUCE rewrites the hints without any limits whenever it moves its window, so on
-        every idle call, once JUCE is done, the hints are made to hold the editor's size again,
-        and only then is the host asked for a new size. */
     static constexpr long held = PMinSize | PMaxSize | PBaseSize;
 
     /** Whether the window's size hints already hold the editor's size. */
@@ -442,6 +436,12 @@ struct UiInstance final : private juce::AudioProcessorListener
         return holds;
     }
 
+    /** Hosts that embed the window through suil's GTK wrapper take its size hints before the
+        sizes it asked for, and without hints keep the largest size ever asked for as the
+        minimum and the first size as the natural one: the window could grow but never shrink
+        back. JUCE rewrites the hints without any limits whenever it moves its window, so on
+        every idle call, once JUCE is done, the hints are made to hold the editor's size again,
+        and only then is the host asked for a new size. */
     void holdWindowSize()
     {
         if (window != nullptr && wantedWidth > 0 && wantedHeight > 0)
