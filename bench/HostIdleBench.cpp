@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <dlfcn.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -149,6 +150,22 @@ namespace
         std::thread thread;
     };
 
+    /** A plug-in's JUCE installs no X error handler, and Xlib's default ends the process at the
+        first error; the virtual display, with no window manager, lacks atoms JUCE asks about. */
+    void ignoreXErrors()
+    {
+        juce::ignoreUnused (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay());
+
+        if (auto* xlib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_NOLOAD))
+        {
+            using ErrorHandler = int (*) (void*, void*);
+            using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+
+            if (auto set = reinterpret_cast<SetErrorHandler> (dlsym (xlib, "XSetErrorHandler")))
+                set ([] (void*, void*) { return 0; });
+        }
+    }
+
     enum class EditorCase { closed, openIdle, openPlaying };
 
     constexpr double settleSeconds = 3.0;
@@ -175,6 +192,7 @@ static void HostIdle (benchmark::State& state)
 
     if (editorCase != EditorCase::closed)
     {
+        ignoreXErrors();
         auto& window = *windows.emplace_back (instances.front()->createEditor());
         window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         window.setVisible (true);

@@ -13,46 +13,18 @@ build="$2"
 seconds="${3:-10}"
 samples="${4:-3}"
 
-for tool in xdotool xvfb-run; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/../tests/hosting/standalone-common.sh"
 
-if [ -z "${VORNAXEL_OWN_DISPLAY:-}" ]; then
-    VORNAXEL_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
-fi
-
-work="$(mktemp -d)"
-app_pid=""
-cleanup()
-{
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$HOME/.config"
-export XDG_DATA_HOME="$HOME/.local/share"
-data="$XDG_DATA_HOME/Orv Group/Vornaxel"
-mkdir -p "$data/Skins/Default" "$data/Presets"
-cp "$build"/skins/Default/*.orvskin "$data/Skins/Default/"
-cp "$build"/factory/*.orvpkg "$data/Presets/"
+cp "$build"/skins/Default/*.orvskin "$data/Skins/Default/" || fail "no skins in $build/skins"
+cp "$build"/factory/*.orvpkg "$data/Presets/" || fail "no packages in $build/factory"
 
 # Nanoseconds on a processor, all threads of a process together.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
 
+# The window search repeats every 0.2 s: the time shown is that late at most.
 start="$(date +%s.%N)"
-"$standalone" >"$work/app.log" 2>&1 &
-app_pid=$!
-
-window=""
-for _ in $(seq 1 600); do
-    window="$(xdotool search --onlyvisible --name '^Vornaxel$' 2>/dev/null | head -n 1)"
-    [ -n "$window" ] && break
-    sleep 0.02
-done
+start_standalone "$standalone"
 shown="$(date +%s.%N)"
-[ -n "$window" ] || { echo "FAIL: no window"; cat "$work/app.log"; exit 1; }
 echo "window shown after $(awk -v a="$start" -v b="$shown" 'BEGIN { printf "%.2f", b - a }') s"
 
 # Let the start-up's own work (skin, first paints) settle.
