@@ -3,6 +3,7 @@
 #include "browser/ContentBrowser.h"
 #include "framework/content/FactoryPackageKey.h"
 #include "framework/core/BasePlugin.h"
+#include "framework/core/DeferredUpdater.h"
 #include "framework/core/PluginFolders.h"
 #include "framework/core/SafeXml.h"
 #include "framework/content/ContentSource.h"
@@ -185,10 +186,20 @@ void BasePluginEditor::notifyHostOfStateChange()
 
 void BasePluginEditor::timerCallback()
 {
+    // Nothing needs the tick while no window shows the editor: it stops here, and showing
+    // the editor starts it again, so closed editors never wake the process.
+    if (! isVisible())
+    {
+        stopTimer();
+        return;
+    }
+
+    DeferredUpdater::wakeIfPending();
+
     if (isLoadingSkin())
         return;
 
-    timerTick (isVisible());
+    timerTick (true);
 
     if (++ticksSinceBrowsersStored >= browsersStateTicks)
     {
@@ -202,7 +213,17 @@ void BasePluginEditor::timerCallback()
 void BasePluginEditor::visibilityChanged()
 {
     if (! isVisible())
+    {
         juce::PopupMenu::dismissAllActiveMenus();
+
+        // The timer that stored the browsers' state now and then stops on its next tick.
+        if (isAnyBrowserShowing())
+            storeBrowsersState();
+    }
+    else if (! isTimerRunning())
+    {
+        startTimer (timerIntervalMs);
+    }
 
     timerTick (isVisible());
 }

@@ -32,6 +32,10 @@ void QuillstoneEffectEditor::timerTick (bool visible)
 {
     BasePluginEditor::timerTick (visible);
 
+    // A hidden editor draws nothing; the meters catch up when it shows.
+    if (! visible)
+        return;
+
     const auto prepared = effect.isPrepared();
     // The core is made once at set-up and lives as long as the plug-in; its levels are atomics.
     const auto* core = prepared ? dynamic_cast<const QuillstoneEffectCore*> (effect.getCore()) : nullptr;

@@ -4,6 +4,9 @@
 #include "framework/core/RegularFile.h"
 #include "framework/core/SafeXml.h"
 
+#include <map>
+#include <mutex>
+
 namespace
 {
     juce::String toDigestText (const juce::BigInteger& value)
@@ -49,6 +52,34 @@ juce::BigInteger PackageArchive::parseHashNumber (const juce::String& hashText)
 
 juce::String PackageArchive::digestFromHashText (const juce::String& hashText, const juce::RSAKey& publicKey)
 {
+    // Raising the number is most of a package's check, and every instance in a process checks
+    // the same few packages: each answer is kept for the process (a bounded number of them).
+    static std::mutex answersLock;
+    static std::map<juce::String, juce::String> answers;
+    constexpr size_t maxAnswers = 64;
+
+    const auto question = publicKey.toString() + "\n" + hashText;
+
+    {
+        const std::lock_guard<std::mutex> guard (answersLock);
+
+        if (const auto found = answers.find (question); found != answers.end())
+            return found->second;
+    }
+
+    const auto answer = raiseHashNumber (hashText, publicKey);
+
+    const std::lock_guard<std::mutex> guard (answersLock);
+
+    if (answers.size() >= maxAnswers)
+        answers.clear();
+
+    answers.emplace (question, answer);
+    return answer;
+}
+
+juce::String PackageArchive::raiseHashNumber (const juce::String& hashText, const juce::RSAKey& publicKey)
+{
     const auto key = PackageKeys::split (publicKey);
 
     if (! key.isUsable())
@@ -75,6 +106,7 @@ PackageArchive::PackageArchive (const juce::File& file, const juce::RSAKey& publ
         inner.reset();
         contentStream.reset();
         contentBytes.reset();
+        contentDigest = {};
         outer.reset();
     }
 }
@@ -117,6 +149,8 @@ bool PackageArchive::checkAndOpen (const juce::RSAKey& publicKey)
 
     if (inner->getNumEntries() == 0 || inner->getNumEntries() > maxEntries)
         return false;
+
+    contentDigest = digest;
 
     readDescription();
     return true;

@@ -67,6 +67,9 @@ public:
 
     [[nodiscard]] const PackageDescription& getDescription() const noexcept  { return description; }
 
+    /** The digest of the checked content, which names what the package holds; empty when unusable. */
+    [[nodiscard]] const juce::String& getContentDigest() const noexcept      { return contentDigest; }
+
     /** The text a "hash" entry is compared with: the hexadecimal number it holds (white space
         first skipped, a leading "-" making it negative, any non-digit ignored) raised to the
         key's exponent modulo its modulus when positive, as lower-case hexadecimal of at least
@@ -77,6 +80,7 @@ public:
     [[nodiscard]] static juce::BigInteger parseHashNumber (const juce::String& hashText);
 
 private:
+    [[nodiscard]] static juce::String raiseHashNumber (const juce::String& hashText, const juce::RSAKey& publicKey);
     bool checkAndOpen (const juce::RSAKey& publicKey);
     void readDescription();
 
@@ -84,6 +88,7 @@ private:
     PackageDescription description;
     std::unique_ptr<juce::ZipFile> outer;
     juce::MemoryBlock contentBytes;
+    juce::String contentDigest;
     std::unique_ptr<juce::InputStream> contentStream;
     std::unique_ptr<juce::ZipFile> inner;
 

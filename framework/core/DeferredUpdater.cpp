@@ -44,6 +44,11 @@ public:
         anyPending.store (true, std::memory_order_release);
     }
 
+    bool isAnyPending() const noexcept
+    {
+        return anyPending.load (std::memory_order_acquire);
+    }
+
     /** One pass over every updater; false when nothing was pending or a pass is already running. */
     bool deliverPass()
     {
@@ -82,10 +87,14 @@ private:
 
 namespace
 {
-constexpr int deliveryRateHz = 100;
-
-// Shared by every updater and ticking while any exists. It can only start once the
+// Shared by every updater and running while any exists. It can only start once the
 // message manager is there, so each new updater (and deliverAllPending) retries.
+//
+// The audio thread can neither post a message nor start a timer, so pending updates are
+// found by polling: quickly while they keep coming, slowly once nothing has come for a
+// while, so that an idle process is hardly ever woken. A trigger on the message thread,
+// and a look from any timer already running there (wakeIfPending), bring the quick rate
+// back at once.
 class DeliveryTimer final : private juce::Timer
 {
 public:
@@ -100,13 +109,44 @@ public:
             return;
 
         if (bool expected = false; started.compare_exchange_strong (expected, true))
-            startTimerHz (deliveryRateHz);
+            startTimer (DeferredUpdater::idleDeliveryIntervalMs);
+    }
+
+    /** Message thread: polls at the quick rate from now on, if it was not doing so already. */
+    void hurry()
+    {
+        if (started.load (std::memory_order_acquire) && idle.exchange (false, std::memory_order_relaxed))
+            startTimer (DeferredUpdater::busyDeliveryIntervalMs);
+    }
+
+    int getInterval() const noexcept
+    {
+        return idle.load (std::memory_order_relaxed) ? DeferredUpdater::idleDeliveryIntervalMs
+                                                      : DeferredUpdater::busyDeliveryIntervalMs;
     }
 
 private:
-    std::atomic<bool> started { false };
+    // Quick polls in a row that found nothing before the rate drops: half a second.
+    static constexpr int emptyPollsBeforeIdle = 500 / DeferredUpdater::busyDeliveryIntervalMs;
 
-    void timerCallback() override { DeferredUpdateRegistry::get().deliverPass(); }
+    std::atomic<bool> started { false };
+    std::atomic<bool> idle { true };
+    int emptyPolls = 0;
+
+    void timerCallback() override
+    {
+        if (DeferredUpdateRegistry::get().deliverPass())
+        {
+            emptyPolls = 0;
+            hurry();
+        }
+        else if (! idle.load (std::memory_order_relaxed) && ++emptyPolls >= emptyPollsBeforeIdle)
+        {
+            emptyPolls = 0;
+            idle.store (true, std::memory_order_relaxed);
+            startTimer (DeferredUpdater::idleDeliveryIntervalMs);
+        }
+    }
 };
 } // namespace
 
@@ -130,8 +170,14 @@ DeferredUpdater::~DeferredUpdater()
 
 void DeferredUpdater::triggerUpdate() noexcept
 {
-    if (! pending.exchange (true, std::memory_order_acq_rel))
-        DeferredUpdateRegistry::get().markPending();
+    if (pending.exchange (true, std::memory_order_acq_rel))
+        return;
+
+    DeferredUpdateRegistry::get().markPending();
+
+    // Only the message thread may touch the timer; every other thread waits for its poll.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        timerReference->timer->hurry();
 }
 
 void DeferredUpdater::cancelPendingUpdate() noexcept
@@ -148,6 +194,17 @@ void DeferredUpdater::handleUpdateNowIfNeeded()
 {
     if (pending.exchange (false, std::memory_order_acq_rel))
         handleDeferredUpdate();
+}
+
+void DeferredUpdater::wakeIfPending()
+{
+    if (DeferredUpdateRegistry::get().isAnyPending())
+        juce::SharedResourcePointer<DeliveryTimer>()->hurry();
+}
+
+int DeferredUpdater::getDeliveryIntervalMs()
+{
+    return juce::SharedResourcePointer<DeliveryTimer>()->getInterval();
 }
 
 void DeferredUpdater::deliverAllPending()

@@ -11,9 +11,11 @@
     Thread rules:
     - triggerUpdate, cancelPendingUpdate and isUpdatePending may be called from any
       thread, the audio thread included: they only touch atomics.
-    - handleDeferredUpdate runs on the message thread, from a shared timer ticking at
-      about 100 Hz, from handleUpdateNowIfNeeded or from deliverAllPending. Any number
-      of triggers before a delivery fold into one call.
+    - handleDeferredUpdate runs on the message thread, from a shared timer, from
+      handleUpdateNowIfNeeded or from deliverAllPending. Any number of triggers before a
+      delivery fold into one call. The timer polls every busyDeliveryIntervalMs while
+      updates keep coming and every idleDeliveryIntervalMs once none has come for half a
+      second; a trigger on the message thread, or wakeIfPending, makes it quick at once.
     - Construction and destruction take a registry lock (never taken by triggerUpdate),
       so they do not belong on the audio thread. An updater may be destroyed, or another
       created, inside any updater's callback, its own included. Destroy an updater on the
@@ -32,7 +34,11 @@ public:
     DeferredUpdater (const DeferredUpdater&) = delete;
     DeferredUpdater& operator= (const DeferredUpdater&) = delete;
 
-    /** Any thread: lock-free, wait-free, no allocation, no system call. */
+    static constexpr int busyDeliveryIntervalMs = 10;
+    static constexpr int idleDeliveryIntervalMs = 200;
+
+    /** Any thread: lock-free, wait-free, no allocation, no system call, except that on the
+        message thread it may start the shared timer's quick rate. */
     void triggerUpdate() noexcept;
 
     /** Any thread. */
@@ -42,6 +48,14 @@ public:
 
     /** Message thread: delivers now if an update is pending. */
     void handleUpdateNowIfNeeded();
+
+    /** Message thread: when anything is pending, the shared timer polls at its quick rate
+        from now on. For timers that run anyway (an open editor's), so that an update from
+        another thread never waits for the slow poll while someone is looking. */
+    static void wakeIfPending();
+
+    /** The shared timer's current interval in milliseconds. */
+    [[nodiscard]] static int getDeliveryIntervalMs();
 
     /** Message thread: delivers every pending update of every updater now. Tests use it
         in place of running the message loop. A call made from inside a delivery returns

@@ -18,13 +18,18 @@ PackageSkin::PackageSkin (ParameterManager& manager, const juce::File& file, con
 PackageSkin::~PackageSkin()
 {
     archive.reset();
-    images.clear();
+    shared.reset();
 }
 
 PackageArchive& PackageSkin::openPackage()
 {
     if (archive == nullptr)
+    {
         archive = std::make_unique<PackageArchive> (packageFile, publicKey);
+
+        if (archive->isUsable())
+            shared = SkinPackageCache::get (packageFile, archive->getContentDigest());
+    }
 
     return *archive;
 }
@@ -40,18 +45,24 @@ juce::Image PackageSkin::getImage (const juce::String& name)
     if (! openPackage().isUsable())
         return {};
 
-    if (const auto cached = images.find (name); cached != images.end())
-        return cached->second;
+    return shared->getImage (name, [this, &name]() -> std::optional<juce::Image>
+    {
+        juce::MemoryBlock bytes;
 
-    juce::MemoryBlock bytes;
+        // A missing entry is not remembered: it is looked for again next time.
+        if (! readEntry (name, bytes))
+            return std::nullopt;
 
-    // A missing entry is not remembered: it is looked for again next time.
-    if (! readEntry (name, bytes))
-        return {};
+        return SkinImageDecoder::decode (bytes);
+    });
+}
 
-    const auto image = SkinImageDecoder::decode (bytes);
-    images.emplace (name, image);
-    return image;
+juce::Typeface::Ptr PackageSkin::makeTypeface (const juce::String& name)
+{
+    if (! openPackage().isUsable())
+        return Skin::makeTypeface (name);
+
+    return shared->getTypeface (name, [this, &name] { return Skin::makeTypeface (name); });
 }
 
 bool PackageSkin::hasResource (const juce::String& name)

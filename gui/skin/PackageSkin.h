@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/skin/Skin.h"
+#include "gui/skin/SkinPackageCache.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -11,7 +12,9 @@ class PackageArchive;
 /**
     A skin read from one signed ".orvskin" package. The package is opened and its signature
     checked on the first access, once; a package that fails the check offers nothing. Images
-    are decoded once and cached (a failed decoding too); a missing image is looked up again.
+    are decoded once and cached (a failed decoding too), and typefaces made once, in a cache
+    that every skin of the same package shares within the process; a missing image is looked
+    up again.
 */
 class PackageSkin : public Skin
 {
@@ -34,6 +37,9 @@ public:
     /** The archive, opened on first use; null never, but it may be unusable. */
     PackageArchive& openPackage();
 
+protected:
+    [[nodiscard]] juce::Typeface::Ptr makeTypeface (const juce::String& name) override;
+
     [[nodiscard]] const juce::File& getPackageFile() const noexcept { return packageFile; }
 
 private:
@@ -42,5 +48,5 @@ private:
     const juce::File packageFile;
     const juce::RSAKey publicKey;
     std::unique_ptr<PackageArchive> archive;
-    std::unordered_map<juce::String, juce::Image> images;
+    std::shared_ptr<SkinPackageCache::Entry> shared;
 };

@@ -101,14 +101,17 @@ juce::Font Skin::getTypeface (const juce::String& name)
         if (cachedName == name)
             return typeface != nullptr ? juce::Font (typeface).withHeight (height) : juce::Font (height);
 
+    const auto typeface = makeTypeface (name);
+    typefaces.emplace_back (name, typeface);
+    return typeface != nullptr ? juce::Font (typeface).withHeight (height) : juce::Font (height);
+}
+
+juce::Typeface::Ptr Skin::makeTypeface (const juce::String& name)
+{
     juce::MemoryBlock data;
     readResource (name, data);
 
-    const auto typeface = isReadableFont (data) ? juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize())
-                                                : nullptr;
-
-    typefaces.emplace_back (name, typeface);
-    return typeface != nullptr ? juce::Font (typeface).withHeight (height) : juce::Font (height);
+    return isReadableFont (data) ? juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize()) : nullptr;
 }
 
 juce::Component* Skin::findComponentByName (const juce::String& name) const

@@ -90,6 +90,9 @@ public:
     };
 
 protected:
+    /** A typeface made from that font resource; null when it is no font. */
+    [[nodiscard]] virtual juce::Typeface::Ptr makeTypeface (const juce::String& name);
+
     /** The entry name of the description last read, which no include may pull in again. */
     void setRootDescriptionName (const juce::String& name) { rootDescriptionName = name; }
 

@@ -4,11 +4,14 @@
 #include "editor/ParameterInfo.h"
 #include "editor/SummaryWindow.h"
 #include "editor/VornaxelEditor.h"
+#include "framework/content/PackageArchive.h"
 #include "framework/core/DeferredUpdater.h"
 #include "framework/parameters/MidiControl.h"
 #include "framework/parameters/Preset.h"
+#include "gui/skin/PackageSkin.h"
 #include "gui/skin/Panel.h"
 #include "gui/skin/Skin.h"
+#include "gui/skin/SkinPackageCache.h"
 #include "gui/widgets/ImgAnim.h"
 #include "gui/widgets/ImgButton.h"
 #include "gui/windows/InputTextWindow.h"
@@ -112,6 +115,105 @@ TEST (VornaxelEditor, MetersFollowTheCoreAndFallToZeroAfterRelease)
     EXPECT_FLOAT_EQ (rig.editor().getShownLevel (0), 0.0f);
     EXPECT_FLOAT_EQ (rig.editor().getShownLevel (1), 0.0f);
     EXPECT_EQ (leftMeter->getFrame(), 0);
+}
+
+TEST (VornaxelEditor, AClosedEditorsTimerStopsAndDrawsNothingUntilShownAgain)
+{
+    EditorProductRig rig;
+    rig.prepare (48000.0, 512);
+    auto& editor = rig.editor();
+    auto* leftMeter = rig.widget<ImgAnim> ("LeftVUMeter");
+    ASSERT_NE (leftMeter, nullptr);
+
+    rig.window.reset();
+    ASSERT_FALSE (editor.isVisible());
+    EXPECT_TRUE (editor.isTimerRunning());
+
+    vornaxel_product_test::Stereo loud (48000);
+
+    for (size_t i = 0; i < loud.size(); ++i)
+        loud.left[i] = loud.right[i] = 0.9f * (float) std::sin ((double) i * 0.05);
+
+    // Sound plays while the window is closed: the tick neither reads nor shows a level, and
+    // stops the timer.
+    rig.render (loud, 512);
+    rig.tick();
+    EXPECT_FALSE (editor.isTimerRunning());
+    EXPECT_FLOAT_EQ (editor.getShownLevel (0), 0.0f);
+    EXPECT_EQ (leftMeter->getFrame(), 0);
+
+    // A window opened again starts it at its interval, and the meters catch up at once.
+    rig.window.reset (rig.processor->createEditor());
+    EXPECT_TRUE (editor.isTimerRunning());
+    EXPECT_EQ (editor.getTimerInterval(), BasePluginEditor::timerIntervalMs);
+    EXPECT_GT (leftMeter->getFrame(), 0);
+}
+
+TEST (VornaxelEditor, InstancesInOneProcessShareOneDecodedSkin)
+{
+    const auto entriesBefore = SkinPackageCache::getNumLiveEntries();
+
+    {
+        EditorProductRig first;
+        const auto entriesWithOne = SkinPackageCache::getNumLiveEntries();
+        EXPECT_EQ (entriesWithOne, entriesBefore + 1);
+
+        // A second instance over the same installed skins, as in one host's process.
+        auto second = std::make_unique<PluginAudioProcessor> (
+            std::make_unique<Vornaxel>(), Vornaxel::createBusesProperties(),
+            [&first] (BasePlugin& plugin)
+            {
+                plugin.setHostEnvironment (std::make_unique<FixedHostEnvironment> (juce::AudioProcessor::wrapperType_VST3, "daw"));
+                plugin.setFolderRoots (first.scratch.roots());
+            });
+        std::unique_ptr<juce::AudioProcessorEditor> secondWindow (second->createEditor());
+        auto& secondEditor = dynamic_cast<VornaxelEditor&> (*second->getPlugin().getEditor());
+        EXPECT_EQ (SkinPackageCache::getNumLiveEntries(), entriesWithOne);
+
+        auto* firstSkin = dynamic_cast<PackageSkin*> (first.editor().getSkin());
+        auto* secondSkin = dynamic_cast<PackageSkin*> (secondEditor.getSkin());
+        ASSERT_NE (firstSkin, nullptr);
+        ASSERT_NE (secondSkin, nullptr);
+        ASSERT_NE (firstSkin, secondSkin);
+
+        auto& package = firstSkin->openPackage();
+        int images = 0;
+
+        for (int i = 0; i < package.getNumEntries(); ++i)
+        {
+            const auto name = package.getEntryName (i);
+
+            if (! name.endsWithIgnoreCase (".png"))
+                continue;
+
+            ++images;
+            const auto image = firstSkin->getImage (name);
+            EXPECT_TRUE (image.isValid()) << name;
+            EXPECT_EQ (image.getPixelData(), secondSkin->getImage (name).getPixelData()) << name;
+        }
+
+        EXPECT_GT (images, 10);
+
+        // The second editor, built from the shared images, draws the same picture.
+        const auto firstPicture = gui_test::render (first.editor());
+        const auto secondPicture = gui_test::render (secondEditor);
+        ASSERT_EQ (firstPicture.getBounds(), secondPicture.getBounds());
+        int differing = 0;
+
+        for (int y = 0; y < firstPicture.getHeight(); ++y)
+            for (int x = 0; x < firstPicture.getWidth(); ++x)
+                differing += firstPicture.getPixelAt (x, y) != secondPicture.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (differing, 0);
+        gui_test::writePng (secondPicture, juce::File ("/tmp/vornaxel-editor-second-instance.png"));
+
+        secondWindow.reset();
+        second.reset();
+        EXPECT_EQ (SkinPackageCache::getNumLiveEntries(), entriesWithOne);
+    }
+
+    // Released with the last skin that used it.
+    EXPECT_EQ (SkinPackageCache::getNumLiveEntries(), entriesBefore);
 }
 
 TEST (VornaxelEditor, SyncModeSwapsTheKnobPanelsFromAnyThread)

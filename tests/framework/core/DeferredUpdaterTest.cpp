@@ -4,9 +4,15 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
 
 namespace
 {
@@ -31,6 +37,24 @@ struct CountingUpdater : public DeferredUpdater
     bool onMessageThread = false;
     std::function<void()> onDelivery;
 };
+
+/** Runs the message loop until the condition holds, for at most five seconds. */
+template <typename Condition>
+bool runMessageLoopUntil (Condition condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+
+    while (! condition() && std::chrono::steady_clock::now() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+    return condition();
+}
+
+bool deliveryIsIdle()
+{
+    return DeferredUpdater::getDeliveryIntervalMs() == DeferredUpdater::idleDeliveryIntervalMs;
+}
 
 class DeferredUpdaterTest : public ::testing::Test
 {
@@ -110,6 +134,37 @@ TEST_F (DeferredUpdaterTest, TriggerFromAnotherThreadIsDeliveredOnTheMessageThre
     DeferredUpdater::deliverAllPending();
     EXPECT_EQ (updater.deliveries, 1);
     EXPECT_TRUE (updater.onMessageThread);
+}
+
+TEST_F (DeferredUpdaterTest, IdleDeliveryPollsSlowlyYetPendingUpdatesArrive)
+{
+    CountingUpdater updater;
+
+    // Nothing pending: the shared timer falls back to its slow poll.
+    ASSERT_TRUE (runMessageLoopUntil (deliveryIsIdle));
+
+    // From another thread (the audio thread's case) the slow poll finds it, and the quick
+    // rate comes back while updates keep coming.
+    std::thread ([&updater] { updater.triggerUpdate(); }).join();
+    EXPECT_TRUE (deliveryIsIdle());
+    ASSERT_TRUE (runMessageLoopUntil ([&updater] { return updater.deliveries == 1; }));
+    EXPECT_TRUE (updater.onMessageThread);
+    EXPECT_FALSE (deliveryIsIdle());
+
+    // On the message thread a trigger brings the quick rate back at once.
+    ASSERT_TRUE (runMessageLoopUntil (deliveryIsIdle));
+    updater.triggerUpdate();
+    EXPECT_FALSE (deliveryIsIdle());
+    ASSERT_TRUE (runMessageLoopUntil ([&updater] { return updater.deliveries == 2; }));
+
+    // A timer running anyway can bring it back too, but only for something pending.
+    ASSERT_TRUE (runMessageLoopUntil (deliveryIsIdle));
+    DeferredUpdater::wakeIfPending();
+    EXPECT_TRUE (deliveryIsIdle());
+    std::thread ([&updater] { updater.triggerUpdate(); }).join();
+    DeferredUpdater::wakeIfPending();
+    EXPECT_FALSE (deliveryIsIdle());
+    ASSERT_TRUE (runMessageLoopUntil ([&updater] { return updater.deliveries == 3; }));
 }
 
 TEST_F (DeferredUpdaterTest, CallbacksMayCreateAndDestroyUpdaters)
