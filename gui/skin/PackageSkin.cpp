@@ -49,9 +49,27 @@ juce::Image PackageSkin::getImage (const juce::String& name)
     if (! readEntry (name, bytes))
         return {};
 
-    const auto image = SkinImageDecoder::decode (bytes);
+    const auto image = decodeEntry (name, bytes);
     images.emplace (name, image);
     return image;
+}
+
+juce::Image PackageSkin::decodeEntry (const juce::String& name, const juce::MemoryBlock& bytes)
+{
+    // The pixels are counted against the skin's total before any memory is taken for them.
+    if (const auto size = SkinImageDecoder::readImageSize (bytes.getData(), bytes.getSize()))
+        if (! takeImagePixels ((juce::int64) size->getWidth() * size->getHeight(), name))
+            return {};
+
+    const auto decoded = SkinImageDecoder::decodeImage (bytes.getData(), bytes.getSize());
+
+    // An entry that is no image at all is simply none; a damaged one is the skin's fault.
+    if (decoded.outcome == SkinImageDecoder::Outcome::damaged)
+        refuse ("Skin image \"" + name + "\" is damaged.");
+    else if (decoded.outcome == SkinImageDecoder::Outcome::tooLarge)
+        refuse ("Skin image \"" + name + "\" is too large.");
+
+    return decoded.image;
 }
 
 bool PackageSkin::hasResource (const juce::String& name)

@@ -12,6 +12,8 @@ class PackageArchive;
     A skin read from one signed ".orvskin" package. The package is opened and its signature
     checked on the first access, once; a package that fails the check offers nothing. Images
     are decoded once and cached (a failed decoding too); a missing image is looked up again.
+    An entry of a known image format that does not decode, or exceeds the skin's pixel
+    bounds, refuses the skin (Skin::refuse).
 */
 class PackageSkin : public Skin
 {
@@ -38,6 +40,9 @@ public:
 
 private:
     [[nodiscard]] bool readEntry (const juce::String& name, juce::MemoryBlock& dest);
+    /** The entry's image, its pixels taken from the skin's total; a damaged or oversized image
+        refuses the skin. */
+    [[nodiscard]] juce::Image decodeEntry (const juce::String& name, const juce::MemoryBlock& bytes);
 
     const juce::File packageFile;
     const juce::RSAKey publicKey;
