@@ -146,9 +146,12 @@ std::unique_ptr<juce::Component> Skin::createComponent (const juce::ValueTree& e
 
     ++widgetsAsked;
 
-    // A list makes a row component for every row its height could show, as soon as it is sized.
+    // A list makes a row component for every row its height could show, as soon as it is
+    // sized; a mixer a column and a display for every parameter it lists.
     if (element.hasType ("ListBox") || element.hasType ("Table"))
         widgetsAsked += juce::jmax (0, (int) element.getProperty ("h")) / listRowHeight;
+    else if (element.hasType ("ImgMixer"))
+        widgetsAsked += 2 * juce::jmin (maxWidgets, element.getChildWithName ("parameters").getNumChildren());
 
     if (widgetsAsked > maxWidgets)
     {

@@ -32,8 +32,8 @@ public:
     static constexpr int maxLength = 16384;
     /** The decoded pixels of all the skin's images (128 MB as ARGB). */
     static constexpr juce::int64 maxTotalPixels = juce::int64 (1) << 25;
-    /** Elements the factory is asked to build in one load, a list's rows counting as widgets,
-        and includes expanded in one load. */
+    /** Elements the factory is asked to build in one load, a list's rows and a mixer's
+        columns counting as widgets, and includes expanded in one load. */
     static constexpr int maxWidgets = 2048;
     static constexpr int listRowHeight = 22;
     static constexpr int maxIncludes = 128;

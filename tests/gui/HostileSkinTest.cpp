@@ -216,6 +216,11 @@ TEST (HostileSkin, IsRefusedWholeWithAReason)
                                              + repeated (3, [] (int) { return "<ListBox w=\"16384\" h=\"16384\"/>"; })
                                              + "</controls></Panel>")) },
           "Skin has more than 2048 widgets." },
+        { "a mixer whose columns are too many widgets",
+          { entry ("gui.orvgui", editorWith ("<Panel w=\"20\" h=\"20\"><controls><ImgMixer><parameters>"
+                                             + repeated (1100, [] (int) { return "<param name=\"Level\"/>"; })
+                                             + "</parameters></ImgMixer></controls></Panel>")) },
+          "Skin has more than 2048 widgets." },
     };
 
     for (const auto& c : cases)
