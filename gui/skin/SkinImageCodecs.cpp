@@ -308,10 +308,20 @@ namespace
 
     void onJpegOutput (j_common_ptr) {}
 
+    /** Real progressive files hold a dozen scans or so; a file of thousands of tiny scans would
+        make the decoder pass over the whole image thousands of times. */
+    constexpr int maxJpegScans = 500;
+
+    void onJpegProgress (j_common_ptr info)
+    {
+        if (info->is_decompressor && reinterpret_cast<j_decompress_ptr> (info)->input_scan_number > maxJpegScans)
+            onJpegError (info);
+    }
+
     /** Decodes into the rows given as BGR bytes, the order of JUCE's RGB pixels; false on any
         error or warning. */
-    bool readJpegRows (jpeg_decompress_struct* jpeg, JpegErrors* errors, const juce::uint8* data, size_t size,
-                       JSAMPROW* rows, JDIMENSION width, JDIMENSION height)
+    bool readJpegRows (jpeg_decompress_struct* jpeg, JpegErrors* errors, jpeg_progress_mgr* progress,
+                       const juce::uint8* data, size_t size, JSAMPROW* rows, JDIMENSION width, JDIMENSION height)
     {
         jpeg->err = jpeg_std_error (&errors->manager);
         errors->manager.error_exit = onJpegError;
@@ -327,6 +337,8 @@ namespace
 
         jpeg_create_decompress (jpeg);
         jpeg_mem_src (jpeg, data, (unsigned long) size);
+        jpeg->progress = progress;
+        progress->progress_monitor = onJpegProgress;
 
         if (jpeg_read_header (jpeg, TRUE) != JPEG_HEADER_OK)
         {
@@ -424,8 +436,9 @@ std::optional<juce::Image> decodeJpeg (const void* data, size_t numBytes, juce::
 
         jpeg_decompress_struct jpeg {};
         JpegErrors errors {};
+        jpeg_progress_mgr progress {};
 
-        if (! readJpegRows (&jpeg, &errors, static_cast<const juce::uint8*> (data), numBytes, rows,
+        if (! readJpegRows (&jpeg, &errors, &progress, static_cast<const juce::uint8*> (data), numBytes, rows,
                             (JDIMENSION) size.getWidth(), (JDIMENSION) size.getHeight()))
             return std::nullopt;
     }
