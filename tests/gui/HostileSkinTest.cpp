@@ -6,6 +6,9 @@
 #include "tests/gui/SkinFixtures.h"
 
 #include <climits>
+#include <cstdio>
+
+#include <jpeglib.h>
 
 using namespace skin_fixtures;
 using package_fixtures::entry;
@@ -77,6 +80,54 @@ namespace
         return block;
     }
 
+    /** A 16 x 16 grey progressive JPEG: the DC scan, then every AC coefficient on its own,
+        first at the given point transform and then refined bit by bit to the last. */
+    juce::MemoryBlock progressiveJpeg (int pointTransform)
+    {
+        std::vector<jpeg_scan_info> scans { { 1, { 0 }, 0, 0, 0, 0 } };
+
+        for (int k = 1; k < 64; ++k)
+        {
+            scans.push_back ({ 1, { 0 }, k, k, 0, pointTransform });
+
+            for (int bit = pointTransform; bit > 0; --bit)
+                scans.push_back ({ 1, { 0 }, k, k, bit, bit - 1 });
+        }
+
+        jpeg_compress_struct jpeg {};
+        jpeg_error_mgr errors {};
+        jpeg.err = jpeg_std_error (&errors);
+        jpeg_create_compress (&jpeg);
+
+        unsigned char* out = nullptr;
+        unsigned long size = 0;
+        jpeg_mem_dest (&jpeg, &out, &size);
+        jpeg.image_width = jpeg.image_height = 16;
+        jpeg.input_components = 1;
+        jpeg.in_color_space = JCS_GRAYSCALE;
+        jpeg_set_defaults (&jpeg);
+        jpeg.scan_info = scans.data();
+        jpeg.num_scans = (int) scans.size();
+        jpeg_start_compress (&jpeg, TRUE);
+
+        juce::uint8 row[16];
+
+        for (int y = 0; y < 16; ++y)
+        {
+            for (int x = 0; x < 16; ++x)
+                row[x] = (juce::uint8) (x * 16 + y);
+
+            JSAMPROW rows[] = { row };
+            jpeg_write_scanlines (&jpeg, rows, 1);
+        }
+
+        jpeg_finish_compress (&jpeg);
+        jpeg_destroy_compress (&jpeg);
+        juce::MemoryBlock block (out, size);
+        std::free (out);
+        return block;
+    }
+
     juce::String editorWith (const juce::String& panel)
     {
         return "<PluginEditor gui_ver=\"010101\" application=\"Vornaxel\">" + panel + "</PluginEditor>";
@@ -135,6 +186,14 @@ TEST (HostileSkin, DamagedImagesAreNeverDecodedAndSayso)
             EXPECT_EQ (result.outcome == Outcome::decoded, result.image.isValid()) << at;
         }
     }
+}
+
+TEST (HostileSkin, AJpegOfEndlessScansIsRefused)
+{
+    // 1 + 63 x 5 scans decode; 1 + 63 x 11 are more than any real file holds.
+    const auto few = progressiveJpeg (4), many = progressiveJpeg (10);
+    EXPECT_EQ (SkinImageDecoder::decodeImage (few.getData(), few.getSize()).image.getBounds(), juce::Rectangle<int> (16, 16));
+    EXPECT_EQ (SkinImageDecoder::decodeImage (many.getData(), many.getSize()).outcome, SkinImageDecoder::Outcome::damaged);
 }
 
 TEST (HostileSkin, SoundImagesDecodeAsJucesOwnReaderDoes)
