@@ -12,16 +12,20 @@ if(NOT already EQUAL -1)
 endif()
 
 # The entry points rely on JUCE's port numbering: its event input where they expect it, and the
-# new port right after JUCE's last one.
+# new port right after JUCE's last one. The parameters' ports, numbered after it, were added by
+# the library itself when JUCE's helper asked it for its description.
 if(NOT turtle MATCHES "lv2:index ${EVENT_INPUT_PORT} ;\n\t\tlv2:symbol \"in\" ;")
     message(FATAL_ERROR "${TTL}: JUCE's event input is not port ${EVENT_INPUT_PORT}")
 endif()
 
 string(REGEX MATCHALL "lv2:index [0-9]+" indices "${turtle}")
+if(turtle MATCHES "lv2:index ${TIME_INPUT_PORT} ;")
+    message(FATAL_ERROR "${TTL}: port ${TIME_INPUT_PORT} is taken")
+endif()
 set(highest -1)
 foreach(entry IN LISTS indices)
     string(REGEX REPLACE "lv2:index " "" index "${entry}")
-    if(index GREATER highest)
+    if(index GREATER highest AND index LESS TIME_INPUT_PORT)
         set(highest "${index}")
     endif()
 endforeach()

@@ -32,6 +32,7 @@ target_link_libraries(Vornaxel PRIVATE vornaxel_lib)
 # is completed to match after every link.
 set(VORNAXEL_LV2_EVENT_INPUT_PORT 4)
 set(VORNAXEL_LV2_TIME_INPUT_PORT 9)
+set(VORNAXEL_LV2_FIRST_PARAMETER_PORT 10)
 get_target_property(_vornaxel_lv2_client_sources juce::juce_audio_plugin_client_LV2 INTERFACE_SOURCES)
 list(FILTER _vornaxel_lv2_client_sources INCLUDE REGEX "/juce_audio_plugin_client_LV2\\.cpp$")
 if(NOT _vornaxel_lv2_client_sources)
@@ -42,7 +43,8 @@ set_source_files_properties(${_vornaxel_lv2_client_sources} PROPERTIES COMPILE_D
 target_sources(Vornaxel_LV2 PRIVATE "${PROJECT_SOURCE_DIR}/effect/plugin/LV2Entry.cpp")
 target_compile_definitions(Vornaxel_LV2 PRIVATE
     VORNAXEL_LV2_EVENT_INPUT_PORT=${VORNAXEL_LV2_EVENT_INPUT_PORT}
-    VORNAXEL_LV2_TIME_INPUT_PORT=${VORNAXEL_LV2_TIME_INPUT_PORT})
+    VORNAXEL_LV2_TIME_INPUT_PORT=${VORNAXEL_LV2_TIME_INPUT_PORT}
+    VORNAXEL_LV2_FIRST_PARAMETER_PORT=${VORNAXEL_LV2_FIRST_PARAMETER_PORT})
 add_custom_command(TARGET Vornaxel_LV2 POST_BUILD
     COMMAND "${CMAKE_COMMAND}" "-DTTL=$<TARGET_FILE_DIR:Vornaxel_LV2>/dsp.ttl"
         -DEVENT_INPUT_PORT=${VORNAXEL_LV2_EVENT_INPUT_PORT} -DTIME_INPUT_PORT=${VORNAXEL_LV2_TIME_INPUT_PORT}

@@ -129,6 +129,9 @@ BasePluginEditor::BasePluginEditor (BasePlugin& pluginToUse)
 
     parameterWatcher = std::make_unique<ParameterWatcher> (*this);
 
+    // Every load, from whatever path or thread, is told here on the message thread.
+    plugin.setContentChangedCallback ([this] (int contentKind) { showLoadedItem (contentKind); });
+
     auto& manager = plugin.getParameterManager();
     std::vector<Parameter*> momentary { manager.getParameter (ParameterManager::aboutIndex) };
 
@@ -141,6 +144,8 @@ BasePluginEditor::BasePluginEditor (BasePlugin& pluginToUse)
 
 BasePluginEditor::~BasePluginEditor()
 {
+    plugin.setContentChangedCallback ({});
+
     // A load in progress ends before anything it builds into or reads from goes.
     skinLoader.reset();
 
@@ -202,6 +207,17 @@ void BasePluginEditor::visibilityChanged()
     timerTick (isVisible());
 }
 
+void BasePluginEditor::parentHierarchyChanged()
+{
+    // Not at construction: the plug-in is also built where there is no display, and a tooltip
+    // window asks the display for the pointer from its first moment. A window proves one.
+    if (tooltipWindow != nullptr || getPeer() == nullptr)
+        return;
+
+    tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 1000);
+    tooltipWindow->setOpaque (false);
+}
+
 //==============================================================================
 void BasePluginEditor::setSkinPublicKey (const juce::RSAKey& key)
 {
@@ -243,6 +259,11 @@ void BasePluginEditor::initialiseSkins()
         createPresetBrowser();
 
     initialiseBrowsers();
+
+    // What was loaded before the editor existed.
+    for (int kind = 0; kind < plugin.getNumContentTypes(); ++kind)
+        showLoadedItem (kind);
+
     storeBrowsersState();
 }
 
@@ -392,7 +413,19 @@ void BasePluginEditor::findReservedWidgets (Skin& skinToSearch)
     presetNameDisplay = dynamic_cast<PresetNameDisplay*> (reserved.presetName);
 
     if (auto* display = presetNameDisplay.getComponent())
+    {
         display->addListener (this);
+        display->actionMask |= PresetNameDisplay::initAction | PresetNameDisplay::reloadAction;
+
+        // Shift- or right-click on an arrow: the pop-up of the parameter the arrow stands for.
+        const auto popupFor = [this] (int index)
+        {
+            return [this, index] { openParameterInfo (plugin.getParameterManager().getParameter (index), presetNameDisplay.getComponent()); };
+        };
+
+        display->onPreviousArrowAltClick = popupFor (ParameterManager::presetPreviousIndex);
+        display->onNextArrowAltClick = popupFor (ParameterManager::presetNextIndex);
+    }
 }
 
 void BasePluginEditor::showMessage (const juce::String& title, const juce::String& text)
@@ -739,6 +772,36 @@ void BasePluginEditor::presetBrowserAction (int action)
         default:
             break;
     }
+}
+
+void BasePluginEditor::showLoadedItem (int contentKind)
+{
+    auto* browser = getContentBrowser (contentKind);
+
+    if (browser == nullptr || browser->getContentKind() != contentKind)
+        return;
+
+    auto& list = browser->resultsList;
+    auto name = plugin.getContentNameText (contentKind);
+
+    if (name.startsWithChar ('*'))
+        name = name.substring (1);
+
+    // The browser's own choice stays, with whatever else the user selected along with it (the
+    // same name may also be in another source).
+    if (const auto* current = list.getCurrentItem(); current != nullptr && name.isNotEmpty() && current->name == name)
+        return;
+
+    if (auto* item = name.isNotEmpty() ? plugin.findContentItem (name, contentKind) : nullptr)
+    {
+        list.selectItem (item, true, false);
+        list.ensureCurrentVisible();
+        return;
+    }
+
+    // Loaded from outside the lists (a host's state, the initial preset): no item is marked.
+    list.clearSelection();
+    browser->itemInfo.showItems (nullptr, {});
 }
 
 void BasePluginEditor::presetBrowserInitLoaded()

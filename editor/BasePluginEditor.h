@@ -278,6 +278,15 @@ public:
         printScreenId = 600
     };
 
+    /** Optional additions to the main menu for products that need more: each extender adds
+        items to its menu as the menu is built ("MIDI", "GUI", the main menu, "Super Powers");
+        each set result handler receives every chosen id the editor has no action of its own for,
+        in the order main, GUI, MIDI, Super Powers. */
+    using MenuExtender = std::function<void (juce::PopupMenu& menu)>;
+    using MenuResultHandler = std::function<void (int id)>;
+    MenuExtender mainMenuExtender, guiMenuExtender, midiMenuExtender, superPowersMenuExtender;
+    MenuResultHandler mainMenuResultHandler, guiMenuResultHandler, midiMenuResultHandler, superPowersMenuResultHandler;
+
     /** Builds the main menu and keeps the theme and size names its results refer to. */
     [[nodiscard]] juce::PopupMenu createMainMenu();
     /** Shows the main menu beside the skin's "Settings" widget; the result comes later. */
@@ -311,6 +320,10 @@ public:
     //==============================================================================
     void paint (juce::Graphics& g) override;
     void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+
+    /** Shows the tips widgets set; made once the editor is first in a window on screen. */
+    [[nodiscard]] juce::TooltipWindow* getTooltipWindow() const noexcept  { return tooltipWindow.get(); }
 
 protected:
     /** Every 25 ms while the timer runs and no skin is loading, and when the editor is shown
@@ -365,6 +378,9 @@ protected:
     void presetBrowserClosed (bool accepted);
     /** Loads content captured earlier back into the plug-in as one content change. */
     void restoreCapturedContent (Preset& captured, int contentKind);
+    /** Message thread: the browser of the kind marks the item loaded now, so that its pane shows
+        it and previous and next step from it; without such an item it marks none. */
+    void showLoadedItem (int contentKind);
 
     /** The browsers' view state: a "Browsers" tree with one child per browser, in kind order. */
     [[nodiscard]] virtual juce::ValueTree createBrowsersState();
@@ -417,6 +433,8 @@ private:
     // Makes the embedded fonts JUCE's defaults while an editor exists.
     juce::SharedResourcePointer<DefaultLookAndFeelScope> fontScope;
     DefaultLookAndFeel lookAndFeel;
+    // A child of the editor; goes before the look-and-feel it draws with.
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
 
     bool openedOnce = false;
     std::atomic<float> systemScale { 1.0f };

@@ -71,6 +71,9 @@ juce::PopupMenu BasePluginEditor::createMainMenu()
     midi.addItem (loadMidiMapId, "Load Map");
     midi.addItem (saveMidiMapId, "Save Map");
 
+    if (midiMenuExtender)
+        midiMenuExtender (midi);
+
     if (! hasAutomationMap)
     {
         midi.addSeparator();
@@ -152,6 +155,9 @@ juce::PopupMenu BasePluginEditor::createMainMenu()
             gui.addSubMenu ("System Scale", scaleMenu);
         }
 
+        if (guiMenuExtender)
+            guiMenuExtender (gui);
+
         menu.addSubMenu ("GUI", gui);
     }
 
@@ -164,6 +170,9 @@ juce::PopupMenu BasePluginEditor::createMainMenu()
         menu.addSubMenu ("Quality", quality);
     }
 
+    if (mainMenuExtender)
+        mainMenuExtender (menu);
+
     juce::PopupMenu defaultState;
     defaultState.addItem (restoreFactoryStateId, "Restore factory");
     defaultState.addItem (saveDefaultStateId, "Save current");
@@ -175,6 +184,10 @@ juce::PopupMenu BasePluginEditor::createMainMenu()
     {
         juce::PopupMenu superPowers;
         superPowers.addItem (printScreenId, "Print Screen");
+
+        if (superPowersMenuExtender)
+            superPowersMenuExtender (superPowers);
+
         menu.addSeparator();
         menu.addSubMenu ("Super Powers", superPowers);
     }
@@ -338,7 +351,13 @@ void BasePluginEditor::handleMenuResult (int id)
     {
         saveSnapshot();
     }
-
+    else if (id < firstThemeId || id > saveDefaultStateId)
+    {
+        // Ids of the extensions' items; a handler may close the editor, so each call is checked.
+        for (auto* handler : { &mainMenuResultHandler, &guiMenuResultHandler, &midiMenuResultHandler, &superPowersMenuResultHandler })
+            if (self != nullptr && *handler)
+                (*handler) (id);
+    }
 }
 
 void BasePluginEditor::answerDefaultStateAlert (Orv::AlertWindow* alert, int code)

@@ -58,11 +58,76 @@ void QuillstoneEffectEditor::skinComponentsBound (Skin& newSkin, const juce::Str
     meters[0] = dynamic_cast<ImgAnim*> (newSkin.findComponentByName ("LeftVUMeter"));
     meters[1] = dynamic_cast<ImgAnim*> (newSkin.findComponentByName ("RightVUMeter"));
 
+    placeBrowser (fittingBrowserHeight());
+}
+
+namespace
+{
+const juce::Displays::Display* displayOf (const juce::Component& component)
+{
+    return juce::Desktop::getInstance().getDisplays().getDisplayForRect (component.getScreenBounds());
+}
+
+/** The native frame around a window on the desktop; none when the system does not tell. */
+juce::BorderSize<int> nativeFrameOf (const juce::Component& window)
+{
+    if (const auto* peer = window.getPeer())
+        if (const auto frame = peer->getFrameSizeIfPresent())
+            return *frame;
+
+    return {};
+}
+} // namespace
+
+int QuillstoneEffectEditor::fittingBrowserHeight() const
+{
     // Whole rows of 20 pixels and a margin of 10: a skin 600 high gets a panel 610 high.
-    browserArea = { 0, skinHeight, getWidth(), (skinHeight / 20) * 20 + 10 };
+    const auto wanted = (skinHeight / 20) * 20 + 10;
+    const auto* display = displayOf (*this);
+    const auto onScreen = getScreenBounds();
+
+    if (display == nullptr || onScreen.getHeight() < 1 || getHeight() < 1)
+        return wanted;
+
+    // The window's own title bar and frame take their share of the screen; the editor may be
+    // drawn scaled, so screen pixels are turned into editor pixels.
+    const auto* window = getTopLevelComponent();
+    const auto frameHeight = window->getScreenBounds().getHeight() - onScreen.getHeight()
+                           + nativeFrameOf (*window).getTopAndBottom();
+    const auto editorPixelsPerScreenPixel = (double) getHeight() / onScreen.getHeight();
+    const auto room = (int) ((display->userArea.getHeight() - frameHeight) * editorPixelsPerScreenPixel) - skinHeight;
+    const auto minimum = juce::jmin (wanted, juce::roundToInt (minimumBrowserHeight * getScale()));
+
+    return juce::jlimit (minimum, wanted, room);
+}
+
+void QuillstoneEffectEditor::placeBrowser (int height)
+{
+    browserArea = { 0, skinHeight, getWidth(), height };
 
     if (auto* browser = getPresetBrowser())
         setScaledBounds (getScale(), *browser, browserArea.toFloat());
+}
+
+void QuillstoneEffectEditor::keepWindowOnScreen()
+{
+    auto* window = dynamic_cast<juce::TopLevelWindow*> (getTopLevelComponent());
+
+    if (window == nullptr || ! window->isOnDesktop())
+        return;
+
+    const auto* display = displayOf (*window);
+
+    if (display == nullptr)
+        return;
+
+    const auto frame = nativeFrameOf (*window);
+    const auto outer = frame.addedTo (window->getScreenBounds());
+    const auto& area = display->userArea;
+
+    if (outer.getBottom() > area.getBottom())
+        window->setTopLeftPosition (outer.getX() + frame.getLeft(),
+                                    juce::jmax (area.getY(), area.getBottom() - outer.getHeight()) + frame.getTop());
 }
 
 void QuillstoneEffectEditor::initialiseBrowsers()
@@ -76,8 +141,13 @@ void QuillstoneEffectEditor::initialiseBrowsers()
 
     browser->onOpen = [this] (ContentBrowser&)
     {
+        // The window may have moved to another screen since the skin came.
+        placeBrowser (fittingBrowserHeight());
+
         if (const auto height = skinHeight + browserArea.getHeight(); height != getHeight())
             setSize (getWidth(), height);
+
+        keepWindowOnScreen();
 
         presetBrowserOpened();
     };

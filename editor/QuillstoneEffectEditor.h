@@ -24,6 +24,9 @@ public:
     /** Per tick, once the plug-in stops: a level falls by this factor, and to 0 at the floor. */
     static constexpr float meterFall = 0.675f;
     static constexpr float meterFloor = 0.01f;
+    /** The least height the unfolded preset browser takes on a small screen, at GUI scale 1:
+        its title row, the buttons and a few rows of the list. */
+    static constexpr int minimumBrowserHeight = 240;
 
     explicit QuillstoneEffectEditor (QuillstoneEffect& effect);
     ~QuillstoneEffectEditor() override;
@@ -34,7 +37,8 @@ public:
     /** A released plug-in's level one tick later. */
     [[nodiscard]] static float fallen (float level) noexcept;
 
-    /** Where the preset browser unfolds, in editor pixels: below the skin, as wide as it. */
+    /** Where the preset browser unfolds, in editor pixels: below the skin, as wide as it, and
+        as high as the screen the editor is on leaves room for (set again at each opening). */
     [[nodiscard]] juce::Rectangle<int> getBrowserArea() const noexcept  { return browserArea; }
     /** The editor's height with the preset browser folded away. */
     [[nodiscard]] int getSkinHeight() const noexcept                    { return skinHeight; }
@@ -48,6 +52,14 @@ protected:
     void presetBrowserAction (int action) override;
 
 private:
+    /** The browser's height: whole rows below the skin, cut to the room the display's user area
+        leaves under the window's frame, but never below the minimum. */
+    [[nodiscard]] int fittingBrowserHeight() const;
+    void placeBrowser (int height);
+    /** Moves a window of our own (the Standalone's) up so that its bottom is on the screen;
+        a host's window is the host's to place. */
+    void keepWindowOnScreen();
+
     QuillstoneEffect& effect;
     juce::Rectangle<int> browserArea;
     int skinHeight = 0;

@@ -122,7 +122,7 @@ void VornaxelEditor::skinComponentsBound (Skin& newSkin, const juce::String& ski
                                                                  + ".\nPlease reinstall to repair.");
 
     showSyncMode();
-    showCurrentDelayModel();
+    showLoadedItem (Vornaxel::delayModelContentType);
 }
 
 void VornaxelEditor::alertWindowClosed (Orv::AlertWindow* alert, int code)
@@ -144,7 +144,7 @@ void VornaxelEditor::parameterChanged (Parameter* parameter)
     if (parameter->getIndex() == Index::syncModeIndex)
         showSyncMode();
     else if (parameter->getIndex() == Index::delayModelIndex)
-        showCurrentDelayModel();
+        showLoadedItem (Vornaxel::delayModelContentType);
 }
 
 void VornaxelEditor::momentaryParameterPressed (Parameter& parameter)
@@ -184,18 +184,6 @@ ContentBrowser* VornaxelEditor::getContentBrowser (int contentKind)
         return &delayModelBrowser;
 
     return QuillstoneEffectEditor::getContentBrowser (contentKind);
-}
-
-void VornaxelEditor::showCurrentDelayModel()
-{
-    const auto* model = delayParameters.getParameter (Index::delayModelIndex);
-
-    if (model == nullptr)
-        return;
-
-    // A name no model carries leaves the selection as it is.
-    if (auto* item = delayPlugin.findContentItem (model->getText(), 1))
-        delayModelBrowser.resultsList.selectItem (item, true, false);
 }
 
 void VornaxelEditor::showSyncMode()

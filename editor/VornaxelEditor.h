@@ -65,7 +65,7 @@ public:
 protected:
     void skinComponentsBound (Skin& newSkin, const juce::String& skinName, const juce::String& themeName) override;
 
-    /** "Sync Mode" swaps the knob panels; "Delay Model" selects the model in the browser. */
+    /** "Sync Mode" swaps the knob panels; "Delay Model" marks the model in the browser. */
     void parameterChanged (Parameter* parameter) override;
 
 private:
@@ -75,8 +75,6 @@ private:
     void momentaryParameterPressed (Parameter& parameter);
     void delayModelAction (int action);
     void showSyncMode();
-    /** Selects the current model in the browser without loading it again. */
-    void showCurrentDelayModel();
 
     Vornaxel& delayPlugin;
     VornaxelParameterManager& delayParameters;

@@ -1,5 +1,6 @@
 #include "effect/QuillstoneEffectCore.h"
 
+#include "effect/MeterLaw.h"
 #include "framework/core/BasePlugin.h"
 
 #include <algorithm>
@@ -41,8 +42,7 @@ const QuillstoneEffectCore::MeterCurve& QuillstoneEffectCore::getMeterCurve()
         MeterCurve c {};
 
         for (int i = 0; i < meterCurveSize; ++i)
-            if (i != 200)
-                c[(std::size_t) i] = std::clamp ((2.0 / 3.0) * std::log10 (std::abs (i - 200) / 100.0) + 0.8, 0.0, 1.0);
+            c[(std::size_t) i] = MeterLaw::proportionOfAmplitude ((i - 200) / 100.0);
 
         return c;
     }();

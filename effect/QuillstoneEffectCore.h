@@ -44,9 +44,9 @@ public:
     /** Any thread: the published level of a side (0 left, 1 right), 0..1 on the meter curve. */
     [[nodiscard]] float getMeterLevel (int side) const noexcept;
 
-    /** Level shown for a sample value: 0 below about -24 dB, 0.8 at full scale, 1 from about
-        +6 dB. Entry i stands for the sample value (i - 200) / 100. Built once, shared by every
-        core. */
+    /** Level shown for a sample value, on the meter law (MeterLaw.h): 0 below about -24 dB,
+        0.8 at full scale, 1 from about +6 dB. Entry i stands for the sample value (i - 200) / 100.
+        Built once, shared by every core. */
     [[nodiscard]] static const MeterCurve& getMeterCurve();
 
 protected:

@@ -2,17 +2,34 @@
 // input, which also takes MIDI; hosts that give that input MIDI only on tracks with MIDI (Ardour
 // on an audio track) then send the plug-in no tempo at all. The bundle therefore declares a
 // second event input that takes positions alone, which hosts fill on any track, and these entry
-// points merge its events into what JUCE's wrapper reads. Everything else goes to JUCE's entry
-// points, whose names the build changes to the ones declared here.
+// points merge its events into what JUCE's wrapper reads.
+//
+// JUCE's wrapper declares the parameters as properties set by messages, which hosts such as
+// Ardour read only in part (no values back, no named steps). The bundle declares them as control
+// input ports instead (see Lv2ParameterPorts.h): the plug-in reads them in every run and takes a
+// changed one as a host write, and its window writes the values the plug-in sets itself to them.
+// Everything else goes to JUCE's entry points, whose names the build changes to the ones
+// declared here.
 
+// The window's size hints are set through JUCE's own X connection.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
+#include "effect/plugin/PluginEntry.h"
 #include "framework/formats/AtomSequenceMerge.h"
+#include "framework/formats/Lv2ParameterPorts.h"
 
 #include <lv2/core/lv2.h>
 #include <lv2/instance-access/instance-access.h>
+#include <lv2/options/options.h>
 #include <lv2/state/state.h>
 #include <lv2/ui/ui.h>
 
+#include <atomic>
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <iostream>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -23,18 +40,121 @@ namespace
 {
 constexpr uint32_t eventInputPort = VORNAXEL_LV2_EVENT_INPUT_PORT;
 constexpr uint32_t timeInputPort = VORNAXEL_LV2_TIME_INPUT_PORT;
+constexpr uint32_t firstParameterPort = VORNAXEL_LV2_FIRST_PARAMETER_PORT;
 
 // Room for what JUCE's event input is declared to need and the positions added to it.
 constexpr uint32_t mergedCapacityBytes = 64 * 1024;
+
+constexpr float noValue = std::numeric_limits<float>::quiet_NaN();
 
 const LV2_Descriptor& juceDescriptor()
 {
     return *vornaxel_juce_lv2_descriptor (0);
 }
 
+const LV2UI_Descriptor& juceUiDescriptor()
+{
+    return *vornaxel_juce_lv2ui_descriptor (0);
+}
+
+bool sameValue (float a, float b) noexcept
+{
+    return a == b || (std::isnan (a) && std::isnan (b));
+}
+
+/**
+    The parameters' control ports of one instance. The audio thread reads them; the window's
+    thread writes the values the plug-in sets itself to them through the host, and marks each
+    such value, so that the host handing it back is not taken for a new write.
+*/
+class ParameterPorts
+{
+public:
+    explicit ParameterPorts (juce::AudioProcessor& processorToUse)
+        : processor (processorToUse),
+          parameters (getLv2PortParameters (processor)),
+          ports (describeLv2ParameterPorts (processor)),
+          connected (ports.size(), nullptr),
+          lastRead (ports.size()),
+          writtenByWindow (new std::atomic<float>[ports.size()])
+    {
+        // A host starts a port at its declared default: only a value that differs from it is a
+        // host write, so a state restored from a session that knew no ports is kept.
+        for (size_t i = 0; i < ports.size(); ++i)
+        {
+            lastRead[i] = ports[i].defaultValue;
+            writtenByWindow[i].store (noValue);
+        }
+    }
+
+    [[nodiscard]] size_t size() const noexcept  { return ports.size(); }
+
+    /** False for a port that is not a parameter's. */
+    bool connect (uint32_t port, void* data) noexcept
+    {
+        if (port < firstParameterPort || port - firstParameterPort >= ports.size())
+            return false;
+
+        connected[port - firstParameterPort] = static_cast<const float*> (data);
+        return true;
+    }
+
+    /** Audio thread: takes every port the host changed as the host's write. */
+    void read() noexcept
+    {
+        for (size_t i = 0; i < ports.size(); ++i)
+        {
+            if (connected[i] == nullptr)
+                continue;
+
+            const auto value = *connected[i];
+
+            if (sameValue (value, lastRead[i]))
+                continue;
+
+            lastRead[i] = value;
+
+            if (! sameValue (value, writtenByWindow[i].load (std::memory_order_relaxed)))
+                parameters[i]->setValue (ports[i].toNormalised (value));
+        }
+    }
+
+    /** The parameter's current value as its port carries it. */
+    [[nodiscard]] float currentPortValue (size_t index) const
+    {
+        return ports[index].toPortValue (parameters[index]->getValue());
+    }
+
+    void markWrittenByWindow (size_t index, float value) noexcept
+    {
+        writtenByWindow[index].store (value, std::memory_order_relaxed);
+    }
+
+    [[nodiscard]] juce::AudioProcessor& getProcessor() const noexcept  { return processor; }
+
+    /** The port of the processor's parameter with that index, or -1. */
+    [[nodiscard]] int findPort (int parameterIndex) const noexcept
+    {
+        for (size_t i = 0; i < parameters.size(); ++i)
+            if (parameters[i]->getParameterIndex() == parameterIndex)
+                return (int) i;
+
+        return -1;
+    }
+
+private:
+    juce::AudioProcessor& processor;
+    const std::vector<juce::AudioProcessorParameter*> parameters;
+    const std::vector<Lv2ParameterPort> ports;
+    std::vector<const float*> connected;
+    std::vector<float> lastRead;
+    std::unique_ptr<std::atomic<float>[]> writtenByWindow;
+};
+
 struct Instance
 {
     LV2_Handle juce = nullptr;
+    std::unique_ptr<ParameterPorts> parameterPorts;
     const LV2_Atom_Sequence* hostEvents = nullptr;
     const LV2_Atom_Sequence* timeEvents = nullptr;
     const LV2_Atom_Sequence* connectedEvents = nullptr;
@@ -58,6 +178,7 @@ struct Instance
         else
             connectEvents (hostEvents);
 
+        parameterPorts->read();
         juceDescriptor().run (juce, sampleCount);
     }
 };
@@ -70,13 +191,24 @@ Instance& instanceOf (LV2_Handle handle)
 LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char* bundlePath, const LV2_Feature* const* features)
 {
     const auto& juce = juceDescriptor();
+    (void) takeProcessorMadeOnThisThread();
     auto juceHandle = juce.instantiate (&juce, sampleRate, bundlePath, features);
 
     if (juceHandle == nullptr)
         return nullptr;
 
+    // JUCE's instance made the processor just now, on this thread.
+    auto* processor = takeProcessorMadeOnThisThread();
+
+    if (processor == nullptr)
+    {
+        juce.cleanup (juceHandle);
+        return nullptr;
+    }
+
     auto instance = std::make_unique<Instance>();
     instance->juce = juceHandle;
+    instance->parameterPorts = std::make_unique<ParameterPorts> (*processor);
     return instance.release();
 }
 
@@ -96,6 +228,9 @@ void connectPort (LV2_Handle handle, uint32_t port, void* data)
         instance.connectEvents (instance.hostEvents);
         return;
     }
+
+    if (instance.parameterPorts->connect (port, data))
+        return;
 
     juceDescriptor().connect_port (instance.juce, port, data);
 }
@@ -142,15 +277,236 @@ LV2_State_Status restoreState (LV2_Handle handle, LV2_State_Retrieve_Function re
     return juce != nullptr ? juce->restore (instanceOf (handle).juce, retrieve, state, flags, features) : LV2_STATE_ERR_UNKNOWN;
 }
 
+// What JUCE's bundle helper asks the library for to write the bundle's description.
+constexpr auto turtleRecallUri = "https://lv2-extensions.juce.com/turtle_recall";
+
+struct TurtleRecall
+{
+    int (*doRecall) (const char* libraryPath);
+};
+
+bool rewriteTurtle (const juce::File& file, const std::function<juce::String (const juce::String&)>& rewrite)
+{
+    const auto text = rewrite (file.loadFileAsString());
+
+    if (text.isEmpty() || ! file.replaceWithText (text, false, false, "\n"))
+    {
+        std::cerr << file.getFullPathName() << ": the LV2 description could not be completed\n";
+        return false;
+    }
+
+    return true;
+}
+
+/** JUCE's description of the bundle, then the parameters' ports in place of their properties
+    and no nameless preset. */
+int writeTurtle (const char* libraryPath)
+{
+    const auto* juce = static_cast<const TurtleRecall*> (juceDescriptor().extension_data (turtleRecallUri));
+
+    if (juce == nullptr || juce->doRecall == nullptr)
+        return 1;
+
+    if (const auto result = juce->doRecall (libraryPath); result != 0)
+        return result;
+
+    const juce::ScopedJuceInitialiser_GUI scope;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2);
+    const std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    (void) takeProcessorMadeOnThisThread();
+
+    const auto path = juce::String (juce::CharPointer_UTF8 (libraryPath));
+    const auto library = juce::File::isAbsolutePath (path) ? juce::File (path)
+                                                          : juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    const auto ports = describeLv2ParameterPorts (*processor);
+
+    const auto wrote = rewriteTurtle (library.getSiblingFile ("dsp.ttl"), [&] (const juce::String& text)
+                                      { return addLv2ParameterPorts (text, ports, (int) firstParameterPort); })
+                    && rewriteTurtle (library.getSiblingFile ("manifest.ttl"), removeUnnamedLv2Presets);
+    return wrote ? 0 : 1;
+}
+
 const void* extensionData (const char* uri)
 {
     // The state interface takes the instance, which JUCE knows only by its own handle.
     static const LV2_State_Interface stateInterface { saveState, restoreState };
+    static const TurtleRecall turtleRecall { writeTurtle };
 
     if (std::strcmp (uri, LV2_STATE__interface) == 0)
         return juceStateInterface() != nullptr ? &stateInterface : nullptr;
 
+    if (std::strcmp (uri, turtleRecallUri) == 0)
+        return &turtleRecall;
+
     return juceDescriptor().extension_data (uri);
+}
+
+//==============================================================================
+/**
+    The window's side. JUCE's window reads the processor directly and writes nothing to the host;
+    here, on every idle call, a parameter whose value the plug-in changed (its window, a preset,
+    a restored state, linking, snapping) is written to its port through the host, as hosts
+    expect of a window, so their controls follow and their automation records it. A value that
+    changed because the host wrote it is already the port's and is not sent back.
+*/
+struct UiInstance final : private juce::AudioProcessorListener
+{
+    LV2UI_Handle juce = nullptr;
+    LV2UI_Write_Function write = nullptr;
+    LV2UI_Controller controller = nullptr;
+    ParameterPorts* ports = nullptr;
+    std::vector<float> hostValues;
+    std::vector<float> seenValues;
+    // Tells the host when the user takes and lets go of a parameter, for its touch automation.
+    LV2UI_Touch touch {};
+
+    ~UiInstance() override
+    {
+        if (ports != nullptr)
+            ports->getProcessor().removeListener (this);
+    }
+
+    void listenForGestures()
+    {
+        if (ports != nullptr && touch.touch != nullptr)
+            ports->getProcessor().addListener (this);
+    }
+
+    // Gestures come from the window, on this thread; values any thread, and are polled instead.
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex) override
+    {
+        if (const auto port = ports->findPort (parameterIndex); port >= 0)
+            touch.touch (touch.handle, firstParameterPort + (uint32_t) port, true);
+    }
+
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex) override
+    {
+        // The gesture's last value reaches the host while the parameter is still held.
+        sendChangedValues();
+
+        if (const auto port = ports->findPort (parameterIndex); port >= 0)
+            touch.touch (touch.handle, firstParameterPort + (uint32_t) port, false);
+    }
+
+    // JUCE's window asks the host for its editor's size through the host's resize feature,
+    // which passes through here.
+    LV2UI_Resize hostResize {};
+    LV2UI_Resize resizeThroughHere { this, askHostForSize };
+    LV2UI_Widget window = nullptr;
+    int wantedWidth = 0;
+    int wantedHeight = 0;
+    bool sizeRequestPending = false;
+
+    static int askHostForSize (LV2UI_Feature_Handle handle, int width, int height)
+    {
+        auto& ui = *static_cast<UiInstance*> (handle);
+        ui.wantedWidth = width;
+        ui.wantedHeight = height;
+        ui.sizeRequestPending = true;
+        return 0;
+    }
+
+    static constexpr long held = PMinSize | PMaxSize | PBaseSize;
+
+    /** Whether the window's size hints already hold the editor's size. */
+    bool hintsHoldSize (::Display* display, ::Window xWindow) const
+    {
+        auto* x11 = juce::X11Symbols::getInstance();
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+
+        if (x11->xGetWindowProperty (display, xWindow, XA_WM_NORMAL_HINTS, 0, 18, False, XA_WM_SIZE_HINTS,
+                                     &type, &format, &count, &remaining, &data) != Success || data == nullptr)
+            return false;
+
+        // The property's fields in order: flags, four unused, minimum, maximum, increments,
+        // aspects, base size, gravity.
+        const auto* fields = reinterpret_cast<const long*> (data);
+        const auto holds = format == 32 && count >= 17 && (fields[0] & held) == held
+                        && fields[5] == wantedWidth && fields[6] == wantedHeight
+                        && fields[7] == wantedWidth && fields[8] == wantedHeight
+                        && fields[15] == wantedWidth && fields[16] == wantedHeight;
+        x11->xFree (data);
+        return holds;
+    }
+
+    /** Hosts that embed the window through suil's GTK wrapper take its size hints before the
+        sizes it asked for, and without hints keep the largest size ever asked for as the
+        minimum and the first size as the natural one: the window could grow but never shrink
+        back. JUCE rewrites the hints without any limits whenever it moves its window, so on
+        every idle call, once JUCE is done, the hints are made to hold the editor's size again,
+        and only then is the host asked for a new size. */
+    void holdWindowSize()
+    {
+        if (window != nullptr && wantedWidth > 0 && wantedHeight > 0)
+        {
+            if (auto* display = juce::XWindowSystem::getInstance()->getDisplay())
+            {
+                auto* x11 = juce::X11Symbols::getInstance();
+                const auto xWindow = (::Window) reinterpret_cast<uintptr_t> (window);
+                const juce::XWindowSystemUtilities::ScopedXLock lock;
+
+                if (! hintsHoldSize (display, xWindow))
+                {
+                    if (auto* hints = x11->xAllocSizeHints())
+                    {
+                        hints->flags = held;
+                        hints->min_width = hints->max_width = hints->base_width = wantedWidth;
+                        hints->min_height = hints->max_height = hints->base_height = wantedHeight;
+                        x11->xSetWMNormalHints (display, xWindow, hints);
+                        x11->xFree (hints);
+                        // The host reads them through a connection of its own.
+                        x11->xFlush (display);
+                    }
+                }
+            }
+        }
+
+        if (std::exchange (sizeRequestPending, false) && hostResize.ui_resize != nullptr)
+            hostResize.ui_resize (hostResize.handle, wantedWidth, wantedHeight);
+    }
+
+    void portEvent (uint32_t port, uint32_t size, uint32_t format, const void* buffer)
+    {
+        const auto index = (size_t) (port - firstParameterPort);
+
+        if (port >= firstParameterPort && index < hostValues.size() && format == 0 && size == sizeof (float) && buffer != nullptr)
+            hostValues[index] = *static_cast<const float*> (buffer);
+    }
+
+    void sendChangedValues()
+    {
+        if (ports == nullptr || write == nullptr)
+            return;
+
+        for (size_t i = 0; i < ports->size(); ++i)
+        {
+            const auto value = ports->currentPortValue (i);
+
+            if (sameValue (value, seenValues[i]))
+                continue;
+
+            seenValues[i] = value;
+
+            if (sameValue (value, hostValues[i]))
+                continue;
+
+            hostValues[i] = value;
+            ports->markWrittenByWindow (i, value);
+            write (controller, firstParameterPort + (uint32_t) i, sizeof (float), 0, &value);
+        }
+    }
+};
+
+UiInstance& uiOf (LV2UI_Handle handle)
+{
+    return *static_cast<UiInstance*> (handle);
 }
 
 LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, const char* bundlePath,
@@ -159,6 +515,7 @@ LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, cons
 {
     // The editor reaches the plug-in through the instance the host hands over, which is ours:
     // JUCE's editor is given JUCE's instance inside it.
+    auto ui = std::make_unique<UiInstance>();
     std::vector<LV2_Feature> translated;
 
     for (auto* feature = features; feature != nullptr && *feature != nullptr; ++feature)
@@ -166,7 +523,19 @@ LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, cons
         auto copy = **feature;
 
         if (std::strcmp (copy.URI, LV2_INSTANCE_ACCESS_URI) == 0 && copy.data != nullptr)
+        {
+            ui->ports = instanceOf (copy.data).parameterPorts.get();
             copy.data = instanceOf (copy.data).juce;
+        }
+
+        if (std::strcmp (copy.URI, LV2_UI__touch) == 0 && copy.data != nullptr)
+            ui->touch = *static_cast<const LV2UI_Touch*> (copy.data);
+
+        if (std::strcmp (copy.URI, LV2_UI__resize) == 0 && copy.data != nullptr)
+        {
+            ui->hostResize = *static_cast<const LV2UI_Resize*> (copy.data);
+            copy.data = &ui->resizeThroughHere;
+        }
 
         translated.push_back (copy);
     }
@@ -178,8 +547,97 @@ LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, cons
 
     pointers.push_back (nullptr);
 
-    const auto* juce = vornaxel_juce_lv2ui_descriptor (0);
-    return juce->instantiate (juce, pluginUri, bundlePath, writeFunction, controller, widget, pointers.data());
+    const auto& juce = juceUiDescriptor();
+    ui->juce = juce.instantiate (&juce, pluginUri, bundlePath, writeFunction, controller, widget, pointers.data());
+
+    if (ui->juce == nullptr)
+        return nullptr;
+
+    ui->window = *widget;
+    ui->write = writeFunction;
+    ui->controller = controller;
+    const auto numPorts = ui->ports != nullptr ? ui->ports->size() : 0;
+    ui->hostValues.assign (numPorts, noValue);
+    ui->seenValues.assign (numPorts, noValue);
+    ui->listenForGestures();
+    return ui.release();
+}
+
+void cleanupUi (LV2UI_Handle handle)
+{
+    std::unique_ptr<UiInstance> ui (static_cast<UiInstance*> (handle));
+    juceUiDescriptor().cleanup (ui->juce);
+}
+
+void portEventUi (LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t format, const void* buffer)
+{
+    auto& ui = uiOf (handle);
+    ui.portEvent (port, size, format, buffer);
+
+    if (const auto call = juceUiDescriptor().port_event)
+        call (ui.juce, port, size, format, buffer);
+}
+
+template <typename Interface>
+const Interface* juceUiInterface (const char* uri)
+{
+    if (const auto call = juceUiDescriptor().extension_data)
+        return static_cast<const Interface*> (call (uri));
+
+    return nullptr;
+}
+
+int idleUi (LV2UI_Handle handle)
+{
+    auto& ui = uiOf (handle);
+    const auto* juce = juceUiInterface<LV2UI_Idle_Interface> (LV2_UI__idleInterface);
+    const auto result = juce != nullptr ? juce->idle (ui.juce) : 0;
+    ui.holdWindowSize();
+    ui.sendChangedValues();
+    return result;
+}
+
+int resizeUi (LV2UI_Feature_Handle handle, int width, int height)
+{
+    const auto* juce = juceUiInterface<LV2UI_Resize> (LV2_UI__resize);
+    return juce != nullptr ? juce->ui_resize (uiOf (handle).juce, width, height) : 1;
+}
+
+uint32_t getUiOptions (LV2_Handle handle, LV2_Options_Option* options)
+{
+    const auto* juce = juceUiInterface<LV2_Options_Interface> (LV2_OPTIONS__interface);
+    return juce != nullptr ? juce->get (uiOf (handle).juce, options) : LV2_OPTIONS_ERR_UNKNOWN;
+}
+
+uint32_t setUiOptions (LV2_Handle handle, const LV2_Options_Option* options)
+{
+    const auto* juce = juceUiInterface<LV2_Options_Interface> (LV2_OPTIONS__interface);
+    return juce != nullptr ? juce->set (uiOf (handle).juce, options) : LV2_OPTIONS_ERR_UNKNOWN;
+}
+
+const void* uiExtensionData (const char* uri)
+{
+    // JUCE's interfaces take JUCE's window, which the host knows only by this wrapper.
+    static const LV2UI_Idle_Interface idle { idleUi };
+    static const LV2UI_Resize resize { nullptr, resizeUi };
+    static const LV2_Options_Interface options { getUiOptions, setUiOptions };
+
+    const auto* juce = juceUiInterface<void> (uri);
+
+    if (juce == nullptr)
+        return nullptr;
+
+    if (std::strcmp (uri, LV2_UI__idleInterface) == 0)
+        return &idle;
+
+    if (std::strcmp (uri, LV2_UI__resize) == 0)
+        return &resize;
+
+    if (std::strcmp (uri, LV2_OPTIONS__interface) == 0)
+        return &options;
+
+    // Any other interface would take JUCE's window unwrapped.
+    return nullptr;
 }
 } // namespace
 
@@ -195,17 +653,10 @@ LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index)
 
 LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor (uint32_t index)
 {
-    const auto* juce = vornaxel_juce_lv2ui_descriptor (index);
-
-    if (juce == nullptr)
+    if (index != 0 || vornaxel_juce_lv2ui_descriptor (index) == nullptr)
         return nullptr;
 
-    static const LV2UI_Descriptor descriptor = [juce]
-    {
-        auto copy = *juce;
-        copy.instantiate = instantiateUi;
-        return copy;
-    }();
-
+    static const LV2UI_Descriptor descriptor { juceUiDescriptor().URI, instantiateUi, cleanupUi, portEventUi,
+                                               uiExtensionData };
     return &descriptor;
 }

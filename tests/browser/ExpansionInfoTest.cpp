@@ -4,6 +4,7 @@
 #include "tests/browser/ContentBrowserRig.h"
 #include "tests/editor/EditorTestRig.h"
 #include "tests/framework/content/PackageFixtures.h"
+#include "tests/gui/GuiTestSupport.h"
 
 namespace
 {
@@ -131,6 +132,7 @@ TEST (ExpansionInfo, WithoutPicturesTheCoverPlaceStaysEmpty)
 
 TEST (ExpansionInfo, TilesShowTheThumbnailAndHoverReportsTheExpansion)
 {
+    GUI_TEST_NEEDS_DISPLAY();
     ExpansionRig rig (true);
     content_test::PresetProductFixture f;
     browser_rig::TestBrowser browser (f);

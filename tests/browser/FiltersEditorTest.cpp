@@ -2,6 +2,7 @@
 #include "tests/browser/BrowserTestRig.h"
 #include "tests/editor/EditorTestRig.h"
 #include "tests/framework/content/FilterDesignText.h"
+#include "tests/gui/GuiTestSupport.h"
 #include "tests/support/TemporaryFolder.h"
 
 using namespace browser_test;
@@ -320,6 +321,7 @@ TEST (FilterComp, MenusOfferOnlyWhatApplies)
 
 TEST (FilterComp, MenuChoicesEditTheModelAndPersist)
 {
+    GUI_TEST_NEEDS_DISPLAY();
     FilterPaneRig rig;
     auto& comp = rig.pane->filterComp;
     std::vector<std::string> events;
@@ -357,6 +359,7 @@ TEST (FilterComp, MenuChoicesEditTheModelAndPersist)
 
 TEST (FilterComp, PromptsAddAndRenameOnlyOnOk)
 {
+    GUI_TEST_NEEDS_DISPLAY();
     FilterPaneRig rig;
     auto& comp = rig.pane->filterComp;
     int added = 0;
@@ -424,6 +427,7 @@ TEST (FiltersEditor, UnreadableUserFilterSurvivesEdits)
 
 TEST (FilterComp, MenuAnswerAfterItsOwnerIsGoneDoesNothing)
 {
+    GUI_TEST_NEEDS_DISPLAY();
     auto rig = std::make_unique<FilterPaneRig>();
     rig->layer.setVisible (true);
     rig->layer.addToDesktop (0);

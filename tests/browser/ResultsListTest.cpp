@@ -1,4 +1,5 @@
 #include "tests/browser/ResultsTestRig.h"
+#include "tests/gui/GuiTestSupport.h"
 
 using results_test::ListRig;
 using results_test::bytesOf;
@@ -310,6 +311,7 @@ TEST (ResultsList, CaseOnlyPairActsOnTheRightFile)
 
 TEST (ResultsList, MenuOffersWhatTheSelectionAllows)
 {
+    GUI_TEST_NEEDS_DISPLAY();
     ListRig rig ({ "Bass", "Lead" });
     const auto describe = [&rig] (const juce::String& rowName)
     {

@@ -2,6 +2,7 @@
 
 #include "framework/content/UserPathContent.h"
 #include "tests/editor/EditorTestRig.h"
+#include "tests/gui/GuiTestSupport.h"
 
 using namespace browser_rig;
 
@@ -167,6 +168,7 @@ TEST (SourcesManager, EntriesAreSortedByKindAndLaidOutPerMode)
 
 TEST (SourcesManager, ClicksSwitchSourcesAndOpenTheirMenu)
 {
+    GUI_TEST_NEEDS_DISPLAY();
     PaneRig rig;
     auto& pane = rig.pane();
     auto* folder = rig.addFolder ("F");

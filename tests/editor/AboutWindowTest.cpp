@@ -45,3 +45,48 @@ TEST (AboutWindow, LaysOutLogosAndTextsAndNamesLinuxInTheVersionLine)
     EXPECT_FALSE (about.isVisible());
     EXPECT_FALSE (about.getCreditsText().isTimerRunning());
 }
+
+TEST (AboutWindow, TheWordmarksLettersStandApartAsOnThePanel)
+{
+    vornaxel_product_test::ProductRig rig;
+    AboutWindow about (*rig.product().getEditor(), VornaxelEditor::getProductLogoSvg());
+    about.setSize (950, 320);
+    auto& logo = *about.getInfoPane().productLogo;
+    const auto image = gui_test::render (logo);
+
+    // The letters are white; the underline below them is not.
+    const auto isLetter = [&] (int x, int y) { return image.getPixelAt (x, y).getBlue() > 128; };
+    std::vector<std::pair<int, int>> letters;
+    int top = image.getHeight(), bottom = 0;
+
+    for (int x = 0; x < image.getWidth(); ++x)
+    {
+        bool ink = false;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            if (isLetter (x, y))
+            {
+                ink = true;
+                top = std::min (top, y);
+                bottom = std::max (bottom, y + 1);
+            }
+
+        if (ink && (letters.empty() || letters.back().second != x))
+            letters.emplace_back (x, x + 1);
+        else if (ink)
+            letters.back().second = x + 1;
+    }
+
+    ASSERT_EQ (letters.size(), 8u);
+
+    // The panel's wordmark leaves a quarter of the letter height between upright neighbours and
+    // a little less beside a diagonal (5 and 3 pixels at 19).
+    const auto height = (double) (bottom - top);
+
+    for (size_t i = 1; i < letters.size(); ++i)
+    {
+        const auto gap = (letters[i].first - letters[i - 1].second) / height;
+        EXPECT_GT (gap, 0.12) << "before letter " << i;
+        EXPECT_LT (gap, 0.35) << "before letter " << i;
+    }
+}

@@ -177,6 +177,7 @@ TEST (MainMenu, MapFilesGoThroughTheChooser)
 
 TEST (MainMenu, APressOnSettingsOpensTheMenu)
 {
+    GUI_TEST_NEEDS_DISPLAY();
     ShownRig rig;
     auto* settings = rig.editor().getReservedWidgets().settings;
     ASSERT_NE (settings, nullptr);
@@ -279,4 +280,28 @@ TEST (MainMenu, TheSnapshotIsAPictureOfTheEditorWhereTheUserChose)
     EXPECT_EQ (image.getBounds(), editor.getLocalBounds());
     // The skin, not a blank picture.
     EXPECT_NE (image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2), juce::Colour());
+}
+
+TEST (MainMenu, ExtensionsAddTheirItemsAndReceiveTheirResults)
+{
+    ShownRig rig;
+    auto& editor = rig.editor();
+    juce::Array<int> handled;
+
+    editor.midiMenuExtender = [] (juce::PopupMenu& menu) { menu.addItem (150, "Learn All"); };
+    editor.midiMenuResultHandler = [&handled] (int id) { handled.add (id); };
+    editor.guiMenuExtender = [] (juce::PopupMenu& menu) { menu.addItem (250, "Outline"); };
+    editor.mainMenuExtender = [] (juce::PopupMenu& menu) { menu.addItem (700, "Register"); };
+
+    const auto lines = walk (editor.createMainMenu());
+    EXPECT_EQ (matching (lines, "MIDI/"), juce::StringArray ("MIDI/Load Map #100", "MIDI/Save Map #101", "MIDI/Learn All #150",
+                                                             "MIDI/---", "MIDI/Show Map #210"));
+    EXPECT_TRUE (lines.contains ("GUI/Outline #250"));
+    EXPECT_EQ (lines.indexOf ("Register #700") + 1, lines.indexOf ("Default State/Restore factory #500"));
+
+    // Only ids the editor has no action for reach the handlers; the editor's own ids do not.
+    editor.handleMenuResult (150);
+    editor.handleMenuResult (700);
+    editor.handleMenuResult (BasePluginEditor::firstSystemScaleId + 1);
+    EXPECT_EQ (handled, juce::Array<int> (150, 700));
 }

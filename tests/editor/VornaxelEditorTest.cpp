@@ -11,8 +11,10 @@
 #include "gui/skin/Skin.h"
 #include "gui/widgets/ImgAnim.h"
 #include "gui/widgets/ImgButton.h"
+#include "gui/windows/InputTextWindow.h"
 #include "tests/editor/EditorTestRig.h"
 #include "tests/effect/VornaxelProductRig.h"
+#include "tests/gui/DesktopMouse.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -420,6 +422,56 @@ TEST (VornaxelEditorBrowsers, ThePresetBrowserUnfoldsBelowTheSkinAndCancelRestor
     EXPECT_EQ (rig.parameter (ParameterManager::presetNameIndex).getText(), chosen);
 }
 
+TEST (VornaxelEditorBrowsers, OnAScreenTooShortTheBrowserTakesTheRoomLeftAndTheWindowStaysOnIt)
+{
+    GUI_TEST_NEEDS_DISPLAY();
+    EditorProductRig rig;
+    auto& editor = rig.editor();
+    auto* browser = editor.getPresetBrowser();
+    ASSERT_NE (browser, nullptr);
+
+    // The large skin: unfolded at full height it would be taller than the screen.
+    editor.requestSkin ({ "Default", "1475" }, false, false);
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    while ((editor.isLoadingSkin() || editor.getWidth() != 1475) && juce::Time::getMillisecondCounter() < deadline)
+    {
+        gui_test::pumpMessages();
+        DeferredUpdater::deliverAllPending();
+        juce::Thread::sleep (1);
+    }
+
+    ASSERT_EQ (editor.getWidth(), 1475);
+
+    // A window of our own, low on the screen, as the Standalone's may be.
+    juce::DocumentWindow window ("Vornaxel", juce::Colours::black, 0);
+    window.setContentNonOwned (rig.window.get(), true);
+    window.setTopLeftPosition (40, 400);
+    window.addToDesktop();
+    window.setVisible (true);
+
+    const auto screen = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window.getScreenBounds())->userArea;
+    const auto skinHeight = editor.getSkinHeight();
+    const auto fullHeight = (skinHeight / 20) * 20 + 10;
+    const auto frame = window.getHeight() - skinHeight;
+    ASSERT_GT (skinHeight + fullHeight + frame, screen.getHeight()) << "a screen this size needs no fitting";
+
+    editor.presetNameAction (editor.getPresetNameDisplay(), PresetNameDisplay::nameClickAction);
+    ASSERT_TRUE (browser->isVisible());
+
+    const auto area = editor.getBrowserArea();
+    EXPECT_EQ (area.getHeight(), screen.getHeight() - frame - skinHeight);
+    EXPECT_GE (area.getHeight(), juce::roundToInt (QuillstoneEffectEditor::minimumBrowserHeight * editor.getScale()));
+    EXPECT_EQ (editor.getHeight(), skinHeight + area.getHeight());
+    // Placed in unscaled units: within a pixel of the area.
+    EXPECT_EQ (browser->getY(), juce::roundToInt (skinHeight / editor.getScale()));
+    EXPECT_NEAR (browser->getBoundsInParent().getBottom(), editor.getHeight(), 1);
+    EXPECT_TRUE (screen.contains (window.getScreenBounds())) << window.getScreenBounds().toString();
+
+    browser->close (true);
+    EXPECT_EQ (editor.getHeight(), skinHeight);
+}
+
 TEST (VornaxelEditorBrowsers, ThePresetBarStepsThroughTheBrowsersList)
 {
     EditorProductRig rig;
@@ -452,7 +504,7 @@ TEST (VornaxelEditorBrowsers, ThePresetBarStepsThroughTheBrowsersList)
     EXPECT_EQ (selectedName (*browser), first);
 }
 
-TEST (VornaxelEditorBrowsers, InitLoadsTheInitialPresetAndDropsTheBrowsersSelection)
+TEST (VornaxelEditorBrowsers, InitFromTheHostLoadsTheInitialPresetAndTheBrowserMarksIt)
 {
     // A product whose initial preset is one of the factory presets.
     struct InitIsDoubleS : Vornaxel
@@ -473,7 +525,7 @@ TEST (VornaxelEditorBrowsers, InitLoadsTheInitialPresetAndDropsTheBrowsersSelect
     rig.parameter (ParameterManager::presetInitIndex).setBoolValue (false, true);
     DeferredUpdater::deliverAllPending();
     EXPECT_EQ (rig.parameter (ParameterManager::presetNameIndex).getText(), "Double S");
-    EXPECT_EQ (browser->resultsList.getCurrentItem(), nullptr);
+    EXPECT_EQ (selectedName (*browser), "Double S");
 }
 
 TEST (VornaxelEditorBrowsers, TheDelayModelBrowserOpensBelowItsDisplayAndCancelRestoresTheModel)
@@ -598,4 +650,279 @@ TEST (VornaxelEditorBrowsers, ThePlugInGoesWithEverythingOpen)
     // The host closes its window and deletes the plug-in: the editor takes everything with it.
     rig.reset();
     DeferredUpdater::deliverAllPending();
+}
+
+//==============================================================================
+// The preset bar, and browsers that mark what is loaded
+
+namespace
+{
+juce::String presetName (const EditorProductRig& rig)
+{
+    return rig.parameter (ParameterManager::presetNameIndex).getText();
+}
+
+int shownIndexOf (ContentBrowser& browser, const juce::String& name)
+{
+    const auto shown = browser.resultsList.getShownItems();
+
+    for (int i = 0; i < shown.size(); ++i)
+        if (shown[i]->name == name)
+            return i;
+
+    return -1;
+}
+
+/** The message loop's work: answers, deferred deliveries and what they post in turn. */
+void settle()
+{
+    for (int round = 0; round < 4; ++round)
+    {
+        gui_test::pumpMessages();
+        DeferredUpdater::deliverAllPending();
+    }
+}
+
+juce::Point<float> centreOf (const juce::Component& component)
+{
+    return component.getLocalBounds().getCentre().toFloat();
+}
+} // namespace
+
+TEST (VornaxelEditorPresetBar, TheSkinsButtonsStepFromTheLoadedPresetAndSaveAUserPreset)
+{
+    EditorProductRig rig;
+    auto* browser = rig.editor().getPresetBrowser();
+    ASSERT_NE (browser, nullptr);
+    settle();
+
+    const auto loaded = presetName (rig);
+    const auto at = shownIndexOf (*browser, loaded);
+    ASSERT_GE (at, 0) << loaded;
+    ASSERT_LT (at + 1, browser->resultsList.getShownItems().size());
+    const auto following = browser->resultsList.getShownItems()[at + 1]->name;
+
+    gui_test::DesktopMouse mouse (*rig.window);
+    const auto press = [&] (const char* name)
+    {
+        auto* button = rig.widget<ImgButton> (name);
+        ASSERT_NE (button, nullptr) << name;
+        mouse.click (mouse.at (*button, centreOf (*button)));
+        settle();
+    };
+
+    // The first step after start goes from the loaded preset, not from the top of the list.
+    press ("PresetNext");
+    EXPECT_EQ (presetName (rig), following);
+    press ("PresetPrevious");
+    EXPECT_EQ (presetName (rig), loaded);
+
+    press ("PresetSave");
+    auto* prompt = browser->getSavePrompt();
+    ASSERT_NE (prompt, nullptr);
+    EXPECT_EQ (prompt->getText(), loaded);
+
+    // Each press was a pulse: the parameters are off again.
+    for (const auto index : { ParameterManager::presetPreviousIndex, ParameterManager::presetNextIndex, ParameterManager::presetSaveIndex })
+        EXPECT_FALSE (rig.parameter (index).getBoolValue()) << index;
+
+    prompt->getEditor().setText ("My Echo", true);
+    prompt->getDefaultButton()->triggerClick();
+    settle();
+
+    auto& product = rig.product();
+    EXPECT_TRUE (product.getUserContentFolder (0).getChildFile ("My Echo" + product.getPresetFileExtension (0)).existsAsFile());
+    EXPECT_GE (shownIndexOf (*browser, "My Echo"), 0);
+    EXPECT_EQ (selectedName (*browser), "My Echo");
+    EXPECT_EQ (presetName (rig), "My Echo");
+}
+
+TEST (VornaxelEditorPresetBar, TheNameMenuRunsInitAndReloadAndTheArrowsAltClickOpensTheirPopups)
+{
+    // A product whose initial preset is a factory preset other than the one loaded at start.
+    struct InitIsDubSend : Vornaxel
+    {
+        juce::String getDefaultPresetName (int) const override  { return "Dub Send"; }
+    };
+
+    EditorProductRig rig ([] { return std::make_unique<InitIsDubSend>(); });
+    auto& editor = rig.editor();
+    auto* display = editor.getPresetNameDisplay();
+    ASSERT_NE (display, nullptr);
+    settle();
+    ASSERT_NE (presetName (rig), "Dub Send");
+
+    juce::StringArray items;
+    const auto actionMenu = display->createActionMenu();
+
+    for (juce::PopupMenu::MenuItemIterator it (actionMenu); it.next();)
+        items.add (it.getItem().text);
+
+    EXPECT_EQ (items, juce::StringArray ({ "Init", "Reload" }));
+
+    gui_test::DesktopMouse mouse (*rig.window);
+    const auto choose = [&] (int downs)
+    {
+        mouse.click (mouse.at (*display, centreOf (*display)), gui_test::DesktopMouse::right);
+        auto* menu = gui_test::findMenuWindow();
+        ASSERT_NE (menu, nullptr);
+
+        for (int i = 0; i < downs; ++i)
+            menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        settle();
+    };
+
+    choose (1);
+    EXPECT_EQ (presetName (rig), "Dub Send");
+    EXPECT_EQ (selectedName (*editor.getPresetBrowser()), "Dub Send");
+
+    auto& mix = rig.parameter (Index::mixLeftIndex);
+    const auto stored = mix.getText();
+    rig.setText (Index::mixLeftIndex, stored == "40" ? "60" : "40");
+    settle();
+    ASSERT_NE (mix.getText(), stored);
+
+    choose (2);
+    EXPECT_EQ (mix.getText(), stored);
+    EXPECT_EQ (presetName (rig), "Dub Send");
+
+    // The shipped display draws no arrows; a skin's arrows call these on a Shift- or right-click.
+    const std::pair<const std::function<void()>&, int> altClicks[] {
+        { display->onPreviousArrowAltClick, ParameterManager::presetPreviousIndex },
+        { display->onNextArrowAltClick, ParameterManager::presetNextIndex },
+    };
+
+    for (const auto& [altClick, index] : altClicks)
+    {
+        ASSERT_TRUE (altClick) << index;
+        altClick();
+        ASSERT_NE (editor.getParameterInfo(), nullptr) << index;
+        EXPECT_EQ (editor.getParameterInfo()->getShownParameter().getIndex(), index);
+    }
+}
+
+TEST (VornaxelEditorBrowsers, BothBrowsersMarkWhatIsLoadedByEveryPath)
+{
+    EditorProductRig rig;
+    auto& editor = rig.editor();
+    auto* presets = editor.getPresetBrowser();
+    auto& models = editor.getDelayModelBrowser();
+    ASSERT_NE (presets, nullptr);
+    settle();
+
+    // An edit since the load (another model) marks the name "*"; the item is still the one loaded.
+    const auto expectMarked = [&] (const char* path)
+    {
+        const auto loaded = presetName (rig).trimCharactersAtStart ("*");
+        EXPECT_EQ (selectedName (*presets), loaded) << path;
+        EXPECT_EQ (presets->itemInfo.getCurrentItem().name, loaded) << path;
+        EXPECT_EQ (selectedName (models), currentModel (rig)) << path;
+    };
+
+    expectMarked ("start");
+    editor.presetNameAction (editor.getPresetNameDisplay(), PresetNameDisplay::nameClickAction);
+    ASSERT_TRUE (presets->isVisible());
+
+    auto& product = rig.product();
+    presets->resultsList.selectItem (product.findContentItem ("Dub Send", 0), true, true);
+    settle();
+    EXPECT_EQ (presetName (rig), "Dub Send");
+    expectMarked ("browser");
+
+    editor.presetNameAction (editor.getPresetNameDisplay(), PresetNameDisplay::nextAction);
+    settle();
+    expectMarked ("preset arrow");
+
+    const auto modelBefore = currentModel (rig);
+    rig.parameter (Index::delayModelPrevIndex).setBoolValue (true, true);
+    rig.parameter (Index::delayModelPrevIndex).setBoolValue (false, true);
+    settle();
+    EXPECT_NE (currentModel (rig), modelBefore);
+    expectMarked ("model arrow");
+
+    // The host's state: saved now, restored from a host thread after another preset came in.
+    juce::MemoryBlock state;
+    rig.processor->getStateInformation (state);
+    const auto savedPreset = presetName (rig).trimCharactersAtStart ("*");
+    const auto savedModel = currentModel (rig);
+
+    product.loadContentItemByName ("Country Slap", 0);
+    settle();
+    ASSERT_EQ (presetName (rig), "Country Slap");
+    expectMarked ("by name");
+
+    std::thread ([&] { rig.processor->setStateInformation (state.getData(), (int) state.getSize()); }).join();
+    settle();
+    EXPECT_EQ (presetName (rig), savedPreset);
+    EXPECT_EQ (currentModel (rig), savedModel);
+    expectMarked ("host state");
+
+    editor.handleMenuResult (BasePluginEditor::restoreFactoryStateId);
+    ASSERT_NE (editor.getRestoreDefaultAlert(), nullptr);
+    editor.getRestoreDefaultAlert()->getDefaultButton()->triggerClick();
+    settle();
+    EXPECT_EQ (presetName (rig), "Double S");
+    expectMarked ("restore factory");
+
+    // A state whose preset no list holds: nothing is marked, and nothing stale is shown.
+    auto renamed = product.createStateXml (false);
+    ASSERT_NE (renamed, nullptr);
+    auto* parameters = renamed->getChildByName ("ParametersState");
+    auto* preset = parameters != nullptr ? parameters->getChildByName ("Preset") : nullptr;
+    ASSERT_NE (preset, nullptr);
+    preset->setAttribute ("name", "Lost Preset");
+    std::thread ([&] { product.setStateXml (renamed.get()); }).join();
+    settle();
+    ASSERT_EQ (presetName (rig), "Lost Preset");
+    EXPECT_EQ (presets->resultsList.getCurrentItem(), nullptr);
+    EXPECT_FALSE (presets->itemInfo.hasCurrentItem());
+}
+
+TEST (VornaxelEditorPresetBar, ANameCutShortShowsWholeInATooltip)
+{
+    EditorProductRig rig;
+    auto& editor = rig.editor();
+    auto* display = editor.getPresetNameDisplay();
+    ASSERT_NE (display, nullptr);
+
+    // The plug-in is also built where there is no display: the tips come with the first window.
+    EXPECT_EQ (editor.getTooltipWindow(), nullptr);
+    gui_test::DesktopMouse mouse (*rig.window);
+    auto* tips = editor.getTooltipWindow();
+    ASSERT_NE (tips, nullptr);
+    EXPECT_EQ (tips->getParentComponent(), &editor);
+    EXPECT_FALSE (tips->isOpaque());
+
+    const juce::String longName ("A Very Long Preset Name That Cannot Fit The Display");
+    rig.setText (ParameterManager::presetNameIndex, longName);
+    settle();
+    ASSERT_EQ (display->getTooltip(), longName);
+
+    // The window has the focus, as a plug-in's window the user works in has (tips show only in
+    // the active application), and the pointer comes to rest on the display: the tips follow
+    // the system's pointer, which may have been over another widget (a source's first event
+    // only makes it).
+    auto* peer = rig.window->getPeer();
+    ASSERT_NE (peer, nullptr);
+    peer->grabFocus();
+    settle();
+    juce::Desktop::setMousePosition (display->localPointToGlobal (display->getLocalBounds().getCentre()));
+
+    for (const auto position : { juce::Point<float> (-10.0f, -10.0f), mouse.at (*display, centreOf (*display)) })
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, {}, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+
+    const auto start = juce::Time::getMillisecondCounter();
+
+    while (! tips->isVisible() && juce::Time::getMillisecondCounter() - start < 4000)
+    {
+        gui_test::pumpMessages();
+        juce::Thread::sleep (20);
+    }
+
+    EXPECT_TRUE (tips->isVisible());
+    EXPECT_GE (juce::Time::getMillisecondCounter() - start, 900u) << "shown before its delay";
+    EXPECT_TRUE (editor.getLocalBounds().contains (tips->getBoundsInParent()));
 }

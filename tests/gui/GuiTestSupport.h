@@ -3,6 +3,7 @@
 #include "gui/DefaultLookAndFeel.h"
 #include "gui/GlobalGuiTheme.h"
 
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace juce
@@ -43,6 +44,18 @@ inline void writePng (const juce::Image& image, const juce::File& file)
         juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
+/** The pop-up menu window shown now; null when none is. */
+inline juce::Component* findMenuWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
+            return c;
+
+    return nullptr;
+}
+
 /** Pixel colours compared without alpha rounding noise. */
 inline bool near (juce::Colour a, juce::Colour b, int tolerance = 2)
 {
@@ -73,4 +86,17 @@ struct ThemeScope
             root->sendLookAndFeelChange();
     }
 };
+
+/** Whether there is a display to open windows and menus on: none when the tests run without
+    one (no DISPLAY), where JUCE's windowing has nothing to talk to. */
+inline bool hasDisplay()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
 } // namespace gui_test
+
+/** First line of a test that opens a window or a menu: without a display the test is skipped,
+    saying why, instead of crashing the runner. */
+#define GUI_TEST_NEEDS_DISPLAY()                                                     \
+    if (! gui_test::hasDisplay())                                                    \
+        GTEST_SKIP() << "needs a display for its windows and menus (run it under xvfb-run)"

@@ -2,6 +2,7 @@
 #include "gui/ScaledGui.h"
 #include "gui/widgets/PresetNameDisplay.h"
 #include "tests/gui/DesktopMouse.h"
+#include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/SkinFixtures.h"
 
 #include <cstring>
@@ -69,16 +70,7 @@ namespace
         return items;
     }
 
-    juce::Component* findMenuWindow()
-    {
-        auto& desktop = juce::Desktop::getInstance();
-
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
-                return c;
-
-        return nullptr;
-    }
+    using gui_test::findMenuWindow;
 
     /** A press handed straight to the component, so a menu it opens does not depend on how the
         window system routes the pointer. */
@@ -209,6 +201,7 @@ TEST (PresetNameDisplay, ArrowColours)
 
 TEST (PresetNameDisplay, TheMenuOffersWhatTheOwnerEnabledAndReportsTheChoice)
 {
+    GUI_TEST_NEEDS_DISPLAY();
     DisplayRig rig (R"(w="300" h="20" param="Preset")");
     auto& display = *rig.display;
 
@@ -247,6 +240,7 @@ TEST (PresetNameDisplay, TheMenuOffersWhatTheOwnerEnabledAndReportsTheChoice)
 
 TEST (PresetNameDisplay, AMenuOutlivingItsDisplayDoesNothing)
 {
+    GUI_TEST_NEEDS_DISPLAY();
     DisplayRig rig (R"(w="300" h="20" param="Preset")");
     std::string text;
     Heard heard (text, "E");
@@ -268,6 +262,7 @@ TEST (PresetNameDisplay, AMenuOutlivingItsDisplayDoesNothing)
 
 TEST (PresetNameDisplay, TheMenuTargetFollowsTheScaleAndLivesUntilTheMenuAnswered)
 {
+    GUI_TEST_NEEDS_DISPLAY();
     struct ScaledHost : juce::Component, ScaledGui
     {
         ScaledHost() : ScaledGui (2.0f)  { setSize (800, 200); }

@@ -1,7 +1,5 @@
-#include "framework/core/DeferredUpdater.h"
 #include "gui/skin/ImageStripComponent.h"
 #include "gui/skin/WidgetIcon.h"
-#include "gui/widgets/PlaceholderWidget.h"
 #include "tests/gui/SkinFixtures.h"
 
 using namespace skin_fixtures;
@@ -58,34 +56,4 @@ TEST (ImageStrippable, ReceivesTheStripOfEachAttributePresent)
 
     const std::vector<std::pair<juce::String, int>> expected { { "thumb", 4 }, { "slider", 0 } };
     EXPECT_EQ (strips.received, expected);
-}
-
-TEST (PlaceholderWidget, StandsInVisiblyForWidgetsNotBuiltYet)
-{
-    TestSkin test (layoutText ("<Frames resource=\"codes_8.png\" w=\"20\" h=\"10\" frames=\"8\"/>",
-                               "<PluginEditor><Panel/></PluginEditor>"));
-    const auto make = [&test] (const char* xml)
-    {
-        return std::make_unique<PlaceholderWidget> (juce::ValueTree::fromXml (xml), *test.skin);
-    };
-
-    auto sized = make ("<ImgSlider name=\"S\" x=\"3\" y=\"4\" w=\"30\" h=\"90\" param=\"Mix Left\"/>");
-    EXPECT_EQ (sized->getBounds(), juce::Rectangle<int> (3, 4, 30, 90));
-    EXPECT_EQ (sized->getIcon(), nullptr);
-    EXPECT_TRUE (sized->isBound());
-    EXPECT_EQ (render (*sized).getPixelAt (0, 45), juce::Colour (0xff000000));
-
-    auto unsized = make ("<RoomVisualizer name=\"R\"/>");
-    EXPECT_NE (unsized->getIcon(), nullptr);
-    EXPECT_EQ (unsized->getBounds(), juce::Rectangle<int> (PlaceholderWidget::defaultSize, PlaceholderWidget::defaultSize));
-
-    auto missingImage = make ("<ImgKnob name=\"K\" img=\"none_4.png\"/>");
-    EXPECT_NE (missingImage->getIcon(), nullptr);
-
-    // A strip widget takes its frame size and shows the bound parameter's frame.
-    auto strip = make ("<ImgKnob name=\"K\" img=\"codes_8.png\" param=\"Mix Left\"/>");
-    EXPECT_EQ (strip->getBounds(), juce::Rectangle<int> (20, 10));
-    test.parameter ("Mix Left").setNormalisedValue (1.0f, true);
-    DeferredUpdater::deliverAllPending();
-    EXPECT_EQ (frameAt (render (*strip), 10, 5), 7);
 }

@@ -64,6 +64,26 @@ void settle (juce::AudioProcessor& processor)
     processBlocks (processor, signal, 64, 1);
 }
 
+// An LV2 plug-in tells the host the values it sets itself through its window, which writes them
+// to the parameters' ports: the window is open while the host waits for them. Null without a
+// display.
+std::unique_ptr<juce::AudioProcessorEditor> showEditor (juce::AudioProcessor& instance)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return nullptr;
+
+    ignoreXErrors();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditor());
+
+    if (editor != nullptr)
+    {
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+
+    return editor;
+}
+
 class HostingTest : public testing::TestWithParam<HostedFormat>
 {
 protected:
@@ -189,6 +209,11 @@ TEST_P (HostingTest, TypedValueNamesAndSnappedWritesReachTheHost)
     EXPECT_NEAR (duration->getValueForText ("1/2"), 5.0f / 6.0f, 1.0e-4f);
     EXPECT_NEAR (duration->getValueForText ("1/64"), 0.0f, 1.0e-4f);
 
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+
+    if (GetParam() == HostedFormat::lv2 && (editor = showEditor (*instance)) == nullptr)
+        GTEST_SKIP() << "no display";
+
     // A value between two items: the plug-in takes "1/2", and the host is told so.
     duration->setValueNotifyingHost (0.75f);
 
@@ -246,8 +271,8 @@ TEST (VST3Hosting, TheHostSeesTheProductVersion)
     EXPECT_EQ (instance->getPluginDescription().version, VORNAXEL_VERSION);
 }
 
-// An LV2 host knows values only from what the plug-in sends: a user default state that differs
-// from the bundle's defaults must reach it.
+// An LV2 host knows values only from what the plug-in's window writes to their ports: a user
+// default state that differs from the bundle's defaults must reach it.
 TEST (LV2Hosting, TheHostSeesTheValuesTheInstanceStartsWith)
 {
     // A user folder of its own, so that the other formats' tests running at the same time
@@ -287,7 +312,16 @@ TEST (LV2Hosting, TheHostSeesTheValuesTheInstanceStartsWith)
     HostedPlugin plugin (HostedFormat::lv2);
     auto instance = plugin.createInstance();
     ASSERT_NE (instance, nullptr) << plugin.getError();
-    settle (*instance);
+    const auto editor = showEditor (*instance);
+
+    if (editor == nullptr)
+        GTEST_SKIP() << "no display";
+
+    for (int round = 0; round < 5 && std::abs (findParameter (*instance, "Ping Pong Mode")->getValue() - 1.0f) > 1.0e-3f; ++round)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        settle (*instance);
+    }
 
     EXPECT_NEAR (findParameter (*instance, "Feedback Left")->getValue(), 0.8f, 1.0e-3f);
     EXPECT_NEAR (findParameter (*instance, "Ping Pong Mode")->getValue(), 1.0f, 1.0e-3f);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks with lilv's tools that the bundle declares exactly the plug-in URI it must keep forever,
-# that it is listed among the delays and carries the product's version.
+# that it is listed among the delays and carries the product's version, that every parameter's
+# port has a range, default and named steps, and that no preset or mailbox is left empty.
 # Usage: check-lv2-uri.sh BUNDLE_DIR URI VERSION
 set -euo pipefail
 bundle="$1"
@@ -28,5 +29,31 @@ if [ -d /usr/lib/lv2/core.lv2 ]; then
     grep -q "Class: *Delay Plugin" <<<"$class" || { echo "FAIL: not listed as a delay: $class"; exit 1; }
 fi
 
+# Every parameter's port: a range from 0 with its default inside; a discrete one in whole steps,
+# each with a named scale point. No preset without a name, no empty mailbox.
+awk '
+    function check() {
+        if (symbol !~ /^slot/) return
+        ports++
+        if (minimum != 0 || maximum <= 0 || default_value < 0 || default_value > maximum) { print "FAIL: " symbol " ranges " minimum ".." maximum " from " default_value; bad = 1 }
+        if (integer && points != maximum + 1) { print "FAIL: " symbol " has " points " named steps for " maximum + 1; bad = 1 }
+        if (!integer && (points != 0 || maximum != 1)) { print "FAIL: " symbol " is continuous but not over 0..1"; bad = 1 }
+    }
+    /^\tPort [0-9]+:/ { check(); symbol = ""; integer = 0; points = 0; in_points = 0 }
+    /^\t\tSymbol:/ { symbol = $2; in_points = 0 }
+    /^\t\tMinimum:/ { minimum = $2 + 0 }
+    /^\t\tMaximum:/ { maximum = $2 + 0 }
+    /^\t\tDefault:/ { default_value = $2 + 0 }
+    /lv2core#integer/ { integer = 1 }
+    /^\t\tScale Points:/ { in_points = 1; next }
+    /^\t\t\t[0-9.]+ = "[^"]+"/ { if (in_points) points++ }
+    /^\t\t[A-Z]/ { in_points = 0 }
+    END { check(); if (ports != 25) { print "FAIL: " ports " parameter ports, expected 25"; bad = 1 } exit bad }
+' <<<"$info" || exit 1
+grep -q "^	Presets: *$" <<<"$info" || { echo "FAIL: presets listed: $(grep -A3 Presets: <<<"$info")"; exit 1; }
+if grep -q "foaf:mbox" "$bundle/dsp.ttl"; then
+    grep -q "foaf:mbox <mailto:[^>]" "$bundle/dsp.ttl" || { echo "FAIL: a maintainer mailbox that is no address"; exit 1; }
+fi
+
 grep -q "doap:revision \"$version\"" "$bundle/dsp.ttl" || { echo "FAIL: no revision $version in the bundle"; exit 1; }
-echo "$uri found in $(basename "$bundle"), a delay of version $version"
+echo "$uri found in $(basename "$bundle"), a delay of version $version with 25 parameter ports and no nameless preset"

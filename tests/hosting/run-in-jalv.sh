@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the LV2 bundle in jalv over a dummy JACK server for a few seconds, with audio routed
-# through it, and checks that it registered its ports, ran and exited cleanly.
+# through it, and checks that it registered its ports, listed the parameters' controls, ran and
+# exited cleanly.
 # Usage: run-in-jalv.sh BUNDLE_DIR URI
 set -uo pipefail
 bundle="$1"
@@ -11,7 +12,7 @@ jackd_pid=""
 
 cleanup()
 {
-    [ -n "$jackd_pid" ] && kill "$jackd_pid" 2>/dev/null && wait "$jackd_pid" 2>/dev/null
+    stop_jack
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -23,14 +24,9 @@ fail()
     exit 1
 }
 
-export JACK_DEFAULT_SERVER="$server"
-export JACK_NO_AUDIO_RESERVATION=1
-export JACK_NO_START_SERVER=1
+source "$(dirname "$0")/dummy-jack.sh"
 export LV2_PATH="$(dirname "$bundle")"
-
-jackd --no-realtime -n "$server" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
-jackd_pid=$!
-jack_wait -w -t 10 >/dev/null 2>&1 || fail "the dummy JACK server did not start"
+start_dummy_jack "$server"
 
 # jalv runs until its standard input closes: the feeder below keeps it open for a few seconds,
 # connects the server's capture ports to the plug-in once it has registered them (a slow machine
@@ -54,5 +50,7 @@ grep -q "^Sample rate: *48000" "$work/jalv.log" || fail "jalv did not instantiat
 grep -q "^Vornaxel:audio_in_1" "$work/ports.log" || fail "the plug-in registered no audio input"
 grep -A1 "^Vornaxel:audio_out_1" "$work/ports.log" | grep -q "system:playback_1" \
     || fail "the plug-in's output was not connected"
+# The parameters are controls jalv reads from the start: one per host slot.
+[ "$(grep -c "^slot0[0-9][0-9] = " "$work/jalv.log")" -eq 25 ] || fail "jalv does not list the 25 parameters' controls"
 kill -0 "$jackd_pid" 2>/dev/null || fail "the JACK server died"
 echo "jalv ran $uri and exited cleanly"

@@ -3,7 +3,9 @@
 # its own, finds its window by name, and drags the input gain knob: the knob and its value readout
 # must change on screen, and the rest of the panel must not. Then a click on the preset's name
 # unfolds the preset browser below the panel (the window grows by its height) and a second one
-# folds it away, and a click on "Settings" opens the main menu in a window of its own.
+# folds it away. On the preset bar, "next" shows another preset's name and "save" opens the name
+# prompt, whose answer is written as a user preset. A click on "Settings" opens the main menu in
+# a window of its own.
 # With VORNAXEL_SCREENSHOTS set to a folder, the screenshots are kept there.
 # Usage: run-standalone-product.sh STANDALONE SKIN_FOLDER PACKAGE_FOLDER
 set -uo pipefail
@@ -21,6 +23,11 @@ settings=(1146 26)
 # Whole rows of 20 pixels of the skin's height, and 10 more.
 browser_height=$((skin_height / 20 * 20 + 10))
 readout=(36 180 72 17)
+# The preset bar's name display and its next and save buttons, and where the save prompt shows.
+preset_name_area=(700 16 260 24)
+preset_next=(976 28)
+preset_save=(1008 28)
+prompt_area=(440 160 300 150)
 untouched=(150 100 240 100)
 
 source "$(dirname "$0")/standalone-common.sh"
@@ -55,17 +62,21 @@ xdotool mouseup 1
 sleep 1
 import -window "$window" "$work/after.png" || fail "no screenshot after the drag"
 
+# Usage: changed FIRST SECOND X Y W H
+# The number of pixels that differ between two screenshots (names in the work folder, without
+# ".png") inside an area given in skin units.
 changed()
 {
-    local geometry
+    local first="$1" second="$2" geometry
+    shift 2
     geometry="$(crop "$@")"
-    convert "$work/before.png" -crop "$geometry" +repage "$work/a.png"
-    convert "$work/after.png" -crop "$geometry" +repage "$work/b.png"
+    convert "$work/$first.png" -crop "$geometry" +repage "$work/a.png"
+    convert "$work/$second.png" -crop "$geometry" +repage "$work/b.png"
     compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 | awk '{ print int($1) }'
 }
 
-readout_pixels="$(changed "${readout[@]}")"
-other_pixels="$(changed "${untouched[@]}")"
+readout_pixels="$(changed before after "${readout[@]}")"
+other_pixels="$(changed before after "${untouched[@]}")"
 [ "$readout_pixels" -gt 20 ] || fail "the gain readout did not change after the drag ($readout_pixels pixels)"
 [ "$other_pixels" -eq 0 ] || fail "the delay panel changed too ($other_pixels pixels)"
 
@@ -103,6 +114,40 @@ click_at "${preset_name[@]}"
 wait_for_window_size has_height "$folded" || fail "the preset browser did not fold away: window $height high, expected $folded"
 echo "a click on the preset's name unfolded the preset browser ($unfolded high) and a second folded it"
 
+# Usage: wait_for_change BEFORE AFTER X Y W H
+# Takes the screenshot AFTER again until it differs from BEFORE by more than 20 pixels inside
+# the area, for at most five seconds; prints the last count.
+wait_for_change()
+{
+    local before="$1" after="$2" pixels=0
+    shift 2
+    for _ in $(seq 1 25); do
+        if import -window "$window" "$work/$after.png" 2>/dev/null; then
+            pixels="$(changed "$before" "$after" "$@")"
+            [ "$pixels" -gt 20 ] && break
+        fi
+        sleep 0.2
+    done
+    echo "$pixels"
+}
+
+# The preset bar: "next" loads the next preset, whose name the bar then shows; "save" asks for
+# a name in a prompt over the panel, and the answer is written as a user preset.
+import -window "$window" "$work/bar.png" || fail "no screenshot of the preset bar"
+click_at "${preset_next[@]}"
+name_pixels="$(wait_for_change bar next "${preset_name_area[@]}")"
+[ "$name_pixels" -gt 20 ] || fail "a click on the preset bar's next button changed no name ($name_pixels pixels)"
+echo "a click on next showed another preset's name ($name_pixels pixels)"
+
+click_at "${preset_save[@]}"
+prompt_pixels="$(wait_for_change next prompt "${prompt_area[@]}")"
+[ "$prompt_pixels" -gt 1000 ] || fail "a click on the preset bar's save button opened no prompt ($prompt_pixels pixels)"
+xdotool type --delay 50 "Hand Saved"
+xdotool key Return
+saved="$(first_line_within 5 find "$HOME" -type f -name 'Hand Saved*')"
+[ -n "$saved" ] || fail "the save prompt wrote no preset named Hand Saved"
+echo "a click on save opened the name prompt, which saved ${saved#"$HOME"/}"
+
 windows_of_app() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | sort; }
 new_windows() { comm -13 <(echo "$before_menu") <(windows_of_app); }
 before_menu="$(windows_of_app)"
@@ -116,5 +161,6 @@ echo "a click on Settings opened the main menu (window $menu)"
 
 if [ -n "${VORNAXEL_SCREENSHOTS:-}" ]; then
     mkdir -p "$VORNAXEL_SCREENSHOTS"
-    cp "$work"/before.png "$work"/after.png "$work"/browser.png "$work"/menu.png "$VORNAXEL_SCREENSHOTS/"
+    cp "$work"/before.png "$work"/after.png "$work"/browser.png "$work"/next.png "$work"/prompt.png "$work"/menu.png \
+        "$VORNAXEL_SCREENSHOTS/"
 fi

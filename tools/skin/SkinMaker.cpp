@@ -1,5 +1,6 @@
 #include "tools/skin/SkinMaker.h"
 
+#include "effect/MeterLaw.h"
 #include "framework/content/PackageArchive.h"
 #include "framework/core/SafeXml.h"
 #include "gui/EmbeddedFonts.h"
@@ -9,6 +10,9 @@ namespace SkinMaker
 namespace
 {
     constexpr float pi = juce::MathConstants<float>::pi;
+
+    // A meter's bar lies this far inside its frame; the printed scale measures from the bar.
+    constexpr float meterInset = 1.0f;
 
     // Arcs of knobs run from seven o'clock to five o'clock.
     constexpr float knobStartAngle = -0.75f * pi;
@@ -88,12 +92,17 @@ namespace
         return image;
     }
 
-    void drawCaptionText (juce::Graphics& g, const juce::XmlElement& e, juce::Rectangle<float> area, juce::uint32 defaultColour)
+    void drawCaptionText (juce::Graphics& g, const juce::XmlElement& e, juce::Rectangle<float> area, juce::uint32 defaultColour,
+                          const juce::String& text)
     {
         g.setColour (colourAttribute (e, "textColour", defaultColour));
         g.setFont (fontOf (e, area.getHeight() * 0.6f));
-        g.drawFittedText (e.getStringAttribute ("text", e.getStringAttribute ("caption")), area.toNearestInt(),
-                          justificationOf (e), 1, 1.0f);
+        g.drawFittedText (text, area.toNearestInt(), justificationOf (e), 1, 1.0f);
+    }
+
+    void drawCaptionText (juce::Graphics& g, const juce::XmlElement& e, juce::Rectangle<float> area, juce::uint32 defaultColour)
+    {
+        drawCaptionText (g, e, area, defaultColour, e.getStringAttribute ("text", e.getStringAttribute ("caption")));
     }
 
     juce::Image drawKnob (const juce::XmlElement& e)
@@ -309,7 +318,7 @@ namespace
         if (segments == 0)
             return drawStrip (stripSizeOf (e), [&] (juce::Graphics& g, juce::Rectangle<float> area, int i, int n)
             {
-                const auto bar = area.reduced (1.0f);
+                const auto bar = area.reduced (meterInset);
                 g.setColour (unlit);
                 g.fillRect (bar);
 
@@ -409,6 +418,15 @@ namespace
                 {
                     drawCaptionText (g, *child, box, 0xffe6e6e6);
                 }
+                else if (child->hasTagName ("MeterScale"))
+                {
+                    for (const auto& mark : meterScaleMarks (*child))
+                    {
+                        g.setColour (colourAttribute (*child, "colour", 0xffe6e6e6));
+                        g.fillRect (mark.tick);
+                        drawCaptionText (g, *child, mark.textArea.toFloat(), 0xffe6e6e6, mark.text);
+                    }
+                }
             }
         });
     }
@@ -440,6 +458,35 @@ int frameFromCodeColour (juce::Colour pixel)
     return pixel.getRed() | (pixel.getGreen() << 8);
 }
 
+std::vector<MeterMark> meterScaleMarks (const juce::XmlElement& scale)
+{
+    const auto x = (float) scale.getIntAttribute ("x");
+    const auto top = (float) scale.getIntAttribute ("y") + meterInset;
+    const auto barHeight = (float) scale.getIntAttribute ("h") - 2.0f * meterInset;
+    const auto tickLength = (float) scale.getIntAttribute ("tick");
+    const auto line = (float) scale.getDoubleAttribute ("line", 1.0);
+    const auto textHeight = (float) scale.getDoubleAttribute ("height", 9.0);
+    // A clear gap, so that a tick never reads as a minus sign of its text.
+    const auto textLeft = juce::roundToInt (x + tickLength + textHeight * 0.4f);
+    const auto textRight = scale.getIntAttribute ("x") + scale.getIntAttribute ("w");
+
+    std::vector<MeterMark> marks;
+
+    for (const auto& text : juce::StringArray::fromTokens (scale.getStringAttribute ("marks"), ";", {}))
+    {
+        const auto proportion = (float) MeterLaw::proportionOfDecibels (text.getDoubleValue());
+        const auto level = top + barHeight * (1.0f - proportion);
+        // Whole rows, so that the tick is sharp at every size.
+        const auto tickTop = std::round (level - line * 0.5f);
+        const auto textTop = juce::roundToInt (level - textHeight);
+
+        marks.push_back ({ text, { x, tickTop, tickLength, std::max (1.0f, std::round (line)) },
+                           { textLeft, textTop, textRight - textLeft, juce::roundToInt (2.0f * textHeight) } });
+    }
+
+    return marks;
+}
+
 std::unique_ptr<juce::XmlElement> scaleLayout (const juce::XmlElement& layout, double scale)
 {
     auto scaled = std::make_unique<juce::XmlElement> (layout);
@@ -465,7 +512,7 @@ std::unique_ptr<juce::XmlElement> scaleLayout (const juce::XmlElement& layout, d
             if (e.hasAttribute (name))
                 e.setAttribute (name, edge (e.getDoubleAttribute (name)));
 
-        for (const auto* name : { "size", "thumb" })
+        for (const auto* name : { "size", "thumb", "tick" })
             if (e.hasAttribute (name))
                 e.setAttribute (name, edge (e.getDoubleAttribute (name)));
 

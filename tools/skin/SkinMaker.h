@@ -22,6 +22,7 @@
             <Background resource="bg.png" w="640" h="400" colour="FF2B2F33">
               <Box x="10" y="10" w="200" h="100" colour="FF404448" corner="4"/>
               <Caption x="10" y="10" w="200" h="20" text="Input"/>
+              <MeterScale x="140" y="40" w="40" h="100" tick="5" marks="0;-6;-12;-18;-24" height="9"/>
             </Background>
             <Button resource="prev_2.png" w="24" h="24" frames="2" icon="left"/>
             <Switch resource="scale_3.png" w="96" h="20" frames="3" labels="T;D;F"/>
@@ -43,7 +44,10 @@
     with "labels" (separated by ";") names each segment; a Meter with segments="0" is one
     continuous bar. Texts take "font" (brand) or bold="0", "height", "kerning" and
     "justification". A Background may hold Box (with "borderColour", "bottomColour" for a
-    gradient, "corner", "line"), Line, Caption and Icon elements.
+    gradient, "corner", "line"), Line, Caption, Icon and MeterScale elements. A MeterScale prints
+    the output meters' dB marks where the meter law (effect/MeterLaw.h) puts them: its "y" and
+    "h" are those of the meter widget it stands beside, each mark of "marks" (dB, separated by
+    ";") gets a tick "tick" long and "line" thick at "x" in "colour", and its text beside it.
 
     The same layout always gives the same bytes: drawing is done in software with the embedded
     fonts, images are encoded as PNG without time stamps, and package entries get a fixed time.
@@ -56,11 +60,23 @@ namespace SkinMaker
     [[nodiscard]] int frameFromCodeColour (juce::Colour pixel);
 
     /** A copy of the layout with every length multiplied by the scale: positions and sizes
-        ("x", "y", "w", "h", "size", "thumb"), rounded so that neighbouring edges stay together,
+        ("x", "y", "w", "h", "size", "thumb", "tick"), rounded so that neighbouring edges stay together,
         and text heights, corners and line widths ("height", "corner", "line"). Frame counts,
         colours and borders of widget frames stay as they are. One layout so gives every size of
         a skin, each drawn at its own resolution. */
     [[nodiscard]] std::unique_ptr<juce::XmlElement> scaleLayout (const juce::XmlElement& layout, double scale);
+
+    /** One printed mark of a MeterScale: its text, its tick and the box its text is drawn in. */
+    struct MeterMark
+    {
+        juce::String text;
+        juce::Rectangle<float> tick;
+        juce::Rectangle<int> textArea;
+    };
+
+    /** The marks of a MeterScale element, in the order of its "marks", in the coordinates of the
+        background it lies on. */
+    [[nodiscard]] std::vector<MeterMark> meterScaleMarks (const juce::XmlElement& scale);
 
     /** One image element of the layout, drawn. Null for an unknown element or a bad size. */
     [[nodiscard]] juce::Image drawImage (const juce::XmlElement& element);

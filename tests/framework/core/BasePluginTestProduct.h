@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "tests/support/EmptyAudioProcessor.h"
 #include "tests/support/TemporaryFolder.h"
 
 /** A small product over the plug-in base, a core that logs what reaches it, and a stand-in for
@@ -136,7 +137,7 @@ namespace base_plugin_test
 
     /** Stands in for the host adapter: one host parameter per published slot, and a record of
         what reached the host. */
-    class FakeHost : public juce::AudioProcessor,
+    class FakeHost : public EmptyAudioProcessor,
                      private juce::AudioProcessorListener
     {
     public:
@@ -166,7 +167,7 @@ namespace base_plugin_test
         };
 
         FakeHost()
-            : juce::AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
+            : EmptyAudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
                                                      .withOutput ("Output", juce::AudioChannelSet::stereo()))
         {
             addListener (this);
@@ -186,23 +187,7 @@ namespace base_plugin_test
         int latencyChanges = 0;
         int stateChanges = 0;
 
-        const juce::String getName() const override                      { return "FakeHost"; }
-        void prepareToPlay (double, int) override                        {}
-        void releaseResources() override                                 {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        using juce::AudioProcessor::processBlock;
-        double getTailLengthSeconds() const override                     { return 0.0; }
-        bool acceptsMidi() const override                                { return true; }
-        bool producesMidi() const override                               { return false; }
-        juce::AudioProcessorEditor* createEditor() override              { return nullptr; }
-        bool hasEditor() const override                                  { return false; }
-        int getNumPrograms() override                                    { return 1; }
-        int getCurrentProgram() override                                 { return 0; }
-        void setCurrentProgram (int) override                            {}
-        const juce::String getProgramName (int) override                 { return {}; }
-        void changeProgramName (int, const juce::String&) override       {}
-        void getStateInformation (juce::MemoryBlock&) override           {}
-        void setStateInformation (const void*, int) override             {}
+        const juce::String getName() const override  { return "FakeHost"; }
 
     private:
         void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override

@@ -2,6 +2,7 @@
 #include "gui/windows/ProgressAlert.h"
 
 #include "tests/editor/EditorTestRig.h"
+#include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/windows/DialogTestRig.h"
 
 #include <atomic>
@@ -13,6 +14,7 @@ using dialog_test::runMessages;
 
 TEST (DialogsInTheEditor, TheDefaultButtonOrTheEditorTakesTheFocusAndTheOwnerDeletes)
 {
+    GUI_TEST_NEEDS_DISPLAY();
     editor_test::EditorRig rig;
     rig.openWindow();
     Owner owner (rig.editor());
