@@ -1,7 +1,7 @@
 #include "gui/skin/SkinImageCodecs.h"
 
 #include <csetjmp>
-#include <cstdio>
+#include <cstdio>   // jpeglib.h needs FILE and size_t first
 #include <cstring>
 
 #include <jpeglib.h>

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 #include <jpeglib.h>
 
@@ -157,7 +158,7 @@ namespace
     }
 }
 
-TEST (HostileSkin, DamagedImagesAreNeverDecodedAndSayso)
+TEST (HostileSkin, DamagedImagesAreNeverDecoded)
 {
     using SkinImageDecoder::Outcome;
 
