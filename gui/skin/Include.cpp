@@ -1,6 +1,5 @@
 #include "gui/skin/Include.h"
 
-#include "framework/core/SafeXml.h"
 #include "gui/skin/Skin.h"
 
 Include::Include (const juce::ValueTree& element, Skin& skin)
@@ -14,10 +13,7 @@ Include::Include (const juce::ValueTree& element, Skin& skin)
         const Skin::IncludeScope scope (skin, source);
 
         if (scope.isAllowed())
-        {
-            if (const auto xml = SafeXml::parseText (skin.getResourceText (source)))
-                includedPanel = skin.createComponent (findPanelDescription (juce::ValueTree::fromXml (*xml)));
-        }
+            includedPanel = skin.createComponent (skin.findIncludedPanel (source));
     }
 
     if (includedPanel != nullptr)

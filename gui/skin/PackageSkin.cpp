@@ -45,7 +45,9 @@ juce::Image PackageSkin::getImage (const juce::String& name)
     if (! openPackage().isUsable())
         return {};
 
-    return shared->getImage (name, [this, &name]() -> std::optional<juce::Image>
+    auto decodedHere = false;
+
+    auto image = shared->getImage (name, [this, &name, &decodedHere]() -> std::optional<juce::Image>
     {
         juce::MemoryBlock bytes;
 
@@ -53,8 +55,26 @@ juce::Image PackageSkin::getImage (const juce::String& name)
         if (! readEntry (name, bytes))
             return std::nullopt;
 
-        return SkinImageDecoder::decode (bytes);
+        decodedHere = true;
+        const auto wasRefused = isRefused();
+        auto decoded = decodeEntry (name, bytes);
+
+        // What refused this skin is not shared: every skin of the package finds it again and is
+        // refused in its turn.
+        if (isRefused() && ! wasRefused)
+            return std::nullopt;
+
+        return decoded;
     });
+
+    // An image another skin decoded still counts against this skin's total, once.
+    if (decodedHere)
+        countedImages.insert (name);
+    else if (image.isValid() && countedImages.insert (name).second)
+        if (! takeImagePixels ((juce::int64) image.getWidth() * image.getHeight(), name))
+            return {};
+
+    return image;
 }
 
 juce::Typeface::Ptr PackageSkin::makeTypeface (const juce::String& name)
@@ -63,6 +83,24 @@ juce::Typeface::Ptr PackageSkin::makeTypeface (const juce::String& name)
         return Skin::makeTypeface (name);
 
     return shared->getTypeface (name, [this, &name] { return Skin::makeTypeface (name); });
+}
+
+juce::Image PackageSkin::decodeEntry (const juce::String& name, const juce::MemoryBlock& bytes)
+{
+    // The pixels are counted against the skin's total before any memory is taken for them.
+    if (const auto size = SkinImageDecoder::readImageSize (bytes.getData(), bytes.getSize()))
+        if (! takeImagePixels ((juce::int64) size->getWidth() * size->getHeight(), name))
+            return {};
+
+    const auto decoded = SkinImageDecoder::decodeImage (bytes.getData(), bytes.getSize());
+
+    // An entry that is no image at all is simply none; a damaged one is the skin's fault.
+    if (decoded.outcome == SkinImageDecoder::Outcome::damaged)
+        refuse ("Skin image \"" + name + "\" is damaged.");
+    else if (decoded.outcome == SkinImageDecoder::Outcome::tooLarge)
+        refuse ("Skin image \"" + name + "\" is too large.");
+
+    return decoded.image;
 }
 
 bool PackageSkin::hasResource (const juce::String& name)

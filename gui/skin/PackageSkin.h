@@ -6,6 +6,7 @@
 #include <juce_cryptography/juce_cryptography.h>
 
 #include <memory>
+#include <unordered_set>
 
 class PackageArchive;
 
@@ -14,7 +15,9 @@ class PackageArchive;
     checked on the first access, once; a package that fails the check offers nothing. Images
     are decoded once and cached (a failed decoding too), and typefaces made once, in a cache
     that every skin of the same package shares within the process; a missing image is looked
-    up again.
+    up again. Each skin counts the images it uses against its own total, and an entry of a
+    known image format that does not decode, or exceeds the skin's pixel bounds, refuses the
+    skin (Skin::refuse).
 */
 class PackageSkin : public Skin
 {
@@ -44,9 +47,13 @@ protected:
 
 private:
     [[nodiscard]] bool readEntry (const juce::String& name, juce::MemoryBlock& dest);
+    /** The entry's image, its pixels taken from the skin's total; a damaged or oversized image
+        refuses the skin. */
+    [[nodiscard]] juce::Image decodeEntry (const juce::String& name, const juce::MemoryBlock& bytes);
 
     const juce::File packageFile;
     const juce::RSAKey publicKey;
     std::unique_ptr<PackageArchive> archive;
     std::shared_ptr<SkinPackageCache::Entry> shared;
+    std::unordered_set<juce::String> countedImages;
 };

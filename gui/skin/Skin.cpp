@@ -1,5 +1,6 @@
 #include "gui/skin/Skin.h"
 
+#include "framework/core/SafeXml.h"
 #include "gui/GuiUtilities.h"
 #include "gui/skin/AttributeParsers.h"
 #include "gui/skin/WidgetFactory.h"
@@ -27,6 +28,65 @@ namespace
         FT_Done_FreeType (library);
         return opened;
     }
+
+    /** The attributes any widget reads as a position, length or count, alone or as a ";" list. */
+    const char* const lengthAttributes[] = { "x", "y", "w", "h", "thumb", "tilesInRow", "left", "right",
+                                             "blackKeyShadowOfsX", "blackKeyShadowOfsY", "offset", "height",
+                                             "border", "padding", "bkgInset", "imgFrames" };
+
+    /** The size of the integer the text starts with, as JUCE's conversions read it; anything
+        past the limit reads as limit + 1, so no long number can overflow on the way. */
+    juce::int64 leadingMagnitude (const juce::String& text, juce::int64 limit)
+    {
+        auto p = text.getCharPointer();
+
+        while (p.isWhitespace())
+            ++p;
+
+        if (*p == '-' || *p == '+')
+            ++p;
+
+        juce::int64 value = 0;
+
+        for (; juce::CharacterFunctions::isDigit (*p) && value <= limit; ++p)
+            value = value * 10 + (*p - '0');
+
+        return juce::jmin (value, limit + 1);
+    }
+
+    /** Whether every length of the element and of the children it reads itself ("Container",
+        "font", keys, pictures...) is within the limit; the widgets under "controls" are
+        checked as they are built. */
+    bool hasBoundedLengths (const juce::ValueTree& element, int limit)
+    {
+        for (const auto* name : lengthAttributes)
+        {
+            if (! element.hasProperty (name))
+                continue;
+
+            for (const auto& piece : juce::StringArray::fromTokens (element.getProperty (name).toString(), ";", {}))
+                if (leadingMagnitude (piece, limit) > limit)
+                    return false;
+        }
+
+        for (const auto& child : element)
+            if (! child.hasType ("controls") && ! hasBoundedLengths (child, limit))
+                return false;
+
+        return true;
+    }
+
+    bool fitsScreen (const juce::Rectangle<int>& bounds, int limit)
+    {
+        return std::abs (bounds.getX()) <= limit && std::abs (bounds.getY()) <= limit
+            && bounds.getWidth() <= limit && bounds.getHeight() <= limit;
+    }
+
+    juce::String describe (const juce::ValueTree& element)
+    {
+        const auto name = element.getProperty ("name").toString();
+        return element.getType().toString() + (name.isNotEmpty() ? " \"" + name + "\"" : juce::String());
+    }
 }
 
 Skin::Skin (ParameterManager& manager)
@@ -39,6 +99,10 @@ Skin::~Skin() = default;
 juce::ValueTree Skin::loadDescription (const juce::String& name)
 {
     nameMap.clear();
+    refused = false;
+    widgetsAsked = 0;
+    includesExpanded = 0;
+    includedPanels.clear();
 
     auto tree = readDescription (name);
 
@@ -68,13 +132,42 @@ void Skin::readHeader (const juce::ValueTree& root)
 
 std::unique_ptr<juce::Component> Skin::createComponent (const juce::ValueTree& element)
 {
-    if (! element.isValid())
+    if (! element.isValid() || refused)
         return nullptr;
+
+    const auto outOfBounds = [this, &element]
+    {
+        refuse ("Skin element " + describe (element) + " is placed or sized beyond " + juce::String (maxLength) + " pixels.");
+        return nullptr;
+    };
+
+    if (! hasBoundedLengths (element, maxLength))
+        return outOfBounds();
+
+    ++widgetsAsked;
+
+    // A list makes a row component for every row its height could show, as soon as it is
+    // sized; a mixer a column and a display for every parameter it lists.
+    if (element.hasType ("ListBox") || element.hasType ("Table"))
+        widgetsAsked += juce::jmax (0, (int) element.getProperty ("h")) / listRowHeight;
+    else if (element.hasType ("ImgMixer"))
+        widgetsAsked += 2 * juce::jmin (maxWidgets, element.getChildWithName ("parameters").getNumChildren());
+
+    if (widgetsAsked > maxWidgets)
+    {
+        refuse ("Skin has more than " + juce::String (maxWidgets) + " widgets.");
+        return nullptr;
+    }
 
     auto component = WidgetFactory::build (element, *this);
 
-    if (component == nullptr)
+    // A refusal while the widget's children were built takes the whole widget with it.
+    if (component == nullptr || refused)
         return nullptr;
+
+    // Sizes taken from images are checked here, before the widget reaches a parent.
+    if (! fitsScreen (component->getBounds(), maxLength))
+        return outOfBounds();
 
     const auto name = element.getProperty ("name").toString();
     const auto alreadyEntered = std::any_of (nameMap.begin(), nameMap.end(),
@@ -114,6 +207,39 @@ juce::Typeface::Ptr Skin::makeTypeface (const juce::String& name)
     return isReadableFont (data) ? juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize()) : nullptr;
 }
 
+juce::ValueTree Skin::findIncludedPanel (const juce::String& descriptionName)
+{
+    if (const auto found = includedPanels.find (descriptionName); found != includedPanels.end())
+        return found->second;
+
+    const auto xml = SafeXml::parseText (getResourceText (descriptionName));
+    const auto panel = xml != nullptr ? findPanelDescription (juce::ValueTree::fromXml (*xml)) : juce::ValueTree();
+    includedPanels.emplace (descriptionName, panel);
+    return panel;
+}
+
+void Skin::refuse (const juce::String& reason)
+{
+    if (! refused)
+        errorText = reason;
+
+    refused = true;
+    // The widgets registered so far are about to go with the tree that is being dropped.
+    nameMap.clear();
+}
+
+bool Skin::takeImagePixels (juce::int64 pixels, const juce::String& imageName)
+{
+    if (pixels > maxTotalPixels - imagePixels)
+    {
+        refuse ("Skin images exceed " + juce::String (maxTotalPixels) + " pixels in total at \"" + imageName + "\".");
+        return false;
+    }
+
+    imagePixels += pixels;
+    return true;
+}
+
 juce::Component* Skin::findComponentByName (const juce::String& name) const
 {
     const auto found = nameMap.find (name);
@@ -127,6 +253,12 @@ Skin::IncludeScope::IncludeScope (Skin& owner, const juce::String& descriptionNa
     allowed = descriptionName != skin.rootDescriptionName
            && ! skin.includesBeingBuilt.contains (descriptionName)
            && skin.includesBeingBuilt.size() < maxIncludeDepth;
+
+    if (allowed && ++skin.includesExpanded > maxIncludes)
+    {
+        skin.refuse ("Skin has more than " + juce::String (maxIncludes) + " includes.");
+        allowed = false;
+    }
 
     if (allowed)
         skin.includesBeingBuilt.add (descriptionName);

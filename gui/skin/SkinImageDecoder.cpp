@@ -1,5 +1,7 @@
 #include "gui/skin/SkinImageDecoder.h"
 
+#include "gui/skin/SkinImageCodecs.h"
+
 namespace SkinImageDecoder
 {
 namespace
@@ -125,25 +127,44 @@ std::optional<juce::Rectangle<int>> readImageSize (const void* data, size_t numB
     return jpegSize (p, numBytes);
 }
 
-juce::Image decode (const juce::MemoryBlock& bytes)
+Decoded decodeImage (const void* data, size_t numBytes)
 {
-    const auto size = readImageSize (bytes.getData(), bytes.getSize());
+    const auto size = readImageSize (data, numBytes);
 
-    if (! size.has_value() || (juce::int64) size->getWidth() * size->getHeight() > maxPixels)
+    if (! size.has_value())
         return {};
 
-    juce::MemoryInputStream stream (bytes, false);
-    auto* format = juce::ImageFileFormat::findImageFormatForStream (stream);
+    if ((juce::int64) size->getWidth() * size->getHeight() > maxPixels)
+        return { {}, Outcome::tooLarge };
 
-    if (format == nullptr)
-        return {};
+    const auto* p = static_cast<const juce::uint8*> (data);
+    std::optional<juce::Image> image;
 
-    auto image = format->decodeImage (stream);
+    if (pngSize (p, numBytes).has_value())
+    {
+        image = SkinImageCodecs::decodePng (data, numBytes, *size);
+    }
+    else if (gifSize (p, numBytes).has_value())
+    {
+        juce::MemoryInputStream stream (data, numBytes, false);
+
+        if (auto gif = juce::GIFImageFormat().decodeImage (stream); gif.isValid())
+            image = gif;
+    }
+    else
+    {
+        image = SkinImageCodecs::decodeJpeg (data, numBytes, *size);
+    }
 
     // The decoder must agree with the header that was checked.
-    if (! image.isValid() || image.getBounds() != *size)
-        return {};
+    if (! image.has_value() || ! image->isValid() || image->getBounds() != *size)
+        return { {}, Outcome::damaged };
 
-    return image;
+    return { *image, Outcome::decoded };
+}
+
+juce::Image decode (const juce::MemoryBlock& bytes)
+{
+    return decodeImage (bytes.getData(), bytes.getSize()).image;
 }
 }

@@ -202,6 +202,53 @@ TEST (SkinLoading, ASkinThatFailsKeepsTheOneShownAndSaysWhy)
     }
 }
 
+TEST (SkinLoading, AHostileSkinIsRefusedWithItsReasonAndTheShownOneStays)
+{
+    // The 68-byte image that once crashed the decoder: a 100 x 100 header, its data cut short.
+    const juce::uint8 damagedPng[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
+        0x00, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00, 0x64, 0x08, 0x06, 0x00, 0x00, 0x00, 0x70, 0xe2, 0x95,
+        0x54, 0x00, 0x00, 0x00, 0x0b, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0xed, 0xc1, 0x31, 0x01, 0x00,
+        0x00, 0x00, 0xc2, 0xa0, 0x64, 0x78, 0xaf, 0xe1, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44,
+        0xae, 0x42, 0x60, 0x82 };
+    const auto editorWith = [] (const juce::String& panel)
+    {
+        return package_fixtures::entry ("gui.orvgui", "<PluginEditor gui_ver=\"010101\">" + panel + "</PluginEditor>");
+    };
+
+    const struct { const char* what; std::vector<PackageWriter::Entry> entries; const char* message; } cases[] {
+        { "damaged image", { editorWith ("<Panel background=\"bg.png\"/>"), { "bg.png", juce::MemoryBlock (damagedPng, sizeof (damagedPng)) } },
+          "Skin image \"bg.png\" is damaged.\n" },
+        { "root of INT_MAX", { editorWith ("<Panel w=\"2147483647\" h=\"2147483647\"/>") },
+          "Skin element Panel is placed or sized beyond 16384 pixels.\n" },
+        { "huge list", { editorWith ("<Panel w=\"20\" h=\"20\"><controls><ListBox h=\"99999999\"/></controls></Panel>") },
+          "Skin element ListBox is placed or sized beyond 16384 pixels.\n" },
+    };
+
+    for (const auto& c : cases)
+    {
+        OpenedRig rig;
+        auto& editor = rig.editor();
+        auto* panel = editor.getRootPanel();
+
+        // Signed with the tests' own key, in the place of an installed skin.
+        const auto file = editor.getSkins().findFile ({ "Old", "1200" });
+        const auto bytes = package_fixtures::package (c.entries, package_fixtures::signingKeys().privateKey);
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+        editor.requestSkin ({ "Old", "1200" }, true, false);
+        ASSERT_TRUE (runUntil ([&] { return editor.getMessageAlert() != nullptr; })) << c.what;
+        EXPECT_TRUE (rig.finishLoads());
+
+        auto* alert = editor.getMessageAlert();
+        EXPECT_EQ (alert->getWindowTitle(), "Skin loading error") << c.what;
+        EXPECT_EQ (alert->getMessage(), c.message + file.getFullPathName()) << c.what;
+        EXPECT_EQ (editor.getRootPanel(), panel) << c.what;
+        EXPECT_TRUE (shows (editor, smallSkin)) << c.what;
+        editor.alertWindowClosed (alert, Orv::AlertWindow::ok);
+    }
+}
+
 TEST (SkinLoading, LoadsBackToBackAllFinish)
 {
     OpenedRig rig;

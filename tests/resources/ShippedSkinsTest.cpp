@@ -233,6 +233,11 @@ TEST (ShippedSkins, EverySkinKeepsTheEditorsContract)
         auto* root = dynamic_cast<Panel*> (loaded.root.get());
         ASSERT_NE (root, nullptr) << loaded.skin->getErrorText();
 
+        // Far inside what a skin may use, so that a hostile skin is refused long before.
+        EXPECT_LT (loaded.skin->getImagePixels() * 8, Skin::maxTotalPixels);
+        EXPECT_LT (loaded.skin->getWidgetCount() * 8, Skin::maxWidgets);
+        EXPECT_LE (loaded.skin->getIncludeCount() * 8, Skin::maxIncludes);
+
         // The name is the width; the height leaves room for the preset browser on a 1080-line screen.
         const auto width = file.getFileNameWithoutExtension().getIntValue();
         const auto scale = (double) width / baseWidth;

@@ -1,0 +1,313 @@
+// Signed skins whose contents are hostile: damaged images, sizes no screen shows, and more
+// images, widgets or includes than any skin needs. Each is refused whole, with a reason, and
+// never crashes or runs away.
+
+#include "gui/skin/SkinImageDecoder.h"
+#include "tests/gui/SkinFixtures.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+
+using namespace skin_fixtures;
+using package_fixtures::entry;
+
+namespace
+{
+    juce::uint32 crcOf (const juce::uint8* data, size_t size)
+    {
+        juce::uint32 crc = 0xffffffffu;
+
+        for (size_t i = 0; i < size; ++i)
+        {
+            crc ^= data[i];
+
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+
+        return ~crc;
+    }
+
+    void appendBigEndian (juce::MemoryOutputStream& out, juce::uint32 value)
+    {
+        const juce::uint8 bytes[] = { (juce::uint8) (value >> 24), (juce::uint8) (value >> 16), (juce::uint8) (value >> 8), (juce::uint8) value };
+        out.write (bytes, 4);
+    }
+
+    /** A chunk with a correct length and checksum. */
+    void appendChunk (juce::MemoryOutputStream& out, const char* type, const void* data, size_t size)
+    {
+        juce::MemoryBlock body (type, 4);
+        body.append (data, size);
+        appendBigEndian (out, (juce::uint32) size);
+        out.write (body.getData(), body.getSize());
+        appendBigEndian (out, crcOf (static_cast<const juce::uint8*> (body.getData()), body.getSize()));
+    }
+
+    juce::MemoryBlock png (int w, int h, juce::Image::PixelFormat format = juce::Image::ARGB)
+    {
+        return SkinMaker::encodePng (juce::Image (format, w, h, true, juce::SoftwareImageType()));
+    }
+
+    /** The 68-byte file that crashed the decoder: a sound header claiming 100 x 100 and image
+        data cut short, every checksum right. */
+    juce::MemoryBlock shortImageDataPng()
+    {
+        const juce::uint8 signature[] = { 0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a };
+        const juce::uint8 header[] = { 0, 0, 0, 100, 0, 0, 0, 100, 8, 6, 0, 0, 0 };
+        const juce::uint8 data[] = { 0x78, 0x9c, 0xed, 0xc1, 0x31, 0x01, 0x00, 0x00, 0x00, 0xc2, 0xa0 };
+
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out (block, false);
+        out.write (signature, sizeof (signature));
+        appendChunk (out, "IHDR", header, sizeof (header));
+        appendChunk (out, "IDAT", data, sizeof (data));
+        appendChunk (out, "IEND", nullptr, 0);
+        out.flush();
+        return block;
+    }
+
+    juce::MemoryBlock jpeg (int w, int h)
+    {
+        juce::Image image (juce::Image::RGB, w, h, true, juce::SoftwareImageType());
+        image.clear (image.getBounds().removeFromTop (h / 2), juce::Colours::orange);
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out (block, false);
+        juce::JPEGImageFormat().writeImageToStream (image, out);
+        out.flush();
+        return block;
+    }
+
+    /** A 16 x 16 grey progressive JPEG: the DC scan, then every AC coefficient on its own,
+        first at the given point transform and then refined bit by bit to the last. */
+    juce::MemoryBlock progressiveJpeg (int pointTransform)
+    {
+        std::vector<jpeg_scan_info> scans { { 1, { 0 }, 0, 0, 0, 0 } };
+
+        for (int k = 1; k < 64; ++k)
+        {
+            scans.push_back ({ 1, { 0 }, k, k, 0, pointTransform });
+
+            for (int bit = pointTransform; bit > 0; --bit)
+                scans.push_back ({ 1, { 0 }, k, k, bit, bit - 1 });
+        }
+
+        jpeg_compress_struct jpeg {};
+        jpeg_error_mgr errors {};
+        jpeg.err = jpeg_std_error (&errors);
+        jpeg_create_compress (&jpeg);
+
+        unsigned char* out = nullptr;
+        unsigned long size = 0;
+        jpeg_mem_dest (&jpeg, &out, &size);
+        jpeg.image_width = jpeg.image_height = 16;
+        jpeg.input_components = 1;
+        jpeg.in_color_space = JCS_GRAYSCALE;
+        jpeg_set_defaults (&jpeg);
+        jpeg.scan_info = scans.data();
+        jpeg.num_scans = (int) scans.size();
+        jpeg_start_compress (&jpeg, TRUE);
+
+        juce::uint8 row[16];
+
+        for (int y = 0; y < 16; ++y)
+        {
+            for (int x = 0; x < 16; ++x)
+                row[x] = (juce::uint8) (x * 16 + y);
+
+            JSAMPROW rows[] = { row };
+            jpeg_write_scanlines (&jpeg, rows, 1);
+        }
+
+        jpeg_finish_compress (&jpeg);
+        jpeg_destroy_compress (&jpeg);
+        juce::MemoryBlock block (out, size);
+        std::free (out);
+        return block;
+    }
+
+    juce::String editorWith (const juce::String& panel)
+    {
+        return "<PluginEditor gui_ver=\"010101\" application=\"Vornaxel\">" + panel + "</PluginEditor>";
+    }
+
+    juce::String repeated (int count, const std::function<juce::String (int)>& item)
+    {
+        juce::String text;
+
+        for (int i = 0; i < count; ++i)
+            text << item (i);
+
+        return text;
+    }
+
+    /** Descriptions d0 ... d7, each including the next one four times. */
+    std::vector<PackageWriter::Entry> includeFanOut()
+    {
+        std::vector<PackageWriter::Entry> entries { entry ("gui.orvgui", editorWith ("<Panel w=\"10\" h=\"10\"><controls><Include source=\"d0\"/></controls></Panel>")) };
+
+        for (int level = 0; level < 8; ++level)
+            entries.push_back (entry ("d" + juce::String (level) + ".orvgui",
+                                      editorWith ("<Panel w=\"10\" h=\"10\"><controls>"
+                                                  + repeated (4, [level] (int) { return "<Include source=\"d" + juce::String (level + 1) + "\"/>"; })
+                                                  + "</controls></Panel>")));
+        return entries;
+    }
+}
+
+TEST (HostileSkin, DamagedImagesAreNeverDecoded)
+{
+    using SkinImageDecoder::Outcome;
+
+    const auto shortData = shortImageDataPng();
+    ASSERT_EQ (shortData.getSize(), 68u);
+    EXPECT_EQ (SkinImageDecoder::decodeImage (shortData.getData(), shortData.getSize()).outcome, Outcome::damaged);
+
+    // Every cut of a sound file, and every flipped byte, is damaged or no image: never a crash,
+    // never an image with made-up rows.
+    for (const auto& sound : { png (7, 5), png (6, 4, juce::Image::RGB), jpeg (16, 16) })
+    {
+        const auto* bytes = static_cast<const juce::uint8*> (sound.getData());
+
+        for (size_t length = 0; length < sound.getSize(); ++length)
+        {
+            const auto cut = SkinImageDecoder::decodeImage (bytes, length);
+            EXPECT_FALSE (cut.image.isValid()) << length;
+            EXPECT_NE (cut.outcome, Outcome::decoded) << length;
+        }
+
+        for (size_t at = 0; at < sound.getSize(); ++at)
+        {
+            juce::MemoryBlock flipped (sound);
+            static_cast<juce::uint8*> (flipped.getData())[at] ^= 0x5a;
+            const auto result = SkinImageDecoder::decodeImage (flipped.getData(), flipped.getSize());
+            EXPECT_EQ (result.outcome == Outcome::decoded, result.image.isValid()) << at;
+        }
+    }
+}
+
+TEST (HostileSkin, AJpegOfEndlessScansIsRefused)
+{
+    // 1 + 63 x 5 scans decode; 1 + 63 x 11 are more than any real file holds.
+    const auto few = progressiveJpeg (4), many = progressiveJpeg (10);
+    EXPECT_EQ (SkinImageDecoder::decodeImage (few.getData(), few.getSize()).image.getBounds(), juce::Rectangle<int> (16, 16));
+    EXPECT_EQ (SkinImageDecoder::decodeImage (many.getData(), many.getSize()).outcome, SkinImageDecoder::Outcome::damaged);
+}
+
+TEST (HostileSkin, SoundImagesDecodeAsJucesOwnReaderDoes)
+{
+    juce::Image picture (juce::Image::ARGB, 9, 7, true, juce::SoftwareImageType());
+    picture.clear ({ 0, 0, 4, 7 }, juce::Colour (0x80ff8000));
+    picture.clear ({ 4, 0, 5, 3 }, juce::Colours::teal);
+
+    const auto rgb = picture.convertedToFormat (juce::Image::RGB);
+
+    for (const auto& encoded : { SkinMaker::encodePng (picture), SkinMaker::encodePng (rgb), jpeg (12, 10) })
+    {
+        const auto ours = SkinImageDecoder::decode (encoded);
+        const auto theirs = juce::ImageFileFormat::loadFrom (encoded.getData(), encoded.getSize());
+        ASSERT_TRUE (ours.isValid());
+        ASSERT_EQ (ours.getBounds(), theirs.getBounds());
+        EXPECT_EQ (ours.getFormat(), theirs.getFormat());
+
+        for (int y = 0; y < ours.getHeight(); ++y)
+            for (int x = 0; x < ours.getWidth(); ++x)
+                ASSERT_EQ (ours.getPixelAt (x, y), theirs.getPixelAt (x, y)) << x << ", " << y;
+    }
+}
+
+TEST (HostileSkin, IsRefusedWholeWithAReason)
+{
+    const auto blank = png (5792, 5792);
+    const auto label = [] (int i) { return "<Label name=\"l" + juce::String (i) + "\" x=\"1\" y=\"1\" w=\"5\" h=\"5\"/>"; };
+
+    const struct
+    {
+        const char* what;
+        std::vector<PackageWriter::Entry> entries;
+        const char* error;
+    } cases[] {
+        { "damaged background",
+          { entry ("gui.orvgui", editorWith ("<Panel background=\"bg.png\"/>")), { "bg.png", shortImageDataPng() } },
+          "Skin image \"bg.png\" is damaged." },
+        { "damaged knob strip",
+          { entry ("gui.orvgui", editorWith ("<Panel w=\"50\" h=\"50\"><controls><ImgKnob name=\"k\" img=\"k_4.png\"/></controls></Panel>")),
+            { "k_4.png", shortImageDataPng() } },
+          "Skin image \"k_4.png\" is damaged." },
+        { "root of 30000 x 30000",
+          { entry ("gui.orvgui", editorWith ("<Panel w=\"30000\" h=\"30000\"/>")) },
+          "Skin element Panel is placed or sized beyond 16384 pixels." },
+        { "root of INT_MAX",
+          { entry ("gui.orvgui", editorWith ("<Panel name=\"Root\" w=\"2147483647\" h=\"2147483647\"/>")) },
+          "Skin element Panel \"Root\" is placed or sized beyond 16384 pixels." },
+        { "inner panel of INT_MAX",
+          { entry ("gui.orvgui", editorWith ("<Panel w=\"20\" h=\"20\"><controls><Panel name=\"In\" w=\"2147483647\" h=\"5\"/></controls></Panel>")) },
+          "Skin element Panel \"In\" is placed or sized beyond 16384 pixels." },
+        { "list box of INT_MAX",
+          { entry ("gui.orvgui", editorWith ("<Panel w=\"20\" h=\"20\"><controls><ListBox name=\"List\" w=\"100\" h=\"2147483647\"/></controls></Panel>")) },
+          "Skin element ListBox \"List\" is placed or sized beyond 16384 pixels." },
+        { "position past 64 bits",
+          { entry ("gui.orvgui", editorWith ("<Panel w=\"20\" h=\"20\"><controls><Label name=\"L\" x=\"-99999999999999999999999\" w=\"5\" h=\"5\"/></controls></Panel>")) },
+          "Skin element Label \"L\" is placed or sized beyond 16384 pixels." },
+        { "border list in a decoration",
+          { entry ("gui.orvgui", editorWith ("<Panel w=\"20\" h=\"20\"><controls><ImgKnob name=\"K\"><Container type=\"Frame\" border=\"1;1;1;99999\"/></ImgKnob></controls></Panel>")) },
+          "Skin element ImgKnob \"K\" is placed or sized beyond 16384 pixels." },
+        { "size taken from a one-frame strip",
+          { entry ("gui.orvgui", editorWith ("<Panel w=\"20\" h=\"20\"><controls><ImgKnob name=\"Tall\" img=\"tall.png\"/></controls></Panel>")),
+            { "tall.png", png (1, 20000) } },
+          "Skin element ImgKnob \"Tall\" is placed or sized beyond 16384 pixels." },
+        { "images past the total",
+          { entry ("gui.orvgui", editorWith ("<Panel w=\"20\" h=\"20\"><controls>"
+                                             + repeated (3, [] (int i) { return "<ImgKnob img=\"big" + juce::String (i) + ".png\"/>"; })
+                                             + "</controls></Panel>")),
+            { "big0.png", blank }, { "big1.png", blank }, { "big2.png", blank } },
+          "Skin images exceed 33554432 pixels in total at \"big1.png\"." },
+        { "include fan-out",
+          includeFanOut(),
+          "Skin has more than 128 includes." },
+        { "too many widgets",
+          { entry ("gui.orvgui", editorWith ("<Panel w=\"20\" h=\"20\"><controls>" + repeated (3000, label) + "</controls></Panel>")) },
+          "Skin has more than 2048 widgets." },
+        { "lists whose rows are too many widgets",
+          { entry ("gui.orvgui", editorWith ("<Panel w=\"20\" h=\"20\"><controls>"
+                                             + repeated (3, [] (int) { return "<ListBox w=\"16384\" h=\"16384\"/>"; })
+                                             + "</controls></Panel>")) },
+          "Skin has more than 2048 widgets." },
+        { "a mixer whose columns are too many widgets",
+          { entry ("gui.orvgui", editorWith ("<Panel w=\"20\" h=\"20\"><controls><ImgMixer><parameters>"
+                                             + repeated (1100, [] (int) { return "<param name=\"Level\"/>"; })
+                                             + "</parameters></ImgMixer></controls></Panel>")) },
+          "Skin has more than 2048 widgets." },
+    };
+
+    for (const auto& c : cases)
+    {
+        TestSkin test (c.entries);
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+
+        EXPECT_EQ (test.buildRoot(), nullptr) << c.what;
+        EXPECT_TRUE (test.skin->isRefused()) << c.what;
+        EXPECT_EQ (test.skin->getErrorText(), c.error) << c.what;
+        // Nothing built before the refusal stays reachable by name.
+        EXPECT_EQ (test.skin->findComponentByName ("l0"), nullptr) << c.what;
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 10000.0) << c.what;
+    }
+}
+
+TEST (HostileSkin, SkinsJustInsideTheBoundsBuild)
+{
+    const auto label = [] (int i) { return "<Label x=\"" + juce::String (i % 100) + "\" y=\"-16384\" w=\"16384\" h=\"5\"/>"; };
+
+    TestSkin test ({ entry ("gui.orvgui", editorWith ("<Panel w=\"16384\" h=\"16\"><controls>" + repeated (Skin::maxWidgets - 1, label)
+                                                     + "</controls></Panel>")) });
+    const auto root = test.buildRoot();
+    ASSERT_NE (root, nullptr) << test.skin->getErrorText();
+    EXPECT_EQ (root->getNumChildComponents(), Skin::maxWidgets - 1);
+    EXPECT_FALSE (test.skin->isRefused());
+
+    // A second load starts its counts afresh.
+    EXPECT_NE (test.buildRoot(), nullptr) << test.skin->getErrorText();
+}
