@@ -230,9 +230,16 @@ void BasePluginEditor::visibilityChanged()
 
 void BasePluginEditor::parentHierarchyChanged()
 {
-    // Not at construction: the plug-in is also built where there is no display, and a tooltip
-    // window asks the display for the pointer from its first moment. A window proves one.
-    if (tooltipWindow != nullptr || getPeer() == nullptr)
+    // Only while the editor is in a window: the plug-in is also built where there is no display,
+    // and a tooltip window polls the pointer for as long as it exists, which a closed editor
+    // should not pay for.
+    if (getPeer() == nullptr)
+    {
+        tooltipWindow.reset();
+        return;
+    }
+
+    if (tooltipWindow != nullptr)
         return;
 
     tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 1000);
