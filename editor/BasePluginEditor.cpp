@@ -843,6 +843,10 @@ void BasePluginEditor::presetBrowserInitLoaded()
 
     if (list.onSelectionChanged)
         list.onSelectionChanged();
+
+    // Init on the item already loaded, unchanged, loads nothing and so sends no change notice:
+    // the list marks it again here.
+    showLoadedItem (presetBrowser->getContentKind());
 }
 
 //==============================================================================

@@ -600,34 +600,36 @@ TEST (VornaxelEditorBrowsers, ThePresetBarStepsThroughTheBrowsersList)
 
     EXPECT_EQ (rig.parameter (ParameterManager::presetNameIndex).getText(), first);
 
-    // The factory presets have no "- Init -": init loads nothing and keeps the selection.
-    editor.presetNameAction (editor.getPresetNameDisplay(), PresetNameDisplay::initAction);
-    EXPECT_EQ (rig.parameter (ParameterManager::presetNameIndex).getText(), first);
-    EXPECT_EQ (selectedName (*browser), first);
+    // Init loads the shipped initial preset and the list marks it, also the second time, when
+    // it is loaded already and nothing changed.
+    const auto init = rig.product().getDefaultPresetName (0);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        editor.presetNameAction (editor.getPresetNameDisplay(), PresetNameDisplay::initAction);
+        DeferredUpdater::deliverAllPending();
+        EXPECT_EQ (rig.parameter (ParameterManager::presetNameIndex).getText(), init) << round;
+        EXPECT_EQ (selectedName (*browser), init) << round;
+    }
 }
 
 TEST (VornaxelEditorBrowsers, InitFromTheHostLoadsTheInitialPresetAndTheBrowserMarksIt)
 {
-    // A product whose initial preset is one of the factory presets.
-    struct InitIsDoubleS : Vornaxel
-    {
-        juce::String getDefaultPresetName (int) const override  { return "Double S"; }
-    };
-
-    EditorProductRig rig ([] { return std::make_unique<InitIsDoubleS>(); });
+    EditorProductRig rig;
     auto& editor = rig.editor();
     auto* browser = editor.getPresetBrowser();
     ASSERT_NE (browser, nullptr);
+    const auto init = rig.product().getDefaultPresetName (0);
 
-    editor.presetNameAction (editor.getPresetNameDisplay(), PresetNameDisplay::nextAction);
-    ASSERT_NE (browser->resultsList.getCurrentItem(), nullptr);
-    ASSERT_NE (rig.parameter (ParameterManager::presetNameIndex).getText(), "Double S");
+    rig.product().loadContentItemByName ("Dub Send", 0);
+    DeferredUpdater::deliverAllPending();
+    ASSERT_EQ (selectedName (*browser), "Dub Send");
 
     rig.parameter (ParameterManager::presetInitIndex).setBoolValue (true, true);
     rig.parameter (ParameterManager::presetInitIndex).setBoolValue (false, true);
     DeferredUpdater::deliverAllPending();
-    EXPECT_EQ (rig.parameter (ParameterManager::presetNameIndex).getText(), "Double S");
-    EXPECT_EQ (selectedName (*browser), "Double S");
+    EXPECT_EQ (rig.parameter (ParameterManager::presetNameIndex).getText(), init);
+    EXPECT_EQ (selectedName (*browser), init);
 }
 
 TEST (VornaxelEditorBrowsers, TheDelayModelBrowserOpensBelowItsDisplayAndCancelRestoresTheModel)
@@ -841,18 +843,12 @@ TEST (VornaxelEditorPresetBar, TheSkinsButtonsStepFromTheLoadedPresetAndSaveAUse
 
 TEST (VornaxelEditorPresetBar, TheNameMenuRunsInitAndReloadAndTheArrowsAltClickOpensTheirPopups)
 {
-    // A product whose initial preset is a factory preset other than the one loaded at start.
-    struct InitIsDubSend : Vornaxel
-    {
-        juce::String getDefaultPresetName (int) const override  { return "Dub Send"; }
-    };
-
-    EditorProductRig rig ([] { return std::make_unique<InitIsDubSend>(); });
+    EditorProductRig rig;
     auto& editor = rig.editor();
     auto* display = editor.getPresetNameDisplay();
     ASSERT_NE (display, nullptr);
     settle();
-    ASSERT_NE (presetName (rig), "Dub Send");
+    ASSERT_NE (presetName (rig), "- Init -");
 
     juce::StringArray items;
     const auto actionMenu = display->createActionMenu();
@@ -876,9 +872,18 @@ TEST (VornaxelEditorPresetBar, TheNameMenuRunsInitAndReloadAndTheArrowsAltClickO
         settle();
     };
 
+    // Init puts a setting moved away from its default back to it ("Stereo Spread" is "Off" by
+    // default); Reload then undoes an edit made since.
+    auto& manager = rig.product().getParameterManager();
+    auto& spread = rig.parameter (3);
+    rig.setText (3, "Mode B");
+    settle();
+    ASSERT_NE (spread.getText(), manager.getTableDefaultText (3));
+
     choose (1);
-    EXPECT_EQ (presetName (rig), "Dub Send");
-    EXPECT_EQ (selectedName (*editor.getPresetBrowser()), "Dub Send");
+    EXPECT_EQ (presetName (rig), "- Init -");
+    EXPECT_EQ (selectedName (*editor.getPresetBrowser()), "- Init -");
+    EXPECT_EQ (spread.getText(), manager.getTableDefaultText (3));
 
     auto& mix = rig.parameter (Index::mixLeftIndex);
     const auto stored = mix.getText();
@@ -888,7 +893,7 @@ TEST (VornaxelEditorPresetBar, TheNameMenuRunsInitAndReloadAndTheArrowsAltClickO
 
     choose (2);
     EXPECT_EQ (mix.getText(), stored);
-    EXPECT_EQ (presetName (rig), "Dub Send");
+    EXPECT_EQ (presetName (rig), "- Init -");
 
     // The shipped display draws no arrows; a skin's arrows call these on a Shift- or right-click.
     const std::pair<const std::function<void()>&, int> altClicks[] {

@@ -3,6 +3,7 @@
 
 #include "framework/content/ContentSource.h"
 #include "framework/content/FactoryPackageKey.h"
+#include "framework/content/FileNames.h"
 #include "framework/content/PresetsPackageContent.h"
 
 #include <gtest/gtest.h>
@@ -400,6 +401,33 @@ TEST (Vornaxel, AControllerTogglingSyncConvertsTheTimesWithoutAllocating)
 }
 
 //==============================================================================
+TEST (Vornaxel, TheInitialPresetIsShippedAndPutsEveryParameterAtItsDefault)
+{
+    ProductRig rig;
+    auto& product = rig.product();
+    auto& manager = product.getParameterManager();
+    const auto name = product.getDefaultPresetName (Vornaxel::presetContentType);
+    EXPECT_TRUE (FileNames::isValidName (name)) << name;
+
+    auto* presets = product.getFactoryContent (Vornaxel::presetContentType);
+    ASSERT_NE (presets, nullptr);
+    ASSERT_TRUE (presets->loadItemByName (name)) << name;
+    EXPECT_EQ (product.getContentNameText (Vornaxel::presetContentType), name);
+
+    // The preset's own parameters and, through the model it names, the model's too.
+    for (int index = 0; index < Index::endModelIndex; ++index)
+    {
+        if (index == Index::delayModelIndex)
+            continue;
+
+        auto expected = rig.parameter (index).clone (-1, "expected");
+        expected->setFromText (manager.getTableDefaultText (index), false);
+        EXPECT_EQ (rig.parameter (index).getValue(), expected->getValue()) << rig.parameter (index).getName();
+    }
+
+    EXPECT_EQ (rig.parameter (Index::delayModelIndex).getText(), manager.getTableDefaultText (Index::delayModelIndex));
+}
+
 TEST (Vornaxel, EveryFactoryPresetAndDelayModelPlaysBoundedAndFinite)
 {
     ProductRig rig;
