@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -42,6 +43,20 @@ const juce::XmlElement* findFirstChildIgnoringCase (const juce::XmlElement& pare
             return child;
 
     return nullptr;
+}
+
+/** The "Browsers" element with no more children than any editor has browsers. */
+std::unique_ptr<juce::XmlElement> boundedBrowsersCopy (const juce::XmlElement& browsers)
+{
+    auto copy = std::make_unique<juce::XmlElement> (browsers.getTagName());
+
+    for (int i = 0; i < browsers.getNumAttributes(); ++i)
+        copy->setAttribute (browsers.getAttributeName (i), browsers.getAttributeValue (i));
+
+    for (int i = 0; i < juce::jmin (browsers.getNumChildElements(), BasePluginEditor::maxBrowserStates); ++i)
+        copy->addChildElement (new juce::XmlElement (*browsers.getChildElement (i)));
+
+    return copy;
 }
 
 float clampSystemScale (double scale)
@@ -556,7 +571,7 @@ void BasePluginEditor::restoreStateXml (const juce::XmlElement* element)
     // Kept at once, so that a save before the browsers take it writes it back.
     if (const auto* browsers = findFirstChildIgnoringCase (*element, browsersTag))
     {
-        auto copy = std::make_unique<juce::XmlElement> (*browsers);
+        auto copy = boundedBrowsersCopy (*browsers);
         const juce::ScopedLock sl (browsersStateLock);
         std::swap (browsersState, copy);
     }
@@ -603,7 +618,7 @@ void BasePluginEditor::applyRestoredState (const juce::XmlElement& element)
 
     if (const auto* browsers = findFirstChildIgnoringCase (element, browsersTag))
     {
-        restoreBrowsersState (juce::ValueTree::fromXml (*browsers));
+        restoreBrowsersState (juce::ValueTree::fromXml (*boundedBrowsersCopy (*browsers)));
         storeBrowsersState();
     }
 
@@ -656,14 +671,28 @@ void BasePluginEditor::restoreBrowsersState (const juce::ValueTree& tree)
     if (! tree.isValid() || tree.getType().toString() != browsersTag)
         return;
 
-    for (const auto& child : tree)
+    // A browser's state would only be replaced by a later one naming the same kind, and applying
+    // one refreshes the browser's results: each browser takes its last state, once.
+    juce::Array<ContentBrowser*> order;
+    std::map<ContentBrowser*, juce::ValueTree> chosen;
+
+    for (int i = 0; i < juce::jmin (tree.getNumChildren(), maxBrowserStates); ++i)
     {
+        const auto child = tree.getChild (i);
         const auto kind = plugin.getContentTypeIndex (child.getProperty (nameAttribute).toString());
 
         // Each browser ignores a state that names another kind.
         if (auto* browser = getContentBrowser (kind))
-            browser->setState (child);
+        {
+            if (chosen.count (browser) == 0)
+                order.add (browser);
+
+            chosen[browser] = child;
+        }
     }
+
+    for (auto* browser : order)
+        browser->setState (chosen[browser]);
 }
 
 void BasePluginEditor::storeBrowsersState()
