@@ -568,19 +568,24 @@ void BasePluginEditor::restoreStateXml (const juce::XmlElement* element)
     // Parameters are safe to write from any thread.
     plugin.applyPresetXml (findFirstChildIgnoringCase (*element, presetTag), BasePlugin::editorContentType);
 
+    // Only what the message thread applies is copied, and of the browsers only what they can take.
+    auto copy = std::make_unique<juce::XmlElement> (element->getTagName());
+
+    if (const auto* skinElement = findFirstChildIgnoringCase (*element, skinTag))
+        copy->addChildElement (new juce::XmlElement (*skinElement));
+
     // Kept at once, so that a save before the browsers take it writes it back.
     if (const auto* browsers = findFirstChildIgnoringCase (*element, browsersTag))
     {
-        auto copy = boundedBrowsersCopy (*browsers);
+        auto bounded = boundedBrowsersCopy (*browsers);
+        copy->addChildElement (new juce::XmlElement (*bounded));
         const juce::ScopedLock sl (browsersStateLock);
-        std::swap (browsersState, copy);
+        std::swap (browsersState, bounded);
     }
 
     // The value to go back to belongs to the message thread; elsewhere it is left as it was.
     if (scale != scaleBefore && juce::MessageManager::existsAndIsCurrentThread())
         previousSystemScale = scaleBefore;
-
-    auto copy = std::make_unique<juce::XmlElement> (*element);
 
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
@@ -618,7 +623,7 @@ void BasePluginEditor::applyRestoredState (const juce::XmlElement& element)
 
     if (const auto* browsers = findFirstChildIgnoringCase (element, browsersTag))
     {
-        restoreBrowsersState (juce::ValueTree::fromXml (*boundedBrowsersCopy (*browsers)));
+        restoreBrowsersState (juce::ValueTree::fromXml (*browsers));
         storeBrowsersState();
     }
 

@@ -344,7 +344,8 @@ protected:
     /** Where the About window goes: 950 x 320 at the GUI scale. */
     [[nodiscard]] juce::Rectangle<int> getAboutWindowBounds() const noexcept  { return aboutWindowBounds; }
 
-    /** Message thread: what a restored state changes in the components. */
+    /** Message thread: what a restored state changes in the components. The element holds the
+        restored "Skin" and the "Browsers" cut to maxBrowserStates, nothing else. */
     virtual void applyRestoredState (const juce::XmlElement& element);
 
     /** A parameter's value changed (delivered on the message thread; none while a skin loads).
