@@ -770,7 +770,7 @@ void ContentBrowser::setState (const juce::ValueTree& tree)
     if (! tree.isValid() || ! tree.hasType (stateType) || tree["name"].toString() != contentName)
         return;
 
-    searchInput.setText (tree["search"].toString(), true);
+    searchInput.setText (tree["search"].toString().substring (0, maxSearchLength), true);
     pinnedOnlyButton.setToggleState ((bool) tree["pinned"], juce::dontSendNotification);
     favouritesOnlyButton.setToggleState ((bool) tree["favorite"], juce::dontSendNotification);
 

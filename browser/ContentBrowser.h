@@ -43,6 +43,8 @@ public:
     static constexpr int splitterWidth = 12;
     static constexpr int searchRowHeight = 25;
     static constexpr const char* stateType = "ContentBrowser";
+    /** A restored search text is cut to this: far longer than anyone types into the box. */
+    static constexpr int maxSearchLength = 1000;
 
     //==============================================================================
     /** A splitter between two panes: dragging it (or its grip) hands the start width and the
@@ -210,6 +212,7 @@ private:
         if (onSourceMenuResult)
             onSourceMenuResult (id, source);
     }
+    void sourceSaveFailed (const juce::File& file) override  { showSaveFailure (file); }
 
     bool isExternalDragEnabled() const override          { return externalDragEnabled; }
     bool isExternalDragAllowed() const override          { return externalDragAllowed; }

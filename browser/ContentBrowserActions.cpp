@@ -78,6 +78,12 @@ bool ContentBrowserActions::saveToUserSource (const juce::String& name)
     return true;
 }
 
+void ContentBrowserActions::showSaveFailure (const juce::File& file)
+{
+    // The whole path: the user has to find the file, or the disk it is on.
+    showFailure ("Save failed", "'" + file.getFullPathName() + "' could not be written.\nThe change was undone.");
+}
+
 void ContentBrowserActions::savePromptClosed (int code)
 {
     const auto name = savePrompt->getText();

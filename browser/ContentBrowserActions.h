@@ -43,6 +43,8 @@ public:
     void askSaveName (const juce::String& name);
     /** Saves the current state as the user source's item; an alert says when that failed. */
     bool saveToUserSource (const juce::String& name);
+    /** The alert for a user change (tags, favourites) that a file could not take. */
+    void showSaveFailure (const juce::File& file);
 
     [[nodiscard]] bool isInterestedInDroppedFiles (const juce::StringArray& files);
     virtual bool filesDropped (const juce::StringArray& files, int x, int y);

@@ -1,5 +1,7 @@
 #include "browser/FiltersEditor.h"
 
+#include <unordered_map>
+
 FiltersEditor::FiltersEditor (const juce::File& userFilterFile)
     : userFilter (userFilterFile)
 {
@@ -146,13 +148,15 @@ void FiltersEditor::showTagGroups()
 {
     auto shown = shownDesign;
 
+    // The first chosen group of each name (ignoring case, as equalsIgnoreCase compares) counts.
+    std::unordered_map<juce::String, int> chosenAll;
+
+    for (const auto& chosen : stateDesign.groups)
+        chosenAll.emplace (chosen.name.toUpperCase(), chosen.all);
+
     for (auto& group : shown.groups)
-        for (const auto& chosen : stateDesign.groups)
-            if (chosen.name.equalsIgnoreCase (group.name))
-            {
-                group.all = chosen.all;
-                break;
-            }
+        if (const auto found = chosenAll.find (group.name.toUpperCase()); found != chosenAll.end())
+            group.all = found->second;
 
     if (shown != filterComp.model)
     {

@@ -8,6 +8,9 @@
 #include "framework/core/DeveloperSettings.h"
 #include "gui/GuiColourIds.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 namespace
 {
     constexpr int thumbnailCorner = 4;
@@ -286,6 +289,7 @@ SourcesManager::~SourcesManager()
     {
         source->onContentChanged = nullptr;
         source->onSourceChanged = nullptr;
+        source->onSaveFailed = nullptr;
     }
 
     items.clear();
@@ -323,6 +327,7 @@ void SourcesManager::connectSource (ContentSource* source)
     source->refresh (false);
     source->onContentChanged = [this] { contentChangedNotification.triggerUpdate(); };
     source->onSourceChanged = [this] { rebuildItems(); };
+    source->onSaveFailed = [this] (const juce::File& file) { owner.sourceSaveFailed (file); };
 }
 
 void SourcesManager::addSources (const juce::Array<ContentSource*>& newSources)
@@ -492,6 +497,7 @@ void SourcesManager::forgetSource (ContentSource* source)
 
     source->onContentChanged = nullptr;
     source->onSourceChanged = nullptr;
+    source->onSaveFailed = nullptr;
     rebuildItems();
 
     // The browser lets go of every item of the source.
@@ -735,27 +741,28 @@ void SourcesManager::setState (const juce::ValueTree& tree)
 
     juce::StringArray active;
     active.addTokens (tree.getProperty ("activeSources").toString(), ";", {});
-    active.removeEmptyStrings();
+    const std::unordered_set<juce::String> activeNames (active.begin(), active.end());
 
     for (auto* source : sources)
-        setSelected (source, active.contains (source->name));
+        setSelected (source, source->name.isNotEmpty() && activeNames.count (source->name) > 0);
+
+    // Each source takes the last state naming it (the first source of that name), once: a state
+    // repeating a name many times must not apply it many times.
+    std::unordered_map<juce::String, ContentSource*> byName;
+
+    for (int i = sources.size(); --i >= 0;)
+        byName[sources.getUnchecked (i)->name] = sources.getUnchecked (i);
+
+    std::unordered_map<ContentSource*, juce::ValueTree> chosen;
 
     for (const auto& child : tree.getChildWithName ("Sources"))
-    {
-        if (! child.hasType (ContentSource::stateType))
-            continue;
+        if (child.hasType (ContentSource::stateType))
+            if (const auto found = byName.find (child.getProperty ("name").toString()); found != byName.end())
+                chosen[found->second] = child;
 
-        const auto childName = child.getProperty ("name").toString();
-
-        for (auto* source : sources)
-        {
-            if (source->name == childName)
-            {
-                source->setState (child);
-                break;
-            }
-        }
-    }
+    for (auto* source : sources)
+        if (const auto state = chosen.find (source); state != chosen.end())
+            source->setState (state->second);
 
     rebuildItems();
 }

@@ -50,11 +50,17 @@ bool UserFilterFile::write (const FilterDesign& shown, const FilterDesign& facto
 
     // A tag the user has since put into a shown group leaves the hidden one, or the group holding
     // it twice would be dropped as a whole when the file is read back.
-    for (auto hidden : hiddenGroups)
+    // The hidden groups share no tag among themselves, so the shown tags are all they can meet.
+    const auto shownTags = allTagsOf (user);
+    FilterDesign hidden;
+
+    for (auto group : hiddenGroups)
     {
-        hidden.tags = subtractTags (hidden.tags, allTagsOf (user));
-        user.insertGroup (hidden);
+        group.tags = subtractTags (group.tags, shownTags);
+        hidden.groups.add (group);
     }
+
+    mergeUserGroups (user, hidden);
 
     const auto xml = user.toValueTree().createXml();
     const auto text = SafeXml::toText (*xml);
@@ -86,9 +92,6 @@ FilterDesign UserFilterFile::userPartOf (const FilterDesign& shown, const Filter
 FilterDesign UserFilterFile::merge (const FilterDesign& factory, const FilterDesign& user)
 {
     auto merged = factory;
-
-    for (const auto& group : user.groups)
-        merged.insertGroup (group);
-
+    mergeUserGroups (merged, user);
     return merged;
 }

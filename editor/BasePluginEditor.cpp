@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -43,6 +44,20 @@ const juce::XmlElement* findFirstChildIgnoringCase (const juce::XmlElement& pare
             return child;
 
     return nullptr;
+}
+
+/** The "Browsers" element with no more children than any editor has browsers. */
+std::unique_ptr<juce::XmlElement> boundedBrowsersCopy (const juce::XmlElement& browsers)
+{
+    auto copy = std::make_unique<juce::XmlElement> (browsers.getTagName());
+
+    for (int i = 0; i < browsers.getNumAttributes(); ++i)
+        copy->setAttribute (browsers.getAttributeName (i), browsers.getAttributeValue (i));
+
+    for (int i = 0; i < juce::jmin (browsers.getNumChildElements(), BasePluginEditor::maxBrowserStates); ++i)
+        copy->addChildElement (new juce::XmlElement (*browsers.getChildElement (i)));
+
+    return copy;
 }
 
 float clampSystemScale (double scale)
@@ -614,19 +629,24 @@ void BasePluginEditor::restoreStateXml (const juce::XmlElement* element)
     // Parameters are safe to write from any thread.
     plugin.applyPresetXml (findFirstChildIgnoringCase (*element, presetTag), BasePlugin::editorContentType);
 
+    // Only what the message thread applies is copied, and of the browsers only what they can take.
+    auto copy = std::make_unique<juce::XmlElement> (element->getTagName());
+
+    if (const auto* skinElement = findFirstChildIgnoringCase (*element, skinTag))
+        copy->addChildElement (new juce::XmlElement (*skinElement));
+
     // Kept at once, so that a save before the browsers take it writes it back.
     if (const auto* browsers = findFirstChildIgnoringCase (*element, browsersTag))
     {
-        auto copy = std::make_unique<juce::XmlElement> (*browsers);
+        auto bounded = boundedBrowsersCopy (*browsers);
+        copy->addChildElement (new juce::XmlElement (*bounded));
         const juce::ScopedLock sl (browsersStateLock);
-        std::swap (browsersState, copy);
+        std::swap (browsersState, bounded);
     }
 
     // The value to go back to belongs to the message thread; elsewhere it is left as it was.
     if (scale != scaleBefore && juce::MessageManager::existsAndIsCurrentThread())
         previousSystemScale = scaleBefore;
-
-    auto copy = std::make_unique<juce::XmlElement> (*element);
 
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
@@ -717,14 +737,28 @@ void BasePluginEditor::restoreBrowsersState (const juce::ValueTree& tree)
     if (! tree.isValid() || tree.getType().toString() != browsersTag)
         return;
 
-    for (const auto& child : tree)
+    // A browser's state would only be replaced by a later one naming the same kind, and applying
+    // one refreshes the browser's results: each browser takes its last state, once.
+    juce::Array<ContentBrowser*> order;
+    std::map<ContentBrowser*, juce::ValueTree> chosen;
+
+    for (int i = 0; i < juce::jmin (tree.getNumChildren(), maxBrowserStates); ++i)
     {
+        const auto child = tree.getChild (i);
         const auto kind = plugin.getContentTypeIndex (child.getProperty (nameAttribute).toString());
 
         // Each browser ignores a state that names another kind.
         if (auto* browser = getContentBrowser (kind))
-            browser->setState (child);
+        {
+            if (chosen.count (browser) == 0)
+                order.add (browser);
+
+            chosen[browser] = child;
+        }
     }
+
+    for (auto* browser : order)
+        browser->setState (chosen[browser]);
 }
 
 void BasePluginEditor::storeBrowsersState()

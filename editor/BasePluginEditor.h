@@ -173,6 +173,8 @@ public:
     /** Any thread: takes the element's values at once; what touches components runs on the
         message thread (at once when called there). Ignores anything but an "Editor" element. */
     virtual void restoreStateXml (const juce::XmlElement* element);
+    /** Far more browsers than any editor has: a state's further "Browsers" children are dropped. */
+    static constexpr int maxBrowserStates = 64;
 
     //==============================================================================
     // Browsers
@@ -355,7 +357,8 @@ protected:
     /** Where the About window goes: 950 x 320 at the GUI scale. */
     [[nodiscard]] juce::Rectangle<int> getAboutWindowBounds() const noexcept  { return aboutWindowBounds; }
 
-    /** Message thread: what a restored state changes in the components. */
+    /** Message thread: what a restored state changes in the components. The element holds the
+        restored "Skin" and the "Browsers" cut to maxBrowserStates, nothing else. */
     virtual void applyRestoredState (const juce::XmlElement& element);
 
     /** A parameter's value changed (delivered on the message thread; none while a skin loads).
@@ -384,7 +387,8 @@ protected:
 
     /** The browsers' view state: a "Browsers" tree with one child per browser, in kind order. */
     [[nodiscard]] virtual juce::ValueTree createBrowsersState();
-    /** Gives each child of a "Browsers" tree to the browser of the kind it names. */
+    /** Gives each browser the last child of a "Browsers" tree that names its kind, once; only
+        the first maxBrowserStates children are looked at. */
     virtual void restoreBrowsersState (const juce::ValueTree& tree);
     /** Message thread: keeps the browsers' view state for saves made on other threads. */
     void storeBrowsersState();

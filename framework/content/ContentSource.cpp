@@ -54,7 +54,8 @@ ContentSource::ContentSource (BasePlugin* ownerToUse, const juce::String& nameTo
                                               : juce::File()),
       favourites (*this, "favorites", sideFile (ownerToUse, contentTypeToUse, nameToUse, favouritesExtension)),
       pinned (*this, "pinned", {}),
-      refreshNotification ([this] { refresh (forceRescan.load()); })
+      refreshNotification ([this] { refresh (forceRescan.load()); }),
+      failedSavesNotification ([this] { reportFailedSaves(); })
 {
     pinned.onChange = [this] { updatePinnedFlags(); };
 }
@@ -63,6 +64,10 @@ ContentSource::~ContentSource()
 {
     refreshNotification.cancelPendingUpdate();
     pinned.onChange = nullptr;
+    onSaveFailed = nullptr;
+
+    // While every member still lives: a failed save reports to this source.
+    flushPendingSaves();
 
     // Only what changed is written, so a source that never loaded its marks cannot erase them.
     if (readOnly)
@@ -370,6 +375,32 @@ void ContentSource::updatePinnedFlags()
 
     for (auto* item : items.getAll())
         item->pinned = pinned.contains (item->name);
+}
+
+void ContentSource::saveFailed (const juce::File& file)
+{
+    {
+        const juce::ScopedLock sl (failedSavesLock);
+        failedSaves.addIfNotAlreadyThere (file);
+    }
+
+    // The items take back what the files hold.
+    refreshNotification.triggerUpdate();
+    failedSavesNotification.triggerUpdate();
+}
+
+void ContentSource::reportFailedSaves()
+{
+    juce::Array<juce::File> files;
+
+    {
+        const juce::ScopedLock sl (failedSavesLock);
+        files.swapWith (failedSaves);
+    }
+
+    for (const auto& file : files)
+        if (onSaveFailed)
+            onSaveFailed (file);
 }
 
 void ContentSource::flushPendingSaves()

@@ -63,7 +63,8 @@ public:
             keeps every entry. */
         void load (const juce::StringArray& names);
         /** False when tagging is off, nothing could be written, or the file is unreadable. True
-            with nothing written when nothing changed. */
+            with nothing written when nothing changed. When the file could not take the changes,
+            they are undone and the owner told. */
         bool save();
 
         [[nodiscard]] juce::StringArray get (const juce::String& name) const;
@@ -78,12 +79,16 @@ public:
     private:
         void handleDeferredUpdate() override;
         [[nodiscard]] bool isEnabled() const;
+        void noteChange (const juce::String& name);
+        bool undoChanges();
 
         ContentSource& owner;
         juce::CriticalSection lock;
         juce::File file;
         std::map<juce::String, juce::StringArray> tags;
         std::map<juce::String, std::optional<juce::StringArray>> changes;
+        // What each changed entry held before its first unsaved change: a failed save goes back to it.
+        std::map<juce::String, std::optional<juce::StringArray>> beforeChanges;
     };
 
     //==============================================================================
@@ -115,10 +120,13 @@ public:
 
         /** Runs a pending save first; reads the file (without one, does nothing). */
         void load (const juce::StringArray& names);
+        /** Reads at most maxMarks entries: far more than any list of items shows. */
         void fromValueTree (const juce::ValueTree& tree, const juce::StringArray& names);
+        static constexpr int maxMarks = 100000;
         [[nodiscard]] juce::ValueTree toValueTree() const;
         /** False without a file, when the write failed or the file is unreadable; true with
-            nothing written when nothing changed. */
+            nothing written when nothing changed. When the file could not take the changes, they
+            are undone and the owner told. */
         bool save();
 
         /** Runs a pending save (and onChange) now. */
@@ -128,6 +136,7 @@ public:
         void handleDeferredUpdate() override;
         void change (const juce::String& name, bool on);
         [[nodiscard]] bool isEnabled() const;
+        bool undoChanges();
 
         ContentSource& owner;
         const juce::String attributeName;
@@ -135,6 +144,8 @@ public:
         juce::File file;
         std::map<juce::String, bool> members;
         std::map<juce::String, bool> changes;
+        // Whether each changed name was held before its first unsaved change.
+        std::map<juce::String, bool> beforeChanges;
     };
 
     //==============================================================================
@@ -226,6 +237,9 @@ public:
     std::function<void()> onSourceChanged;
     std::function<void (const juce::String& oldName, const juce::String& newName)> onItemRenamed;
     std::function<void (juce::PopupMenu&)> addMenuItems;
+    /** Message thread: a save of user tags or favourites failed and the change was undone, so
+        that the items show what the file holds. Called once per file that failed. */
+    std::function<void (const juce::File& file)> onSaveFailed;
 
     BasePlugin* const owner;
     ContentItemList items;
@@ -246,8 +260,15 @@ private:
     // The user tags the last refresh merged into each item, taken out again before the next one
     // so that a removed user tag does not linger on an item that was not scanned again.
     std::map<juce::String, juce::StringArray> appliedUserTags;
+    /** Any thread: a holder's save failed; the items are refreshed and onSaveFailed told. */
+    void saveFailed (const juce::File& file);
+    void reportFailedSaves();
+
     std::atomic<bool> forceRescan { false };
     AsyncNotification refreshNotification;
+    juce::CriticalSection failedSavesLock;
+    juce::Array<juce::File> failedSaves;
+    AsyncNotification failedSavesNotification;
 };
 
 /** Natural order of the names' last "/" parts ignoring case, then the sources' kinds. */

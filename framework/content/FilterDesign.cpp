@@ -3,8 +3,76 @@
 #include "framework/core/SafeXml.h"
 #include "framework/parameters/Preset.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 namespace
 {
+    using TextSet = std::unordered_set<juce::String>;
+
+    TextSet makeSet (const juce::StringArray& texts)
+    {
+        TextSet set;
+        set.reserve ((size_t) texts.size());
+
+        for (const auto& text : texts)
+            set.insert (text);
+
+        return set;
+    }
+
+    // Group names compare ignoring case the way juce::String::equalsIgnoreCase does: character by
+    // character in upper case.
+    juce::String groupKey (const juce::String& groupName)
+    {
+        return groupName.toUpperCase();
+    }
+
+    /** insertGroup's rules with the names and tags held in sets, so that building a design costs
+        time in proportion to its size. */
+    class GroupInserter
+    {
+    public:
+        explicit GroupInserter (FilterDesign& designToFill) : design (designToFill)
+        {
+            for (const auto& group : design.groups)
+            {
+                names.insert (groupKey (group.name));
+
+                for (const auto& tag : group.tags)
+                    tags.insert (tag);
+            }
+        }
+
+        bool insert (const TagGroup& group)
+        {
+            if (names.count (groupKey (group.name)) > 0)
+                return false;
+
+            for (const auto& tag : group.tags)
+                if (tags.count (tag) > 0)
+                    return false;
+
+            names.insert (groupKey (group.name));
+
+            for (const auto& tag : group.tags)
+                tags.insert (tag);
+
+            auto& groups = design.groups;
+
+            if (! groups.isEmpty() && groups.getReference (groups.size() - 1).name.isEmpty())
+                groups.insert (groups.size() - 1, group);
+            else
+                groups.add (group);
+
+            return true;
+        }
+
+    private:
+        FilterDesign& design;
+        TextSet names, tags;
+    };
+
     bool readTruth (const juce::String& text)
     {
         const auto trimmed = text.trim();
@@ -25,14 +93,21 @@ FilterDesign FilterDesign::fromValueTree (const juce::ValueTree& tree)
         return design;
 
     design.name = tree.getProperty ("name").toString();
+    GroupInserter inserter (design);
 
-    for (const auto& child : tree)
+    // What no filter pane could show is not read at all.
+    for (int i = 0; i < juce::jmin (tree.getNumChildren(), maxGroups); ++i)
     {
+        const auto child = tree.getChild (i);
         TagGroup group;
         group.name = child.getProperty ("name").toString();
         group.tags = splitTags (child.getProperty ("tags").toString());
         group.all = readTruth (child.getProperty ("all").toString()) ? 1 : 0;
-        design.insertGroup (group);
+
+        if (group.tags.size() > maxTagsPerGroup)
+            group.tags.removeRange (maxTagsPerGroup, group.tags.size() - maxTagsPerGroup);
+
+        inserter.insert (group);
     }
 
     return design;
@@ -82,19 +157,7 @@ const TagGroup* FilterDesign::findGroup (const juce::String& groupName) const
 
 bool FilterDesign::insertGroup (const TagGroup& group)
 {
-    if (findGroup (group.name) != nullptr)
-        return false;
-
-    for (const auto& existing : groups)
-        if (containsAnyOf (existing.tags, group.tags))
-            return false;
-
-    if (! groups.isEmpty() && groups.getReference (groups.size() - 1).name.isEmpty())
-        groups.insert (groups.size() - 1, group);
-    else
-        groups.add (group);
-
-    return true;
+    return GroupInserter (*this).insert (group);
 }
 
 bool FilterDesign::addGroup (const juce::String& groupName, const juce::StringArray& tags, bool all)
@@ -130,18 +193,47 @@ juce::StringArray FilterDesign::getGroupNames() const
     return names;
 }
 
+namespace
+{
+    // One pass over the array: removing one by one would move the rest each time.
+    template <typename Predicate>
+    void removeGroupsWhere (juce::Array<TagGroup>& groups, Predicate shouldRemove)
+    {
+        juce::Array<TagGroup> kept;
+        kept.ensureStorageAllocated (groups.size());
+
+        for (auto& group : groups)
+            if (! shouldRemove (group))
+                kept.add (std::move (group));
+
+        groups.swapWith (kept);
+    }
+
+    juce::StringArray keepTexts (const juce::StringArray& texts, const TextSet& set, bool inSet)
+    {
+        juce::StringArray result;
+        TextSet added;
+
+        for (const auto& text : texts)
+            if ((set.count (text) > 0) == inSet && added.insert (text).second)
+                result.add (text);
+
+        return result;
+    }
+}
+
 void FilterDesign::removeEmptyGroups()
 {
-    for (int i = groups.size(); --i >= 0;)
-        if (groups.getReference (i).tags.isEmpty())
-            groups.remove (i);
+    removeGroupsWhere (groups, [] (const TagGroup& group) { return group.tags.isEmpty(); });
 }
 
 void FilterDesign::retainTags (const juce::StringArray& tags, bool removeEmpty)
 {
+    const auto kept = makeSet (tags);
+
     for (auto& group : groups)
         if (! group.tags.isEmpty())
-            group.tags = commonStrings (group.tags, tags);
+            group.tags = keepTexts (group.tags, kept, true);
 
     if (removeEmpty)
         removeEmptyGroups();
@@ -149,9 +241,8 @@ void FilterDesign::retainTags (const juce::StringArray& tags, bool removeEmpty)
 
 void FilterDesign::removeGroupsNamed (const juce::StringArray& names)
 {
-    for (int i = groups.size(); --i >= 0;)
-        if (names.contains (groups.getReference (i).name))
-            groups.remove (i);
+    const auto named = makeSet (names);
+    removeGroupsWhere (groups, [&named] (const TagGroup& group) { return named.count (group.name) > 0; });
 }
 
 void FilterDesign::removeTags (const juce::StringArray& tags)
@@ -159,9 +250,11 @@ void FilterDesign::removeTags (const juce::StringArray& tags)
     if (tags.isEmpty())
         return;
 
+    const auto removed = makeSet (tags);
+
     for (auto& group : groups)
         if (! group.tags.isEmpty())
-            group.tags = subtractTags (group.tags, tags);
+            group.tags = keepTexts (group.tags, removed, false);
 }
 
 void FilterDesign::keepOnlyTagsOf (const FilterDesign& other)
@@ -224,22 +317,23 @@ bool FilterDesign::moveGroup (const juce::String& groupName, int offset)
 
 bool containsAnyOf (const juce::StringArray& list, const juce::StringArray& other)
 {
-    for (const auto& text : other)
-        if (list.contains (text))
-            return true;
+    // The search asks this for every item and group: short lists are cheaper compared directly.
+    if (list.size() * other.size() <= 256)
+    {
+        for (const auto& text : other)
+            if (list.contains (text))
+                return true;
 
-    return false;
+        return false;
+    }
+
+    const auto listed = makeSet (list);
+    return std::any_of (other.begin(), other.end(), [&listed] (const juce::String& text) { return listed.count (text) > 0; });
 }
 
 juce::StringArray subtractTags (const juce::StringArray& tags, const juce::StringArray& other)
 {
-    juce::StringArray result;
-
-    for (const auto& tag : tags)
-        if (! other.contains (tag))
-            result.addIfNotAlreadyThere (tag);
-
-    return result;
+    return keepTexts (tags, makeSet (other), false);
 }
 
 //==============================================================================
@@ -247,8 +341,11 @@ namespace
 {
     void addUnique (juce::StringArray& target, const juce::StringArray& texts)
     {
+        auto held = makeSet (target);
+
         for (const auto& text : texts)
-            target.addIfNotAlreadyThere (text);
+            if (held.insert (text).second)
+                target.add (text);
     }
 
     TagGroup* findGroupExactly (FilterDesign& design, const juce::String& groupName)
@@ -266,12 +363,7 @@ void retainCommonStrings (juce::StringArray& a, const juce::StringArray& b)
     if (a.isEmpty())
         return;
 
-    juce::StringArray kept;
-
-    for (const auto& text : a)
-        if (b.contains (text))
-            kept.addIfNotAlreadyThere (text);
-
+    auto kept = keepTexts (a, makeSet (b), true);
     a.swapWith (kept);
 }
 
@@ -285,9 +377,12 @@ juce::StringArray commonStrings (const juce::StringArray& a, const juce::StringA
 juce::StringArray allTagsOf (const FilterDesign& design)
 {
     juce::StringArray tags;
+    TextSet held;
 
     for (const auto& group : design.groups)
-        addUnique (tags, group.tags);
+        for (const auto& tag : group.tags)
+            if (held.insert (tag).second)
+                tags.add (tag);
 
     return tags;
 }
@@ -302,21 +397,24 @@ bool addTagsToGroup (FilterDesign& design, const juce::StringArray& tags, const 
     if (group == nullptr)
         return design.addGroup (groupName, tags, false);
 
-    juce::StringArray elsewhere;
+    TextSet elsewhere;
 
     for (const auto& other : design.groups)
         if (&other != group)
-            addUnique (elsewhere, other.tags);
+            for (const auto& tag : other.tags)
+                elsewhere.insert (tag);
 
-    addUnique (group->tags, subtractTags (tags, elsewhere));
+    addUnique (group->tags, keepTexts (tags, elsewhere, false));
     return containsAnyOf (group->tags, tags);
 }
 
 void mergeUserGroups (FilterDesign& design, const FilterDesign& other)
 {
-    // insertGroup applies exactly the merge's tests: a new name ignoring case, no tag grouped yet.
+    // insertGroup's rules are exactly the merge's tests: a new name ignoring case, no tag grouped yet.
+    GroupInserter inserter (design);
+
     for (const auto& group : other.groups)
-        design.insertGroup (group);
+        inserter.insert (group);
 }
 
 bool addUngroupedTags (FilterDesign& design, const juce::StringArray& tags, const juce::String& groupName)

@@ -20,7 +20,12 @@ struct FilterDesign
     juce::String name;
     juce::Array<TagGroup> groups;
 
-    /** An empty design unless the tree is a "Filter"; groups breaking the rules are dropped. */
+    /** Far more than a filter pane can show; a read document's excess is dropped. */
+    static constexpr int maxGroups = 1000;
+    static constexpr int maxTagsPerGroup = 10000;
+
+    /** An empty design unless the tree is a "Filter"; groups breaking the rules are dropped, and
+        so are groups and tags past the limits above. */
     [[nodiscard]] static FilterDesign fromValueTree (const juce::ValueTree& tree);
     /** Parsed through the safe XML reader. */
     [[nodiscard]] static FilterDesign fromXmlText (const juce::String& text);

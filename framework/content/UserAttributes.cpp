@@ -3,6 +3,8 @@
 #include "framework/content/SideFile.h"
 #include "framework/core/SafeXml.h"
 
+#include <unordered_set>
+
 ContentSource::UserAttributes::UserAttributes (ContentSource& ownerToUse, const juce::String& attributeNameToUse,
                                                const juce::File& fileToUse)
     : owner (ownerToUse), attributeName (attributeNameToUse), file (fileToUse)
@@ -43,14 +45,17 @@ void ContentSource::UserAttributes::change (const juce::String& name, bool on)
     {
         const juce::ScopedLock sl (lock);
 
+        // The pinned set has no file: its members reach storage through the source's state.
+        if (file != juce::File())
+        {
+            beforeChanges.emplace (name, members.count (name) > 0);
+            changes[name] = on;
+        }
+
         if (on)
             members[name] = true;
         else
             members.erase (name);
-
-        // The pinned set has no file: its members reach storage through the source's state.
-        if (file != juce::File())
-            changes[name] = on;
     }
 
     triggerUpdate();
@@ -124,13 +129,17 @@ void ContentSource::UserAttributes::fromValueTree (const juce::ValueTree& tree, 
     members.clear();
 
     if (tree.hasType (attributesTag))
-        for (const auto& child : tree)
-            if (child.hasType ("item"))
+        for (int i = 0; i < juce::jmin (tree.getNumChildren(), maxMarks); ++i)
+            if (const auto child = tree.getChild (i); child.hasType ("item"))
                 members[child.getProperty ("name").toString()] = true;
 
     if (! names.isEmpty())
+    {
+        const std::unordered_set<juce::String> listed (names.begin(), names.end());
+
         for (auto entry = members.begin(); entry != members.end();)
-            entry = names.contains (entry->first) ? std::next (entry) : members.erase (entry);
+            entry = listed.count (entry->first) > 0 ? std::next (entry) : members.erase (entry);
+    }
 }
 
 juce::ValueTree ContentSource::UserAttributes::toValueTree() const
@@ -161,7 +170,7 @@ bool ContentSource::UserAttributes::save()
     const auto contents = SideFile::read (file, attributesTag);
 
     if (! contents.usable)
-        return false;
+        return undoChanges();
 
     std::map<juce::String, bool> merged;
 
@@ -191,10 +200,27 @@ bool ContentSource::UserAttributes::save()
     file.getParentDirectory().createDirectory();
 
     if (! SafeXml::writeFile (root, file))
-        return false;
+        return undoChanges();
 
     changes.clear();
+    beforeChanges.clear();
     return true;
+}
+
+bool ContentSource::UserAttributes::undoChanges()
+{
+    for (const auto& [name, held] : beforeChanges)
+    {
+        if (held)
+            members[name] = true;
+        else
+            members.erase (name);
+    }
+
+    changes.clear();
+    beforeChanges.clear();
+    owner.saveFailed (file);
+    return false;
 }
 
 void ContentSource::UserAttributes::flush()

@@ -4,6 +4,8 @@
 #include "framework/core/SafeXml.h"
 #include "framework/parameters/Preset.h"
 
+#include <unordered_set>
+
 ContentSource::UserTagging::UserTagging (ContentSource& ownerToUse, const juce::File& fileToUse)
     : owner (ownerToUse), file (fileToUse)
 {
@@ -49,8 +51,12 @@ void ContentSource::UserTagging::load (const juce::StringArray& names)
             tags[child->getStringAttribute ("name")] = splitTags (child->getStringAttribute ("tags"));
 
     if (! names.isEmpty())
+    {
+        const std::unordered_set<juce::String> listed (names.begin(), names.end());
+
         for (auto entry = tags.begin(); entry != tags.end();)
-            entry = names.contains (entry->first) ? std::next (entry) : tags.erase (entry);
+            entry = listed.count (entry->first) > 0 ? std::next (entry) : tags.erase (entry);
+    }
 
     // Changes the file could not take yet stay visible.
     for (const auto& [name, change] : changes)
@@ -78,7 +84,7 @@ bool ContentSource::UserTagging::save()
     const auto contents = SideFile::read (file, taggingTag);
 
     if (! contents.usable)
-        return false;
+        return undoChanges();
 
     std::map<juce::String, juce::StringArray> merged;
 
@@ -111,10 +117,36 @@ bool ContentSource::UserTagging::save()
     file.getParentDirectory().createDirectory();
 
     if (! SafeXml::writeFile (root, file))
-        return false;
+        return undoChanges();
 
     changes.clear();
+    beforeChanges.clear();
     return true;
+}
+
+bool ContentSource::UserTagging::undoChanges()
+{
+    for (const auto& [name, before] : beforeChanges)
+    {
+        if (before.has_value())
+            tags[name] = *before;
+        else
+            tags.erase (name);
+    }
+
+    changes.clear();
+    beforeChanges.clear();
+    owner.saveFailed (file);
+    return false;
+}
+
+void ContentSource::UserTagging::noteChange (const juce::String& name)
+{
+    if (beforeChanges.count (name) > 0)
+        return;
+
+    const auto held = tags.find (name);
+    beforeChanges[name] = held != tags.end() ? std::optional<juce::StringArray> (held->second) : std::nullopt;
 }
 
 juce::StringArray ContentSource::UserTagging::get (const juce::String& name) const
@@ -134,6 +166,7 @@ void ContentSource::UserTagging::set (const juce::String& name, const juce::Stri
 {
     {
         const juce::ScopedLock sl (lock);
+        noteChange (name);
         tags[name] = newTags;
         changes[name] = newTags;
     }
@@ -145,6 +178,7 @@ void ContentSource::UserTagging::remove (const juce::String& name)
 {
     {
         const juce::ScopedLock sl (lock);
+        noteChange (name);
         tags.erase (name);
         changes[name] = std::nullopt;
     }

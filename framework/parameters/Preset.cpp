@@ -14,20 +14,22 @@ namespace
         if (text.isEmpty())
             return;
 
-        int start = 0;
+        // Walked once: finding each part by its index would walk the text from its start again.
+        auto start = text.getCharPointer();
 
-        for (;;)
+        for (auto p = start;; ++p)
         {
-            const auto end = text.indexOfChar (start, separator);
+            const auto c = *p;
 
-            if (end < 0)
+            if (c == separator || c == 0)
             {
-                dest.add (text.substring (start));
-                return;
-            }
+                dest.add (juce::String (start, p));
 
-            dest.add (text.substring (start, end));
-            start = end + 1;
+                if (c == 0)
+                    return;
+
+                start = p + 1;
+            }
         }
     }
 

@@ -1,6 +1,7 @@
 #include "browser/ContentBrowser.h"
 #include "framework/content/UserPathContent.h"
 #include "tests/browser/ResultsTestRig.h"
+#include "tests/support/FullDisk.h"
 
 namespace
 {
@@ -416,4 +417,39 @@ TEST (ContentBrowser, ChosenSamplesFolderBecomesTheOnlyActiveSource)
     EXPECT_FALSE (b.removeSource (&rig.f.source()));
     EXPECT_TRUE (b.removeSource (folders[0]));
     EXPECT_EQ (b.sourcesManager.getSources().size(), 1);
+}
+
+TEST (ContentBrowser, AFavouriteNoFileCanTakeIsUndoneWithAnAlertNamingTheFile)
+{
+    BrowserRig rig { "Amber", "Basalt" };
+    auto& source = rig.f.source();
+
+    source.favourites.set ("Basalt", true);
+    source.flushPendingSaves();
+    const auto target = source.favourites.getFile();
+    const auto stored = target.loadFileAsString();
+    ASSERT_TRUE (stored.contains ("Basalt"));
+
+    auto* amber = source.findExactItem ("Amber");
+    ASSERT_NE (amber, nullptr);
+    auto* row = rig.browser->resultsList.findRow (ContentItemKey::of (*amber));
+    ASSERT_NE (row, nullptr);
+    row->favouriteButton.onClick();
+    EXPECT_TRUE (amber->favourite);
+
+    {
+        const TestSupport::FullDisk fullDisk;
+        source.flushPendingSaves();
+    }
+
+    dialog_test::runMessages();
+    DeferredUpdater::deliverAllPending();
+    dialog_test::runMessages();
+
+    EXPECT_EQ (target.loadFileAsString(), stored);
+    EXPECT_FALSE (source.favourites.contains ("Amber"));
+    EXPECT_FALSE (source.findExactItem ("Amber")->favourite);
+    auto* alert = rig.browser->getMessageAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_TRUE (alert->getMessage().contains (target.getFullPathName())) << alert->getMessage();
 }

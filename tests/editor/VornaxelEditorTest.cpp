@@ -1033,3 +1033,146 @@ TEST (VornaxelEditorPresetBar, ANameCutShortShowsWholeInATooltip)
     EXPECT_GE (juce::Time::getMillisecondCounter() - start, 900u) << "shown before its delay";
     EXPECT_TRUE (editor.getLocalBounds().contains (tips->getBoundsInParent()));
 }
+
+namespace
+{
+    juce::XmlElement* childNamed (juce::XmlElement& parent, const juce::String& tag, const juce::String& name)
+    {
+        for (auto* child : parent.getChildWithTagNameIterator (tag))
+            if (child->getStringAttribute ("name") == name)
+                return child;
+
+        return nullptr;
+    }
+
+    /** Adds make (0) to make (count - 1), in order. XmlElement appends by walking its children,
+        so they go in at the front, last first. */
+    void addNumberedChildren (juce::XmlElement& parent, int count, const std::function<juce::XmlElement* (int)>& make)
+    {
+        for (int i = count; --i >= 0;)
+            parent.insertChildElement (make (i), 0);
+    }
+
+    juce::String joinedNumbered (const juce::String& prefix, int count)
+    {
+        juce::StringArray parts;
+        parts.ensureStorageAllocated (count);
+
+        for (int i = 0; i < count; ++i)
+            parts.add (prefix + juce::String (i));
+
+        return parts.joinIntoString ("|");
+    }
+}
+
+TEST (VornaxelEditorBrowsers, HostileViewStatesAreAppliedInBoundedWorkAndTheEditorStillOpens)
+{
+    using Edit = std::function<void (juce::XmlElement& browsers, juce::XmlElement& presets)>;
+
+    const auto filterOf = [] (juce::XmlElement& presets) -> juce::XmlElement&
+    {
+        auto* filters = presets.getChildByName ("FiltersEditor");
+        auto* filter = filters->getChildByName ("Filter");
+        filter->setAttribute ("name", "State");
+        filter->deleteAllChildElements();
+        return *filter;
+    };
+
+    const auto sourceStateOf = [] (juce::XmlElement& presets) -> juce::XmlElement&
+    {
+        return *presets.getChildByName ("SourcesManager")->getChildByName ("Sources")->getChildByName ("ContentSource");
+    };
+
+    const std::initializer_list<std::pair<const char*, Edit>> cases {
+        { "80,000 tag groups", [&] (juce::XmlElement&, juce::XmlElement& presets)
+          {
+              auto& filter = filterOf (presets);
+
+              addNumberedChildren (filter, 80000, [] (int g)
+              {
+                  auto* group = new juce::XmlElement ("group");
+                  group->setAttribute ("name", "g" + juce::String (g));
+                  group->setAttribute ("tags", "t" + juce::String (g));
+                  return group;
+              });
+          } },
+        { "a group of a million tags", [&] (juce::XmlElement&, juce::XmlElement& presets)
+          {
+              auto* group = filterOf (presets).createNewChildElement ("group");
+              group->setAttribute ("name", "Huge");
+              group->setAttribute ("tags", joinedNumbered ("t", 1000000));
+          } },
+        { "50,000 browsers", [] (juce::XmlElement& browsers, juce::XmlElement& presets)
+          {
+              addNumberedChildren (browsers, 50000, [&presets] (int)
+              {
+                  auto* copy = new juce::XmlElement (presets);
+                  copy->deleteAllChildElements();
+                  return copy;
+              });
+          } },
+        { "200,000 pins and 50,000 source states", [&] (juce::XmlElement&, juce::XmlElement& presets)
+          {
+              auto& source = sourceStateOf (presets);
+              auto* pins = source.getChildByName ("UserAttributes");
+              pins->deleteAllChildElements();
+
+              addNumberedChildren (*pins, 200000, [] (int p)
+              {
+                  auto* item = new juce::XmlElement ("item");
+                  item->setAttribute ("name", "p" + juce::String (p));
+                  return item;
+              });
+
+          } },
+        { "a million characters of search text", [] (juce::XmlElement&, juce::XmlElement& presets)
+          {
+              presets.setAttribute ("search", juce::String::repeatedString ("a", 1000000));
+          } },
+    };
+
+    EditorProductRig rig;
+    juce::MemoryBlock saved;
+    rig.processor->getStateInformation (saved);
+    const auto base = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (base, nullptr);
+    rig.window.reset();
+
+    for (const auto& [name, edit] : cases)
+    {
+        SCOPED_TRACE (name);
+        auto state = std::make_unique<juce::XmlElement> (*base);
+        auto* browsers = state->getChildByName ("Editor")->getChildByName ("Browsers");
+        auto* presets = childNamed (*browsers, "ContentBrowser", "Presets");
+        ASSERT_NE (presets, nullptr);
+        presets->setAttribute ("search", "applied");
+        edit (*browsers, *presets);
+
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary (*state, chunk);
+
+        // Bounded work: the cases took from 14 s to minutes while their work grew with the square
+        // of their size; applied in proportion to it they take a small part of this, even in the
+        // sanitizer build.
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        rig.processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
+        DeferredUpdater::deliverAllPending();
+       #if defined (__SANITIZE_ADDRESS__)
+        constexpr double limitMs = 30000.0;     // instrumented, and sharing a small machine
+       #else
+        constexpr double limitMs = 5000.0;
+       #endif
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, limitMs);
+
+        auto& browser = *rig.editor().getPresetBrowser();
+        // The chunk passed the safe reader and was applied.
+        const auto search = browser.searchInput.getText();
+        EXPECT_TRUE (search == "applied" || search == juce::String::repeatedString ("a", ContentBrowser::maxSearchLength));
+        EXPECT_LE (browser.filtersEditor.getState().getChildWithName ("Filter").getNumChildren(), FilterDesign::maxGroups);
+
+        rig.window.reset (rig.processor->createEditor());
+        ASSERT_NE (rig.window, nullptr);
+        EXPECT_TRUE (rig.editor().getSkin() != nullptr);
+        rig.window.reset();
+    }
+}

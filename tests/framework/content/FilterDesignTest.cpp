@@ -1,4 +1,5 @@
 #include "framework/content/FilterDesign.h"
+#include "framework/parameters/Preset.h"
 #include "tests/framework/content/FilterDesignText.h"
 
 #include <gtest/gtest.h>
@@ -305,4 +306,89 @@ TEST (TagSets, AddUngroupedTags)
     auto empty = makeDesign ({});
     EXPECT_TRUE (addUngroupedTags (empty, list ("t"), ""));
     EXPECT_EQ (describe (empty), ":t");
+}
+
+namespace
+{
+    // The reader's rules applied by scanning every group, as a reference for the reader's sets.
+    FilterDesign readByScanning (const juce::ValueTree& tree)
+    {
+        FilterDesign design;
+
+        for (const auto& child : tree)
+        {
+            const TagGroup group { child["name"].toString(), splitTags (child["tags"].toString()), (bool) child["all"] ? 1 : 0 };
+            bool refused = false;
+
+            for (const auto& existing : design.groups)
+            {
+                refused = refused || existing.name.equalsIgnoreCase (group.name);
+
+                for (const auto& tag : group.tags)
+                    refused = refused || existing.tags.contains (tag);
+            }
+
+            if (refused)
+                continue;
+
+            if (! design.groups.isEmpty() && design.groups.getLast().name.isEmpty())
+                design.groups.insert (design.groups.size() - 1, group);
+            else
+                design.groups.add (group);
+        }
+
+        return design;
+    }
+}
+
+TEST (FilterDesign, ReaderKeepsTheOrderOfAPlainScanOnRealSizedFilters)
+{
+    const juce::StringArray names { "Drums", "drums", "DRUMS", "Keys", "Pads", "pads", "", "Ölig", "öLIG", "FX" };
+    juce::Random random (32);
+
+    for (int trial = 0; trial < 200; ++trial)
+    {
+        juce::ValueTree tree ("Filter");
+
+        for (int g = random.nextInt (30); --g >= 0;)
+        {
+            juce::StringArray tags;
+
+            for (int t = random.nextInt (8); --t >= 0;)
+                tags.add ("Tag" + juce::String (random.nextInt (60)));
+
+            tree.appendChild (juce::ValueTree ("group", { { "name", names[random.nextInt (names.size())] },
+                                                          { "tags", tags.joinIntoString ("|") },
+                                                          { "all", random.nextBool() } }), nullptr);
+        }
+
+        const auto read = FilterDesign::fromValueTree (tree);
+        const auto expected = readByScanning (tree);
+        ASSERT_TRUE (read == expected) << tree.toXmlString();
+
+        // The merge keeps the same rules and order.
+        auto merged = expected;
+        mergeUserGroups (merged, FilterDesign::fromValueTree (tree.createCopy()));
+        EXPECT_TRUE (merged == expected);
+    }
+}
+
+TEST (FilterDesign, ReaderDropsGroupsAndTagsPastItsLimits)
+{
+    juce::ValueTree tree ("Filter");
+    juce::StringArray manyTags;
+
+    for (int t = 0; t < FilterDesign::maxTagsPerGroup + 3; ++t)
+        manyTags.add ("t" + juce::String (t));
+
+    tree.appendChild (juce::ValueTree ("group", { { "name", "Huge" }, { "tags", manyTags.joinIntoString ("|") } }), nullptr);
+
+    for (int g = 1; g < FilterDesign::maxGroups + 5; ++g)
+        tree.appendChild (juce::ValueTree ("group", { { "name", "g" + juce::String (g) }, { "tags", "x" + juce::String (g) } }), nullptr);
+
+    const auto design = FilterDesign::fromValueTree (tree);
+    ASSERT_EQ (design.groups.size(), FilterDesign::maxGroups);
+    EXPECT_EQ (design.groups[0].tags.size(), FilterDesign::maxTagsPerGroup);
+    EXPECT_EQ (design.groups[0].tags[FilterDesign::maxTagsPerGroup - 1], "t" + juce::String (FilterDesign::maxTagsPerGroup - 1));
+    EXPECT_EQ (design.groups.getLast().name, "g" + juce::String (FilterDesign::maxGroups - 1));
 }

@@ -1,4 +1,5 @@
 #include "tests/framework/content/MemoryContent.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -146,4 +147,59 @@ TEST (UserMarks, SavingUnderANewLetterCaseMovesTheMarks)
     source->flushPendingSaves();
     EXPECT_TRUE (f.favouritesFile.loadFileAsString().contains ("\"bass\""));
     EXPECT_FALSE (f.favouritesFile.loadFileAsString().contains ("\"Bass\""));
+}
+
+TEST (UserMarks, AChangeNoFileCanTakeIsUndoneAndReported)
+{
+    MarksFixture f;
+    f.settings.createDirectory();
+    const juce::String stored = "<UserAttributes name=\"favorites\"><item name=\"Pad\"/></UserAttributes>";
+    ASSERT_TRUE (f.favouritesFile.replaceWithText (stored));
+
+    // Read-only, so that its tags go to the ".tagging" file.
+    MemoryContent source ("Mem", f.settings, true);
+
+    for (const auto* item : { "Bass", "Lead", "Pad" })
+        source.addStored (item);
+
+    source.refresh (true);
+    source.userTagging.set ("Lead", { "Old" });
+    DeferredUpdater::deliverAllPending();
+    ASSERT_TRUE (f.taggingFile.existsAsFile());
+    const auto storedTags = f.taggingFile.loadFileAsString();
+
+    juce::Array<juce::File> reported;
+    source.onSaveFailed = [&reported] (const juce::File& file) { reported.add (file); };
+
+    EXPECT_TRUE (source.favourites.toggle ("Bass"));
+    EXPECT_FALSE (source.favourites.toggle ("Pad"));
+    source.userTagging.set ("Lead", { "New" });
+    source.userTagging.set ("Bass", { "Mine" });
+
+    {
+        const TestSupport::FullDisk fullDisk;
+
+        for (int pass = 0; pass < 3; ++pass)
+            DeferredUpdater::deliverAllPending();
+    }
+
+    // What is shown is what was there before the changes; the files already there are intact.
+    EXPECT_EQ (source.favourites.getNames(), juce::StringArray ("Pad"));
+    EXPECT_FALSE (source.findItem ("Bass")->favourite);
+    EXPECT_TRUE (source.findItem ("Pad")->favourite);
+    EXPECT_EQ (source.userTagging.get ("Lead"), juce::StringArray ("Old"));
+    EXPECT_FALSE (source.userTagging.contains ("Bass"));
+    EXPECT_FALSE (source.findItem ("Bass")->info.tags.contains ("Mine"));
+    EXPECT_EQ (f.favouritesFile.loadFileAsString(), stored);
+    EXPECT_EQ (f.taggingFile.loadFileAsString(), storedTags);
+
+    ASSERT_EQ (reported.size(), 2);
+    EXPECT_TRUE (reported.contains (f.favouritesFile));
+    EXPECT_TRUE (reported.contains (f.taggingFile));
+
+    // Nothing is left to fail again later.
+    reported.clear();
+    source.flushPendingSaves();
+    DeferredUpdater::deliverAllPending();
+    EXPECT_TRUE (reported.isEmpty());
 }
