@@ -12,6 +12,7 @@
 #include <juce_events/juce_events.h>
 
 #include <filesystem>
+#include <utility>
 
 namespace juce
 {
@@ -61,13 +62,34 @@ std::unique_ptr<PluginAudioProcessor> makeProcessor()
         });
 }
 
-// JUCE and the product live until the process ends and are never destroyed: at exit the order
-// of static destruction is not theirs to rely on, and a fuzzer ends the process from anywhere.
-// What they hold stays reachable, so the leak checker does not count it.
+namespace
+{
+    // Made on first use. A fuzzer ends the process from anywhere, and at exit the order of static
+    // destruction is not one JUCE can rely on: they live until shutdown, or else for good, and
+    // what they hold stays reachable, so the leak checker does not count it.
+    juce::ScopedJuceInitialiser_GUI* juceInstance = nullptr;
+    PluginAudioProcessor* productInstance = nullptr;
+}
+
 void initialiseJuce()
 {
-    static const auto* juce = new juce::ScopedJuceInitialiser_GUI();
-    juce::ignoreUnused (juce);
+    if (juceInstance == nullptr)
+        juceInstance = new juce::ScopedJuceInitialiser_GUI();
+}
+
+void shutdown()
+{
+    if (productInstance != nullptr)
+    {
+        productInstance->releaseResources();
+        delete std::exchange (productInstance, nullptr);
+    }
+
+    if (juceInstance != nullptr)
+    {
+        deliverPending();
+        delete std::exchange (juceInstance, nullptr);
+    }
 }
 
 const juce::File& scratchFolder()
@@ -94,8 +116,10 @@ void writeFile (const juce::File& file, const void* data, size_t size)
 
 PluginAudioProcessor& processor()
 {
-    static auto* adapter = makeProcessor().release();
-    return *adapter;
+    if (productInstance == nullptr)
+        productInstance = makeProcessor().release();
+
+    return *productInstance;
 }
 
 Vornaxel& product()
@@ -105,14 +129,18 @@ Vornaxel& product()
 
 UserPathContent& userFolderSource()
 {
-    static auto* source = []
-    {
-        for (const auto* name : { "a.wav", "b.wav", "sub/c.wav" })
+    const auto folder = scratchFolder().getChildFile ("user-folder");
+
+    for (const auto* name : { "a.wav", "b.wav", "sub/c.wav" })
+        if (! folder.getChildFile (name).existsAsFile())
             writeScratchFile (juce::String ("user-folder/") + name, "x", 1);
 
-        return product().addUserContentPath (scratchFolder().getChildFile ("user-folder"), { ".wav" },
-                                             Vornaxel::presetContentType);
-    }();
+    // Added once; the product finds it again by its folder.
+    for (auto* source : product().getContentSourcesOfKind (Vornaxel::presetContentType))
+        if (source->getRootFolder() == folder)
+            return *source;
+
+    auto* source = product().addUserContentPath (folder, { ".wav" }, Vornaxel::presetContentType);
 
     if (source == nullptr)
         __builtin_trap();   // the scratch folder could not be added
@@ -142,6 +170,8 @@ juce::MemoryBlock signedPackage (const juce::MemoryBlock& content)
 
 void deliverPending()
 {
+    // Without JUCE's run loop the dispatch below would wait for one for ever.
+    initialiseJuce();
     DeferredUpdater::deliverAllPending();
 
     // Bounded: a message that posts another must not keep one input running for ever.

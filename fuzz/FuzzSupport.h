@@ -19,6 +19,10 @@ namespace fuzz
     /** JUCE's message manager and the rest of its GUI set-up, made once. */
     void initialiseJuce();
 
+    /** Deletes the product, then JUCE, for a main of our own to call before it returns. Without
+        it (under libFuzzer's main) both live until the process ends. */
+    void shutdown();
+
     /** A folder of this process's own, removed at exit. */
     [[nodiscard]] const juce::File& scratchFolder();
 

@@ -7,6 +7,8 @@
 // one that runs past the time limit, or leaves the process's resident memory past the limit, ends
 // the run with its file named, as a crash does under the sanitizers. Leaks are the sanitizers'
 // to report at exit.
+#include "fuzz/FuzzSupport.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -163,6 +165,10 @@ int main (int argc, char** argv)
         return 2;
     }
 
+    // An empty input first, untimed: what a target makes once (JUCE, the product) is made here
+    // rather than inside the first kept input's time.
+    run (reinterpret_cast<const std::uint8_t*> (""), 0);
+
     std::atomic<bool> done { false };
     std::thread watchdog (watch, timeoutSeconds, rssLimitMb, std::cref (done));
     std::int64_t slowestNs = 0;
@@ -200,6 +206,7 @@ int main (int argc, char** argv)
 
     done = true;
     watchdog.join();
+    fuzz::shutdown();
     std::printf ("%s: %d inputs, the slowest %.1f ms (%s), peak resident memory %lld MB\n", argv[1], inputs.size(),
                  (double) slowestNs / 1.0e6, slowest.toRawUTF8(), (long long) peakResidentMegabytes());
     return 0;

@@ -59,6 +59,9 @@ namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
+    // Made at the first input whichever file it is, so that none pays for it alone.
+    (void) fuzz::userFolderSource();
+
     switch (fuzz::takeByte (data, size) % 3)
     {
         case 0:  readFilter (data, size); break;

@@ -3,6 +3,7 @@
 // or leaves the normalised range after a read is a fault.
 #include "fuzz/FuzzSupport.h"
 #include "effect/Vornaxel.h"
+#include "framework/core/SafeXml.h"
 #include "framework/parameters/Parameter.h"
 #include "framework/parameters/ParameterManager.h"
 #include "framework/parameters/ValueParsing.h"
@@ -21,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
         __builtin_trap();
 
     const auto index = fuzz::takeByte (data, size) % numParameters;
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) juce::jmin (size, (size_t) 4096));
+    // Hosts and the editor hand over valid text: the bytes are decoded as outside text is.
+    const auto text = SafeXml::decodeText (data, juce::jmin (size, (size_t) 4096));
 
     (void) leadingRealNumber (text);
     (void) leadingInteger (text);
