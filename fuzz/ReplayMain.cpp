@@ -187,6 +187,10 @@ int main (int argc, char** argv)
         }
 
         std::snprintf (progress.fileName, sizeof (progress.fileName), "%s", file.getFullPathName().toRawUTF8());
+
+        // Named before it runs, as libFuzzer does: a crash's report then follows its input's name.
+        std::fprintf (stderr, "Running: %s\n", progress.fileName);
+        std::fflush (stderr);
         const auto start = nowNs();
         progress.startNs = start;
         run (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize());
