@@ -11,6 +11,9 @@ class PluginAudioProcessor;
 class UserPathContent;
 class Vornaxel;
 
+/** The entry point every target defines, named as libFuzzer calls it. */
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size);
+
 /** What the fuzz targets share: JUCE set up as in a host, a scratch folder, one product
     instance, and packages signed at run time. Everything is made once per process on first use;
     the calling thread is the message thread throughout. */

@@ -1,5 +1,6 @@
 // The safe XML reader: bytes in every encoding it decodes, whole documents and outer elements,
 // and the text written back from what it accepted, which must read again.
+#include "fuzz/FuzzSupport.h"
 #include "framework/core/SafeXml.h"
 
 #include <cstddef>
