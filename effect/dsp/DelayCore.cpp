@@ -471,7 +471,16 @@ template <int stages>
     // while the low-pass lanes, one sample behind, filter sample k - 1, which then goes down to
     // the base rate. Each stage waits only on its own states, so the processor overlaps them.
     // The first and last steps move only the lanes that have an input.
-    auto [outputUp, outputDown, outputFilters, toneX1, toneX2, toneY1, toneY2] = output;
+    // Named references into a local copy rather than a structured binding: lambdas may capture
+    // bindings only from C++20 on, and clang holds to that.
+    auto local = output;
+    auto& outputUp = local.up;
+    auto& outputDown = local.down;
+    auto& outputFilters = local.filters;
+    auto& toneX1 = local.toneX1;
+    auto& toneX2 = local.toneX2;
+    auto& toneY1 = local.toneY1;
+    auto& toneY2 = local.toneY2;
 
     PerStage<const float*, stages> loopL;
     PerStage<const float*, stages> loopR;
@@ -539,7 +548,7 @@ template <int stages>
     outputFilters.process (in, filtered, lowPassLanes);
     downSample (count - 1);
 
-    output = { outputUp, outputDown, outputFilters, toneX1, toneX2, toneY1, toneY2 };
+    output = local;
 }
 
 DelayCore::ToneCoefficients<1> DelayCore::toneCoefficients() const noexcept

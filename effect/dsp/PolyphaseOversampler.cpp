@@ -71,7 +71,6 @@ namespace
 
     using SimdLanes::Float4;
     using SimdLanes::Float8;
-    using Int8 = int __attribute__ ((vector_size (32)));
     using SimdLanes::loadLanes;
     using SimdLanes::storeLanes;
 
@@ -213,18 +212,18 @@ namespace
         }
 
         // Phases across, samples down: turned so that each sample's four phases sit together.
-        const auto ab0 = __builtin_shuffle (phase[0], phase[1], Int8 { 0, 8, 1, 9, 4, 12, 5, 13 });
-        const auto ab1 = __builtin_shuffle (phase[0], phase[1], Int8 { 2, 10, 3, 11, 6, 14, 7, 15 });
-        const auto cd0 = __builtin_shuffle (phase[2], phase[3], Int8 { 0, 8, 1, 9, 4, 12, 5, 13 });
-        const auto cd1 = __builtin_shuffle (phase[2], phase[3], Int8 { 2, 10, 3, 11, 6, 14, 7, 15 });
-        const auto s04 = __builtin_shuffle (ab0, cd0, Int8 { 0, 1, 8, 9, 4, 5, 12, 13 });
-        const auto s15 = __builtin_shuffle (ab0, cd0, Int8 { 2, 3, 10, 11, 6, 7, 14, 15 });
-        const auto s26 = __builtin_shuffle (ab1, cd1, Int8 { 0, 1, 8, 9, 4, 5, 12, 13 });
-        const auto s37 = __builtin_shuffle (ab1, cd1, Int8 { 2, 3, 10, 11, 6, 7, 14, 15 });
-        storeLanes (out, __builtin_shuffle (s04, s15, Int8 { 0, 1, 2, 3, 8, 9, 10, 11 }));
-        storeLanes (out + 8, __builtin_shuffle (s26, s37, Int8 { 0, 1, 2, 3, 8, 9, 10, 11 }));
-        storeLanes (out + 16, __builtin_shuffle (s04, s15, Int8 { 4, 5, 6, 7, 12, 13, 14, 15 }));
-        storeLanes (out + 24, __builtin_shuffle (s26, s37, Int8 { 4, 5, 6, 7, 12, 13, 14, 15 }));
+        const auto ab0 = __builtin_shufflevector (phase[0], phase[1], 0, 8, 1, 9, 4, 12, 5, 13);
+        const auto ab1 = __builtin_shufflevector (phase[0], phase[1], 2, 10, 3, 11, 6, 14, 7, 15);
+        const auto cd0 = __builtin_shufflevector (phase[2], phase[3], 0, 8, 1, 9, 4, 12, 5, 13);
+        const auto cd1 = __builtin_shufflevector (phase[2], phase[3], 2, 10, 3, 11, 6, 14, 7, 15);
+        const auto s04 = __builtin_shufflevector (ab0, cd0, 0, 1, 8, 9, 4, 5, 12, 13);
+        const auto s15 = __builtin_shufflevector (ab0, cd0, 2, 3, 10, 11, 6, 7, 14, 15);
+        const auto s26 = __builtin_shufflevector (ab1, cd1, 0, 1, 8, 9, 4, 5, 12, 13);
+        const auto s37 = __builtin_shufflevector (ab1, cd1, 2, 3, 10, 11, 6, 7, 14, 15);
+        storeLanes (out, __builtin_shufflevector (s04, s15, 0, 1, 2, 3, 8, 9, 10, 11));
+        storeLanes (out + 8, __builtin_shufflevector (s26, s37, 0, 1, 2, 3, 8, 9, 10, 11));
+        storeLanes (out + 16, __builtin_shufflevector (s04, s15, 4, 5, 6, 7, 12, 13, 14, 15));
+        storeLanes (out + 24, __builtin_shufflevector (s26, s37, 4, 5, 6, 7, 12, 13, 14, 15));
     }
 
     /** Entry index of eight consecutive samples' windows of four sub-samples a slot (T slots,

@@ -44,6 +44,8 @@ std::optional<ScannedNumber> scanRealNumber (const juce::String& text, int start
     if (! hasDigits)
         return std::nullopt;
 
+    auto validated = text.substring (numberStart, i);
+
     // An exponent counts only when digits follow it, so "2e" reads as 2.
     if (at (i) == 'e' || at (i) == 'E')
     {
@@ -54,14 +56,24 @@ std::optional<ScannedNumber> scanRealNumber (const juce::String& text, int start
 
         if (isDigit (at (exponent)))
         {
+            const auto digitsStart = exponent;
             i = exponent;
             while (isDigit (at (i)))
                 ++i;
+
+            // The reader below keeps the exponent in an int, which a long one overflows: past four
+            // digits (beyond any double either way) it reads as 9999, giving the same infinity or 0.
+            auto digits = text.substring (digitsStart, i).trimCharactersAtStart ("0");
+
+            if (digits.length() > 4)
+                digits = "9999";
+
+            validated += text.substring (validated.length() + numberStart, digitsStart) + (digits.isEmpty() ? "0" : digits);
         }
     }
 
     // Only the validated characters reach the locale-independent reader.
-    const auto number = text.substring (numberStart, i).getDoubleValue();
+    const auto number = validated.getDoubleValue();
     return ScannedNumber { std::isnan (number) ? 0.0 : number, i };
 }
 

@@ -41,6 +41,9 @@ TEST (ValueParsing, LeadingNumbers)
         { "2e",             2.0f,      2 },
         { "1e999",          floatMax,  1 },
         { "-1e999",         -floatMax, -1 },
+        { "2E99999999999",  floatMax,  2 },      // an exponent past any int
+        { "-8.2e-99999999999", 0.0f,   -8 },
+        { "1e00000000003",  1000.0f,   1 },      // leading zeros are no size
         { "99999999999",    99999999999.0f, intMax },
         { "-99999999999",   -99999999999.0f, intMin },
         { "nan",            0.0f,      0 },
