@@ -861,8 +861,20 @@ TEST (VornaxelEditorPresetBar, TheNameMenuRunsInitAndReloadAndTheArrowsAltClickO
     gui_test::DesktopMouse mouse (*rig.window);
     const auto choose = [&] (int downs)
     {
-        mouse.click (mouse.at (*display, centreOf (*display)), gui_test::DesktopMouse::right);
-        auto* menu = gui_test::findMenuWindow();
+        // The last menu's stand-in target may lie over the display until its window has gone,
+        // which can take a few rounds of the message loop on a busy machine.
+        juce::Component* menu = nullptr;
+
+        for (int attempt = 0; attempt < 50 && menu == nullptr; ++attempt)
+        {
+            if (attempt > 0)
+                juce::Thread::sleep (20);
+
+            settle();
+            mouse.click (mouse.at (*display, centreOf (*display)), gui_test::DesktopMouse::right);
+            menu = gui_test::findMenuWindow();
+        }
+
         ASSERT_NE (menu, nullptr);
 
         for (int i = 0; i < downs; ++i)

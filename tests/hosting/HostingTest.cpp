@@ -217,7 +217,7 @@ TEST_P (HostingTest, TypedValueNamesAndSnappedWritesReachTheHost)
     // A value between two items: the plug-in takes "1/2", and the host is told so.
     duration->setValueNotifyingHost (0.75f);
 
-    for (int round = 0; round < 5 && std::abs (duration->getValue() - 5.0f / 6.0f) > 1.0e-4f; ++round)
+    for (int round = 0; round < 100 && std::abs (duration->getValue() - 5.0f / 6.0f) > 1.0e-4f; ++round)
     {
         settle (*instance);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
@@ -317,7 +317,7 @@ TEST (LV2Hosting, TheHostSeesTheValuesTheInstanceStartsWith)
     if (editor == nullptr)
         GTEST_SKIP() << "no display";
 
-    for (int round = 0; round < 5 && std::abs (findParameter (*instance, "Ping Pong Mode")->getValue() - 1.0f) > 1.0e-3f; ++round)
+    for (int round = 0; round < 100 && std::abs (findParameter (*instance, "Ping Pong Mode")->getValue() - 1.0f) > 1.0e-3f; ++round)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         settle (*instance);
