@@ -2,6 +2,7 @@
 
 #include "framework/core/SafeXml.h"
 #include "framework/parameters/Preset.h"
+#include "framework/parameters/ValueParsing.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -81,7 +82,7 @@ namespace
             return true;
 
         return trimmed.containsOnly ("0123456789+-.") && trimmed.containsAnyOf ("123456789")
-            && trimmed.getDoubleValue() != 0.0;
+            && readDoubleValue (trimmed) != 0.0;
     }
 }
 

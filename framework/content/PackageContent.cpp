@@ -1,6 +1,7 @@
 #include "framework/content/PackageContent.h"
 
 #include "framework/content/FileNames.h"
+#include "framework/core/ImageDecoder.h"
 #include "framework/core/SafeXml.h"
 
 namespace
@@ -179,7 +180,12 @@ FilterDesign PackageContent::getFactoryFilter()
 juce::Image PackageContent::loadImage (const juce::String& entryName)
 {
     const auto stream = archive.openEntry (entryName);
-    return stream != nullptr ? juce::ImageFileFormat::loadFrom (*stream) : juce::Image();
+    juce::MemoryBlock bytes;
+
+    if (stream == nullptr || ! SafeXml::readBytes (*stream, bytes, PackageArchive::maxEntryBytes))
+        return {};
+
+    return ImageDecoder::decodeImage (bytes.getData(), bytes.getSize(), maxImagePixels).image;
 }
 
 void decodeDataElement (juce::MemoryBlock& block, const juce::ValueTree& tree)

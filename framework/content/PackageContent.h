@@ -56,7 +56,11 @@ public:
     /** The package's ".filter"; an empty filter when there is none or it is not a "Filter". */
     [[nodiscard]] FilterDesign getFactoryFilter();
 
-    /** The entry decoded by whichever image format recognises it; invalid when none does. */
+    /** Covers and thumbnails past this are refused unread. */
+    static constexpr juce::int64 maxImagePixels = juce::int64 (1) << 25;
+
+    /** The entry decoded as a PNG, JPEG or GIF; invalid when it is none of them, is larger than
+        maxImagePixels or is damaged. */
     [[nodiscard]] juce::Image loadImage (const juce::String& entryName);
 
     [[nodiscard]] const juce::String& getItemExtension() const noexcept  { return itemExtension; }

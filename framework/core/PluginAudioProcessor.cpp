@@ -4,6 +4,7 @@
 #include "framework/core/BasePlugin.h"
 #include "framework/parameters/Parameter.h"
 #include "framework/parameters/ParameterManager.h"
+#include "framework/parameters/ValueParsing.h"
 
 #include <cmath>
 
@@ -320,8 +321,8 @@ float PluginAudioProcessor::PluginAudioProcessorParameter::getValueForText (cons
     }
 
     // A slot without a parameter reads plain numbers; "nan" and infinities are no value at all.
-    const auto value = text.getFloatValue();
-    return std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.0f;
+    const auto value = readDoubleValue (text);
+    return std::isfinite (value) ? (float) juce::jlimit (0.0, 1.0, value) : 0.0f;
 }
 
 const Parameter* PluginAudioProcessor::PluginAudioProcessorParameter::getMappedParameter() const

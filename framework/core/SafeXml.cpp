@@ -1,6 +1,7 @@
 #include "framework/core/SafeXml.h"
 
 #include "framework/core/RegularFile.h"
+#include "framework/parameters/ValueParsing.h"
 
 #include <cmath>
 #include <cstring>
@@ -549,7 +550,7 @@ double getFiniteAttribute (const juce::XmlElement& element, const juce::Identifi
     if (! element.hasAttribute (name.toString()))
         return fallback;
 
-    const auto value = element.getDoubleAttribute (name, fallback);
+    const auto value = readDoubleValue (element.getStringAttribute (name));
     return std::isfinite (value) ? juce::jlimit (minimum, maximum, value) : fallback;
 }
 

@@ -77,6 +77,26 @@ std::optional<ScannedNumber> scanRealNumber (const juce::String& text, int start
     return ScannedNumber { std::isnan (number) ? 0.0 : number, i };
 }
 
+double readDoubleValue (const juce::String& text)
+{
+    if (const auto scanned = scanRealNumber (text))
+        return scanned->value;
+
+    auto rest = text.trimStart();
+    const auto negative = rest.startsWithChar ('-');
+
+    if (negative || rest.startsWithChar ('+'))
+        rest = rest.substring (1);
+
+    if (rest.startsWithIgnoreCase ("nan"))
+        return std::numeric_limits<double>::quiet_NaN();
+
+    if (rest.startsWithIgnoreCase ("inf"))
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+
+    return 0.0;
+}
+
 float leadingRealNumber (const juce::String& text)
 {
     const auto scanned = scanRealNumber (text);

@@ -8,6 +8,11 @@
     optional fraction and exponent. No number gives 0; magnitudes beyond float are clamped. */
 [[nodiscard]] float leadingRealNumber (const juce::String& text);
 
+/** The number at the start of a text from outside, read as juce::String::getDoubleValue reads
+    it ("nan" and "inf" included, no number giving 0) but safe on any exponent: JUCE's reader
+    keeps the exponent in an int, which a long one overflows. */
+[[nodiscard]] double readDoubleValue (const juce::String& text);
+
 /** The integer at the start of a text: optional white space and sign, then digits. No
     digits give 0; magnitudes beyond int are clamped. */
 [[nodiscard]] int leadingInteger (const juce::String& text);

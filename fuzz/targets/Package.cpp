@@ -30,8 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     auto& archive = content.getArchive();
 
     for (int i = 0; i < juce::jmin (archive.getNumEntries(), 64); ++i)
+    {
         if (const auto stream = archive.openEntry (i))
             (void) stream->getTotalLength();
+
+        (void) content.loadImage (archive.getEntryName (i));
+    }
 
     const auto exportFolder = fuzz::scratchFolder().getChildFile ("export");
 
@@ -40,7 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
         const auto name = content.items[i]->name;
         (void) content.readItemText (name);
         (void) content.loadItem (content.items[i]);
-        (void) content.loadImage (name);
         (void) content.exportItem (name, exportFolder);
     }
 

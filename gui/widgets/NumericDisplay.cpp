@@ -2,6 +2,7 @@
 
 #include "framework/parameters/FloatParameter.h"
 #include "framework/parameters/IntParameter.h"
+#include "framework/parameters/ValueParsing.h"
 #include "framework/parameters/ValueTextFormatter.h"
 #include "gui/GuiDrawing.h"
 #include "gui/skin/AttributeParsers.h"
@@ -9,6 +10,7 @@
 #include "gui/widgets/TextDisplay.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -28,6 +30,15 @@ namespace
             case ValueTextFormat::decimal3: return 3;
             default: return 0;
         }
+    }
+
+    /** A bound of the skin's range: what no float holds (a NaN, an infinity, 1e300) would
+        overflow when the digits are laid out, so it reads as 0 or the largest float. */
+    double boundOfText (const juce::String& text)
+    {
+        const auto value = readDoubleValue (text);
+        constexpr auto largest = (double) std::numeric_limits<float>::max();
+        return std::isnan (value) ? 0.0 : juce::jlimit (-largest, largest, value);
     }
 
     int decimalsOfText (const juce::String& text)
@@ -70,7 +81,7 @@ NumericDisplay::NumericDisplay (const juce::ValueTree& description, Skin& skin)
     {
         const auto minText = attribute ("min").toString();
         const auto maxText = attribute ("max").toString();
-        setRange (minText.getDoubleValue(), maxText.getDoubleValue(),
+        setRange (boundOfText (minText), boundOfText (maxText),
                   std::max (decimalsOfText (minText), decimalsOfText (maxText)));
         setValue (minimum, false);
     }

@@ -1,5 +1,6 @@
 #include "gui/widgets/ScaleContainers.h"
 
+#include "framework/parameters/ValueParsing.h"
 #include "gui/skin/AttributeParsers.h"
 
 #include <cmath>
@@ -235,8 +236,9 @@ CircularScaleContainer::CircularScaleContainer (const juce::ValueTree& descripti
 
     if (description.hasProperty ("angle"))
     {
-        const auto value = (float) description.getProperty ("angle").toString().getDoubleValue();
-        angle = ! (value >= -180.0f) ? -180.0f : std::min (value, 0.0f);
+        // Clamped as a double: a float cannot take every number the text may hold.
+        const auto value = readDoubleValue (description.getProperty ("angle").toString());
+        angle = ! (value >= -180.0) ? -180.0f : (float) std::min (value, 0.0);
     }
 
     setUpCaption (*this, caption, captionLookAndFeel, description, textColour, captionLines, captionWidth);

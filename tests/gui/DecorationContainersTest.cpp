@@ -142,6 +142,8 @@ TEST (CircularScaleContainerTest, BorderFromTextsAndAngle)
         { R"(angle="45")", { 8, 8, 8, 8 }, 0.0f },
         { R"(angle="-200")", { 8, 8, 8, 8 }, -180.0f },
         { R"(angle="junk")", { 8, 8, 8, 8 }, 0.0f },
+        { R"(angle="-8e99999999999")", { 8, 8, 8, 8 }, -180.0f },
+        { R"(angle="-1e300")", { 8, 8, 8, 8 }, -180.0f },
     };
 
     for (const auto& c : cases)

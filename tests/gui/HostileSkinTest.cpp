@@ -4,6 +4,7 @@
 
 #include "gui/skin/SkinImageDecoder.h"
 #include "tests/gui/SkinFixtures.h"
+#include "tests/support/DamagedPng.h"
 
 #include <climits>
 #include <cstdio>
@@ -13,61 +14,13 @@
 
 using namespace skin_fixtures;
 using package_fixtures::entry;
+using TestSupport::shortImageDataPng;
 
 namespace
 {
-    juce::uint32 crcOf (const juce::uint8* data, size_t size)
-    {
-        juce::uint32 crc = 0xffffffffu;
-
-        for (size_t i = 0; i < size; ++i)
-        {
-            crc ^= data[i];
-
-            for (int bit = 0; bit < 8; ++bit)
-                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-        }
-
-        return ~crc;
-    }
-
-    void appendBigEndian (juce::MemoryOutputStream& out, juce::uint32 value)
-    {
-        const juce::uint8 bytes[] = { (juce::uint8) (value >> 24), (juce::uint8) (value >> 16), (juce::uint8) (value >> 8), (juce::uint8) value };
-        out.write (bytes, 4);
-    }
-
-    /** A chunk with a correct length and checksum. */
-    void appendChunk (juce::MemoryOutputStream& out, const char* type, const void* data, size_t size)
-    {
-        juce::MemoryBlock body (type, 4);
-        body.append (data, size);
-        appendBigEndian (out, (juce::uint32) size);
-        out.write (body.getData(), body.getSize());
-        appendBigEndian (out, crcOf (static_cast<const juce::uint8*> (body.getData()), body.getSize()));
-    }
-
     juce::MemoryBlock png (int w, int h, juce::Image::PixelFormat format = juce::Image::ARGB)
     {
         return SkinMaker::encodePng (juce::Image (format, w, h, true, juce::SoftwareImageType()));
-    }
-
-    /** The 68-byte file that crashed the decoder: a sound header claiming 100 x 100 and image
-        data cut short, every checksum right. */
-    juce::MemoryBlock shortImageDataPng()
-    {
-        const juce::uint8 signature[] = { 0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a };
-        const juce::uint8 header[] = { 0, 0, 0, 100, 0, 0, 0, 100, 8, 6, 0, 0, 0 };
-        const juce::uint8 data[] = { 0x78, 0x9c, 0xed, 0xc1, 0x31, 0x01, 0x00, 0x00, 0x00, 0xc2, 0xa0 };
-
-        juce::MemoryBlock block;
-        juce::MemoryOutputStream out (block, false);
-        out.write (signature, sizeof (signature));
-        appendChunk (out, "IHDR", header, sizeof (header));
-        appendChunk (out, "IDAT", data, sizeof (data));
-        appendChunk (out, "IEND", nullptr, 0);
-        out.flush();
-        return block;
     }
 
     juce::MemoryBlock jpeg (int w, int h)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace widget_fixtures;
 
 TEST (NumericDisplayTest, TextsFollowRangeDecimalsAndSign)
@@ -46,6 +48,8 @@ TEST_F (NumericDisplayFixture, BindsFloatAndIntAndFallsBackToMinMax)
         { R"(<NumericDisplay param="Shape"/>)", 0, 3, 0, 0 },                     // an enum shows its index
         { R"(<NumericDisplay param="Bypass" min="0.00" max="10"/>)", 0, 10, 2, 0 }, // refused
         { R"(<NumericDisplay min="0.00" max="10"/>)", 0, 10, 2, 0 },
+        // What no float holds reads as the largest float, or 0 for a NaN.
+        { R"(<NumericDisplay min="-8e99999999999" max="nan"/>)", -std::numeric_limits<float>::max(), 0, 0, -std::numeric_limits<float>::max() },
     };
 
     for (const auto& c : cases)

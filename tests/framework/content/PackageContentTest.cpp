@@ -1,6 +1,7 @@
 #include "framework/content/PresetsPackageContent.h"
 #include "tests/framework/content/PackageFixtures.h"
 #include "tests/framework/core/BasePluginTestProduct.h"
+#include "tests/support/DamagedPng.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,17 @@ TEST (PackageContent, ImagesAreDecodedFromTheirEntries)
     EXPECT_FALSE (f.source.loadImage ("A.vxprs").isValid());
     EXPECT_FALSE (f.source.loadImage ("__desc__").isValid());
     EXPECT_FALSE (f.source.loadImage ("missing.png").isValid());
+}
+
+TEST (PackageContent, ADamagedCoverGivesNoImage)
+{
+    // The PNG whose short image data crashed JUCE's own reader.
+    auto entries = presetEntries();
+    entries.push_back ({ "Images/Cover.png", TestSupport::shortImageDataPng() });
+    PackageFixture f (entries);
+
+    EXPECT_FALSE (f.source.loadImage ("Images/Cover.png").isValid());
+    EXPECT_EQ (f.names(), juce::StringArray ({ "A", "Bass/Deep" }));
 }
 
 TEST (PackageContent, LoadingAnItemAppliesItsPresetWithItsOrigin)

@@ -101,7 +101,7 @@ TEST (PluginAudioProcessor, AnAutomationMapPublishes512EmptySlots)
     EXPECT_EQ (parameters[7]->getText (0.25f, 0), "0.25000000");
     EXPECT_FLOAT_EQ (parameters[7]->getValueForText ("0.5"), 0.5f);
 
-    for (const auto* notANumber : { "nan", "inf", "-inf", "1e999" })
+    for (const auto* notANumber : { "nan", "inf", "-inf", "1e999", "8.2E99999999999" })
         EXPECT_FLOAT_EQ (parameters[7]->getValueForText (notANumber), 0.0f) << notANumber;
     EXPECT_FLOAT_EQ (parameters[7]->getDefaultValue(), 0.0f);
 

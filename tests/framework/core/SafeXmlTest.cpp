@@ -457,7 +457,10 @@ TEST (SafeXmlTest, NumbersThatAreNotFiniteFallBackBeforeClamping)
         { R"(v="2.5")", 2.5 },     { R"(v="7")", 4.0 },       { R"(v="0.5")", 1.0 },
         { R"(v="nan")", 3.0 },     { R"(v="NaN")", 3.0 },     { R"(v="-nan")", 3.0 },
         { R"(v="inf")", 3.0 },     { R"(v="-inf")", 3.0 },    { R"(v="1e999")", 3.0 },
-        { "", 3.0 },
+        { "", 3.0 },               { R"(v="junk")", 1.0 },    { R"(v=" 25e-1x")", 2.5 },
+        // Exponents too long for an int: infinite or zero, never an overflow.
+        { R"(v="8.2E99999999999")", 3.0 },  { R"(v="-8.2e+99999999999")", 3.0 },
+        { R"(v="8.2e-99999999999")", 1.0 }, { R"(v="2.5e000000000000000")", 2.5 },
     };
 
     for (const auto& c : cases)

@@ -1,8 +1,8 @@
-#include "gui/skin/SkinImageDecoder.h"
+#include "framework/core/ImageDecoder.h"
 
-#include "gui/skin/SkinImageCodecs.h"
+#include "framework/core/ImageCodecs.h"
 
-namespace SkinImageDecoder
+namespace ImageDecoder
 {
 namespace
 {
@@ -127,7 +127,7 @@ std::optional<juce::Rectangle<int>> readImageSize (const void* data, size_t numB
     return jpegSize (p, numBytes);
 }
 
-Decoded decodeImage (const void* data, size_t numBytes)
+Decoded decodeImage (const void* data, size_t numBytes, juce::int64 maxPixels)
 {
     const auto size = readImageSize (data, numBytes);
 
@@ -142,7 +142,7 @@ Decoded decodeImage (const void* data, size_t numBytes)
 
     if (pngSize (p, numBytes).has_value())
     {
-        image = SkinImageCodecs::decodePng (data, numBytes, *size);
+        image = ImageCodecs::decodePng (data, numBytes, *size);
     }
     else if (gifSize (p, numBytes).has_value())
     {
@@ -153,7 +153,7 @@ Decoded decodeImage (const void* data, size_t numBytes)
     }
     else
     {
-        image = SkinImageCodecs::decodeJpeg (data, numBytes, *size);
+        image = ImageCodecs::decodeJpeg (data, numBytes, *size);
     }
 
     // The decoder must agree with the header that was checked.
@@ -161,10 +161,5 @@ Decoded decodeImage (const void* data, size_t numBytes)
         return { {}, Outcome::damaged };
 
     return { *image, Outcome::decoded };
-}
-
-juce::Image decode (const juce::MemoryBlock& bytes)
-{
-    return decodeImage (bytes.getData(), bytes.getSize()).image;
 }
 }

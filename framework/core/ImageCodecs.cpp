@@ -1,4 +1,4 @@
-#include "gui/skin/SkinImageCodecs.h"
+#include "framework/core/ImageCodecs.h"
 
 #include <csetjmp>
 #include <cstdio>   // jpeglib.h needs FILE and size_t first
@@ -11,7 +11,7 @@
 // The functions that call setjmp hold nothing with a destructor: a longjmp out of the
 // libraries skips destructors, so every buffer is owned by the caller.
 
-namespace SkinImageCodecs
+namespace ImageCodecs
 {
 namespace
 {
