@@ -505,3 +505,26 @@ TEST (ContentBrowser, AGroupChangeNoFileCanTakeShowsTheStoredGroupsWithOneAlertA
     EXPECT_EQ (b.getMessageAlert(), nullptr);
     EXPECT_EQ (target.loadFileAsString(), stored);
 }
+
+TEST (ContentBrowser, ATagRenameAPresetFileCannotTakeKeepsItsTagsWithAnAlertNamingTheFile)
+{
+    BrowserRig rig { "Amber|tags=\"Warm\"" };
+    const auto target = rig.f.presetFile ("Amber");
+    const auto stored = target.loadFileAsString();
+    auto& comp = rig.browser->filtersEditor.filterComp;
+
+    {
+        const TestSupport::FullDisk fullDisk;
+        comp.onTagRenamed (comp, "Warm", "Hot");
+    }
+
+    dialog_test::runMessages();
+    DeferredUpdater::deliverAllPending();
+    dialog_test::runMessages();
+
+    EXPECT_EQ (target.loadFileAsString(), stored);
+    EXPECT_EQ (rig.f.source().findExactItem ("Amber")->info.tags, (juce::StringArray { "Warm" }));
+    auto* alert = rig.browser->getMessageAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_TRUE (alert->getMessage().contains (target.getFullPathName())) << alert->getMessage();
+}
