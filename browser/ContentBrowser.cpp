@@ -290,6 +290,7 @@ void ContentBrowser::wirePanes()
     itemInfo.tagEditor.onTagAdded = [this] (const FilterComp& comp, juce::StringRef tag) { itemInfoTagAdded (comp, tag); };
     filtersEditor.filterComp.onTagAdded = [this] (const FilterComp& comp, juce::StringRef) { storeUserFilterDesign (comp); };
 
+    filtersEditor.onSaveFailed = [this] (const juce::File& file) { showSaveFailure (file); };
     filtersEditor.onUserFilterLoaded = [this]
     {
         storeUserFilterDesign (filtersEditor.filterComp);
@@ -492,7 +493,11 @@ void ContentBrowser::storeUserFilterDesign (const FilterComp& comp)
 void ContentBrowser::deliverFilterDesign()
 {
     if (filtersEditor.getShownDesign() != pendingDesign)
+    {
         filtersEditor.setShownDesign (pendingDesign);
+        // Differs when the write failed and the stored groups came back.
+        pendingDesign = filtersEditor.getShownDesign();
+    }
 
     itemInfo.setTagDesign (pendingDesign);
 }

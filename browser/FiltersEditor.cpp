@@ -32,10 +32,23 @@ void FiltersEditor::setFactoryDesign (const FilterDesign& design)
 
 void FiltersEditor::setShownDesign (const FilterDesign& design)
 {
+    const auto stored = shownDesign;
+
     if (design != shownDesign)
         shownDesign = design;
 
-    saveUserFilter();
+    // A file that could not be read is kept from being written on purpose; only a failed write
+    // is reported. The groups shown before go back directly: reloading the file would hand them
+    // to the browser, which would deliver them here to be written again.
+    if (! saveUserFilter() && userFilter.canWrite())
+    {
+        shownDesign = stored;
+        userDesign = UserFilterFile::userPartOf (shownDesign, factoryDesign);
+
+        if (onSaveFailed)
+            onSaveFailed (userFilter.getFile());
+    }
+
     applyState (stateDesign.restrictedTo (shownDesign));
     refreshTagStates();
     showTagGroups();

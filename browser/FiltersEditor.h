@@ -30,6 +30,8 @@ public:
     std::function<void()> onUserFilterLoaded;
     /** The search filter changed: the "State" design or the active flag. */
     std::function<void()> onFilterChanged;
+    /** setShownDesign could not write the user filter file: the groups shown before were kept. */
+    std::function<void (const juce::File& file)> onSaveFailed;
 
     FilterComp filterComp;
 
@@ -37,7 +39,8 @@ public:
     void setFactoryDesign (const FilterDesign& design);
 
     /** The browser's new group model: saved as the user's groups, then shown with the switched-on
-        tags that still exist. */
+        tags that still exist. When the write fails, the groups shown before stay (they are what
+        the file holds) and onSaveFailed is told; nothing is written again. */
     void setShownDesign (const FilterDesign& design);
 
     void setWidth (int newWidth);

@@ -256,12 +256,15 @@ public:
     UserAttributes favourites;
     UserAttributes pinned;
 
+protected:
+    /** Any thread: a save of user data failed (a holder's, or an item's own file); the items are
+        refreshed and onSaveFailed told. */
+    void saveFailed (const juce::File& file);
+
 private:
     // The user tags the last refresh merged into each item, taken out again before the next one
     // so that a removed user tag does not linger on an item that was not scanned again.
     std::map<juce::String, juce::StringArray> appliedUserTags;
-    /** Any thread: a holder's save failed; the items are refreshed and onSaveFailed told. */
-    void saveFailed (const juce::File& file);
     void reportFailedSaves();
 
     std::atomic<bool> forceRescan { false };

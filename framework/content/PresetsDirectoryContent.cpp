@@ -142,6 +142,13 @@ bool PresetsDirectoryContent::rewriteInfo (const juce::File& file, const std::fu
 
     edit (preset->getInfo());
 
+    // Nothing follows an edit the file could not take: the browser keeps showing what is stored.
+    if (! preset->saveToFile (file, getManager()))
+    {
+        saveFailed (file);
+        return false;
+    }
+
     // Only the current item's information follows the edit: another item's would otherwise be
     // written into every later capture of the current one.
     if (plugin.getCurrentItemInfo (contentType).origin == makeOrigin (preset->getName()))
@@ -151,7 +158,7 @@ bool PresetsDirectoryContent::rewriteInfo (const juce::File& file, const std::fu
         plugin.setCurrentItemInfo (contentType, info);
     }
 
-    return preset->saveToFile (file, getManager());
+    return true;
 }
 
 bool PresetsDirectoryContent::rewriteItemTags (const juce::File& file, const juce::StringArray& tags)

@@ -453,3 +453,78 @@ TEST (ContentBrowser, AFavouriteNoFileCanTakeIsUndoneWithAnAlertNamingTheFile)
     ASSERT_NE (alert, nullptr);
     EXPECT_TRUE (alert->getMessage().contains (target.getFullPathName())) << alert->getMessage();
 }
+
+TEST (ContentBrowser, AGroupChangeNoFileCanTakeShowsTheStoredGroupsWithOneAlertAndNoRewrite)
+{
+    BrowserRig rig { "Amber" };
+    auto& b = *rig.browser;
+    auto& comp = b.filtersEditor.filterComp;
+
+    const auto addGroup = [&comp] (const juce::String& name, const juce::String& tag)
+    {
+        comp.model.addGroup (name, { tag }, false);
+        comp.rebuildGroups();
+        comp.onGroupAdded (comp);
+    };
+
+    addGroup ("Mine", "Bright");
+    DeferredUpdater::deliverAllPending();
+    const auto target = b.filtersEditor.getUserFilterFile().getFile();
+    const auto stored = target.loadFileAsString();
+    const auto storedTime = target.getLastModificationTime();
+    const auto storedDesign = b.filtersEditor.getShownDesign();
+    ASSERT_TRUE (stored.contains ("Mine"));
+
+    addGroup ("Lost", "Dark");
+    {
+        const TestSupport::FullDisk fullDisk;
+        DeferredUpdater::deliverAllPending();
+    }
+
+    // The disk has room again: a delivery that wrote the rolled-back change would show now.
+    for (int round = 0; round < 2; ++round)
+    {
+        dialog_test::runMessages();
+        DeferredUpdater::deliverAllPending();
+    }
+
+    EXPECT_EQ (target.loadFileAsString(), stored);
+    EXPECT_EQ (target.getLastModificationTime(), storedTime);
+    EXPECT_TRUE (b.filtersEditor.getShownDesign() == storedDesign);
+    EXPECT_EQ (comp.model.findGroup ("Lost"), nullptr);
+    EXPECT_EQ (b.itemInfo.getTagDesign().findGroup ("Lost"), nullptr);
+    EXPECT_NE (comp.model.findGroup ("Mine"), nullptr);
+
+    auto* alert = b.getMessageAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_TRUE (alert->getMessage().contains (target.getFullPathName())) << alert->getMessage();
+    alert->getDefaultButton()->triggerClick();
+    dialog_test::runMessages();
+    DeferredUpdater::deliverAllPending();
+    dialog_test::runMessages();
+    EXPECT_EQ (b.getMessageAlert(), nullptr);
+    EXPECT_EQ (target.loadFileAsString(), stored);
+}
+
+TEST (ContentBrowser, ATagRenameAPresetFileCannotTakeKeepsItsTagsWithAnAlertNamingTheFile)
+{
+    BrowserRig rig { "Amber|tags=\"Warm\"" };
+    const auto target = rig.f.presetFile ("Amber");
+    const auto stored = target.loadFileAsString();
+    auto& comp = rig.browser->filtersEditor.filterComp;
+
+    {
+        const TestSupport::FullDisk fullDisk;
+        comp.onTagRenamed (comp, "Warm", "Hot");
+    }
+
+    dialog_test::runMessages();
+    DeferredUpdater::deliverAllPending();
+    dialog_test::runMessages();
+
+    EXPECT_EQ (target.loadFileAsString(), stored);
+    EXPECT_EQ (rig.f.source().findExactItem ("Amber")->info.tags, (juce::StringArray { "Warm" }));
+    auto* alert = rig.browser->getMessageAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_TRUE (alert->getMessage().contains (target.getFullPathName())) << alert->getMessage();
+}
