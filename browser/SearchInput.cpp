@@ -16,6 +16,7 @@ SearchInput::SearchInput (const juce::String& textWhenEmpty)
 {
     setTextToShowWhenEmpty (hint, theme->getColour (hintIndex));
     setSelectAllWhenFocused (true);
+    setCaretVisible (false);
     setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
 
     onTextChange = [this] { textChangedHere(); };
@@ -62,9 +63,16 @@ void SearchInput::escapePressed()
     clearSearch();
 }
 
+void SearchInput::focusGained (FocusChangeType cause)
+{
+    setCaretVisible (true);
+    juce::TextEditor::focusGained (cause);
+}
+
 void SearchInput::focusLost (FocusChangeType cause)
 {
     juce::TextEditor::focusLost (cause);
+    setCaretVisible (false);
     setHighlightedRegion ({});
 
     if (onSearchFocusLost)

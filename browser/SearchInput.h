@@ -12,6 +12,9 @@
 
     Escape and Return act at once rather than through JUCE's posted command messages, so a search
     never runs after the box was deleted.
+
+    Its caret exists only while it has the keyboard focus: JUCE's caret blinks on a timer for as
+    long as it exists, shown or not.
 */
 class SearchInput : public juce::TextEditor
 {
@@ -33,6 +36,7 @@ public:
 
     void lookAndFeelChanged() override;
     void resized() override;
+    void focusGained (FocusChangeType) override;
     void focusLost (FocusChangeType) override;
 
 protected:

@@ -267,7 +267,20 @@ TextEditorEx::TextEditorEx()
     applyFontToAllText (EmbeddedFonts::getRegularFont());
     setBorder ({ 3, 5, 2, 5 });
     setIndents (0, 0);
+    setCaretVisible (false);
     lookAndFeelChanged();
+}
+
+void TextEditorEx::focusGained (FocusChangeType cause)
+{
+    setCaretVisible (true);
+    juce::TextEditor::focusGained (cause);
+}
+
+void TextEditorEx::focusLost (FocusChangeType cause)
+{
+    juce::TextEditor::focusLost (cause);
+    setCaretVisible (false);
 }
 
 void TextEditorEx::applyDefaultFont()

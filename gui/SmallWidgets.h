@@ -77,7 +77,8 @@ void fitLabelHeightToText (juce::Label& label, int width);
 [[nodiscard]] juce::GlyphArrangement layOutLabelText (juce::Label& label, int width);
 
 /** A text editor with the framework's font and colour ids: no pop-up menu, everything selected
-    when it gains focus. */
+    when it gains focus. Its caret exists only while it has the keyboard focus: JUCE's caret
+    blinks on a timer for as long as it exists, shown or not. */
 class TextEditorEx : public juce::TextEditor
 {
 public:
@@ -91,6 +92,8 @@ public:
 
     void enablementChanged() override;
     void lookAndFeelChanged() override;
+    void focusGained (FocusChangeType) override;
+    void focusLost (FocusChangeType) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TextEditorEx)

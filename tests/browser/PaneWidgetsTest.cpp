@@ -1,5 +1,6 @@
 #include "browser/PaneHeaders.h"
 #include "browser/SearchInput.h"
+#include "gui/SmallWidgets.h"
 #include "tests/browser/BrowserTestRig.h"
 #include "tests/gui/GuiTestSupport.h"
 
@@ -166,6 +167,42 @@ TEST (SearchInput, LosingFocusDeselectsBeforeReporting)
     search.onSearchFocusLost = [&] { selectionSeen = search.getHighlightedRegion(); };
     search.focusLost (juce::Component::focusChangedDirectly);
     EXPECT_TRUE (selectionSeen.isEmpty());
+}
+
+// A caret blinks on a timer for as long as it exists, so the text fields made with the editor
+// keep none until they are focused.
+TEST (SearchInput, TextFieldsHoldACaretOnlyWhileFocused)
+{
+    const auto caretCount = [] (juce::Component& c)
+    {
+        int count = 0;
+        std::function<void (juce::Component&)> walk = [&] (juce::Component& node)
+        {
+            count += dynamic_cast<juce::CaretComponent*> (&node) != nullptr ? 1 : 0;
+            for (auto* child : node.getChildren())
+                walk (*child);
+        };
+        walk (c);
+        return count;
+    };
+
+    LookAndFeelHost parent;
+    SearchInput search ("Find preset...");
+    TextEditorEx field;
+
+    for (juce::TextEditor* editor : { (juce::TextEditor*) &search, (juce::TextEditor*) &field })
+    {
+        parent.addAndMakeVisible (*editor);
+        editor->setBounds (0, 0, 200, 24);
+        editor->setText ("warm tape");
+        EXPECT_EQ (caretCount (*editor), 0);
+
+        editor->focusGained (juce::Component::focusChangedDirectly);
+        EXPECT_EQ (caretCount (*editor), 1);
+
+        editor->focusLost (juce::Component::focusChangedDirectly);
+        EXPECT_EQ (caretCount (*editor), 0);
+    }
 }
 
 TEST (PaneWidgets, ThemeChangeRecoloursIconsAndText)
