@@ -481,6 +481,12 @@ TEST_P (HostingTest, OpensAndClosesTheEditor)
 
         TestSignal signal;
         EXPECT_GE (processBlocks (*instance, signal, 256, 4), 0.0f);
+
+        // JUCE's embedding of an LV2 window answers a resize of the plug-in's window with a
+        // message that expects the embedding to outlive it: such messages run before it goes.
+        editor->setVisible (false);
+        editor->removeFromDesktop();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
         editor.reset();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     }

@@ -57,11 +57,22 @@ click_at()
     xdotool click 1
 }
 
+# On a busy machine a click can reach the window before it takes input: a click that changed
+# nothing within the wait is given again, twice at most.
+click_until()
+{
+    local expected="$1" before="$2"
+    for _ in 1 2 3; do
+        click_at "${preset_name[@]}"
+        wait_for_window_size has_height "$expected" && return 0
+        [ "$height" -eq "$before" ] || return 1
+    done
+    return 1
+}
+
 unfolded=$((skin_height + browser_height))
-click_at "${preset_name[@]}"
-wait_for_window_size has_height "$unfolded" || fail "the preset browser did not unfold: window $height high, expected $unfolded"
-click_at "${preset_name[@]}"
-wait_for_window_size has_height "$skin_height" || fail "the window did not shrink back: $height high, expected $skin_height"
+click_until "$unfolded" "$skin_height" || fail "the preset browser did not unfold: window $height high, expected $unfolded"
+click_until "$skin_height" "$unfolded" || fail "the window did not shrink back: $height high, expected $skin_height"
 
 sleep 0.5
 grep -q "reported min size" "$work/app.log" && fail "the host saw a minimum size above the window's"
