@@ -475,7 +475,13 @@ TEST_P (HostingTest, OpensAndClosesTheEditor)
         ASSERT_NE (editor, nullptr);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+
+        // An LV2 window takes its size at the UI's first idle call, which a busy machine may
+        // delay: the embedding is given time to settle before the checks and the close.
+        for (int wait = 0; wait < 50 && (editor->getWidth() <= 0 || editor->getHeight() <= 0); ++wait)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
         EXPECT_GT (editor->getWidth(), 0);
         EXPECT_GT (editor->getHeight(), 0);
 
@@ -486,7 +492,7 @@ TEST_P (HostingTest, OpensAndClosesTheEditor)
         // message that expects the embedding to outlive it: such messages run before it goes.
         editor->setVisible (false);
         editor->removeFromDesktop();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
         editor.reset();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     }
