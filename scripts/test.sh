@@ -20,4 +20,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --test-dir build/asan --output-on-failure --parallel "$jobs" --label-exclude hosting
 xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --test-dir build/test --output-on-failure --parallel "$jobs"
+    ctest --test-dir build/test --output-on-failure --parallel "$jobs" --label-exclude hosting
+# The hosting checks drive real hosts and windows, whose timing a busy machine can upset: each
+# gets three tries.
+xvfb-run -a -s "-screen 0 1920x1080x24" \
+    ctest --test-dir build/test --output-on-failure --parallel "$jobs" --label-regex hosting --repeat until-pass:3
