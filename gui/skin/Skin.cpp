@@ -1,6 +1,7 @@
 #include "gui/skin/Skin.h"
 
 #include "framework/core/SafeXml.h"
+#include "framework/parameters/ValueParsing.h"
 #include "gui/GuiUtilities.h"
 #include "gui/skin/AttributeParsers.h"
 #include "gui/skin/WidgetFactory.h"
@@ -34,26 +35,6 @@ namespace
                                              "blackKeyShadowOfsX", "blackKeyShadowOfsY", "offset", "height",
                                              "border", "padding", "bkgInset", "imgFrames" };
 
-    /** The size of the integer the text starts with, as JUCE's conversions read it; anything
-        past the limit reads as limit + 1, so no long number can overflow on the way. */
-    juce::int64 leadingMagnitude (const juce::String& text, juce::int64 limit)
-    {
-        auto p = text.getCharPointer();
-
-        while (p.isWhitespace())
-            ++p;
-
-        if (*p == '-' || *p == '+')
-            ++p;
-
-        juce::int64 value = 0;
-
-        for (; juce::CharacterFunctions::isDigit (*p) && value <= limit; ++p)
-            value = value * 10 + (*p - '0');
-
-        return juce::jmin (value, limit + 1);
-    }
-
     /** Whether every length of the element and of the children it reads itself ("Container",
         "font", keys, pictures...) is within the limit; the widgets under "controls" are
         checked as they are built. */
@@ -65,7 +46,7 @@ namespace
                 continue;
 
             for (const auto& piece : juce::StringArray::fromTokens (element.getProperty (name).toString(), ";", {}))
-                if (leadingMagnitude (piece, limit) > limit)
+                if (std::abs ((juce::int64) leadingInteger (piece)) > limit)
                     return false;
         }
 
