@@ -63,13 +63,23 @@ namespace
         return resident * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
     }
 
-    /** Runs the message loop, as a host's would, for about the given time. */
+    /** Runs the message loop, as a host's would, for about the given time. A loop that nothing
+        wakes sleeps for good, so a message posted at the end time ends it. */
     void runMessageLoop (double seconds)
     {
         const auto start = Clock::now();
+        const auto end = start + std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (seconds));
 
-        while (secondsSince (start) < seconds)
+        std::thread waker ([end]
+        {
+            std::this_thread::sleep_until (end);
+            juce::MessageManager::callAsync ([] {});
+        });
+
+        while (Clock::now() < end)
             juce::dispatchNextMessageOnSystemQueue (false);
+
+        waker.join();
     }
 
     /** The product's packages and skins in scratch folders that every instance shares. */
@@ -166,7 +176,9 @@ namespace
         }
     }
 
-    enum class EditorCase { closed, openIdle, openPlaying };
+    /** Open cases have the pointer away from the window (the musician works elsewhere),
+        except openPointerOver. */
+    enum class EditorCase { closed, openIdle, openPlaying, openPointerOver, closedAfterShown };
 
     constexpr double settleSeconds = 3.0;
 
@@ -194,8 +206,17 @@ static void HostIdle (benchmark::State& state)
     {
         ignoreXErrors();
         auto& window = *windows.emplace_back (instances.front()->createEditor());
+        window.setTopLeftPosition (0, 0);
+        const auto over = editorCase == EditorCase::openPointerOver;
+        juce::Desktop::setMousePosition (over ? juce::Point<int> (100, 100) : juce::Point<int> (1919, 1079));
         window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         window.setVisible (true);
+    }
+
+    if (editorCase == EditorCase::closedAfterShown)
+    {
+        runMessageLoop (1.0);
+        windows.clear();
     }
 
     std::unique_ptr<AudioThread> audio;
@@ -232,6 +253,8 @@ BENCHMARK (HostIdle)
     ->Args ({ 40, (int) EditorCase::closed })
     ->Args ({ 1, (int) EditorCase::openIdle })
     ->Args ({ 1, (int) EditorCase::openPlaying })
+    ->Args ({ 1, (int) EditorCase::openPointerOver })
+    ->Args ({ 1, (int) EditorCase::closedAfterShown })
     ->Iterations (1)
     ->UseManualTime()
     ->Unit (benchmark::kSecond);

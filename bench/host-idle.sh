@@ -17,6 +17,8 @@ cases=(
     "HostIdle/instances:40/editor:0"
     "HostIdle/instances:1/editor:1"
     "HostIdle/instances:1/editor:2"
+    "HostIdle/instances:1/editor:3"
+    "HostIdle/instances:1/editor:4"
 )
 
 for repetition in $(seq 1 "$repetitions"); do

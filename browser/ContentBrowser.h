@@ -146,6 +146,8 @@ public:
     [[nodiscard]] const ContentItemKey& getItemAtOpen() const noexcept  { return itemAtOpen; }
     [[nodiscard]] juce::Rectangle<int> getSearchRowBounds() const noexcept { return searchRowBounds; }
     [[nodiscard]] ExpansionInfo* getExpansionInfo() const noexcept  { return expansionInfo.get(); }
+    /** Showing, working, or waiting for the user's folder: not to be deleted now. */
+    [[nodiscard]] bool isInUse() const noexcept  { return isVisible() || isJobRunning() || folderChooser != nullptr; }
 
     /** Replaced by tests; defaults to the platform's asynchronous folder chooser, starting in the
         user's home folder. */

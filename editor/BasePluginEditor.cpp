@@ -156,6 +156,10 @@ BasePluginEditor::BasePluginEditor (BasePlugin& pluginToUse)
 
     momentaryParameters = std::make_unique<MomentaryParameterLatch> (std::move (momentary),
                                                                      [this] (Parameter& p) { momentaryParameterSwitchedOn (p); });
+
+    tooltipCheck.setCallback ([this] { updateTooltipWindow(); });
+    browsersRelease.setCallback ([this] { releaseBrowsersIfUnused(); });
+    pointerWatch = std::make_unique<PointerWatch> (*this);
 }
 
 BasePluginEditor::~BasePluginEditor()
@@ -168,6 +172,10 @@ BasePluginEditor::~BasePluginEditor()
     // Every open pop-up is reported (and its owner lets go of it) while the editor is whole.
     closeAll();
     stopTimer();
+    refreshTick.reset();
+    pointerWatch.reset();
+    tooltipCheck.cancelPendingUpdate();
+    browsersRelease.cancelPendingUpdate();
     pendingStateNotification.cancelPendingUpdate();
     skinLoadNotification.cancelPendingUpdate();
     skinChangedAlertNotification.cancelPendingUpdate();
@@ -209,6 +217,27 @@ void BasePluginEditor::timerCallback()
         return;
     }
 
+    tick();
+}
+
+void BasePluginEditor::windowRefreshed()
+{
+    if (! isVisible())
+        return;
+
+    // Paced to the timer's interval, whatever the display's refresh rate: at 60 Hz the ticks
+    // come after one refresh or two, 25 ms apart on average.
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+
+    if (now < nextRefreshTickMs)
+        return;
+
+    nextRefreshTickMs = juce::jmax (nextRefreshTickMs + timerIntervalMs, now);
+    tick();
+}
+
+void BasePluginEditor::tick()
+{
     DeferredUpdater::wakeIfPending();
 
     if (isLoadingSkin())
@@ -225,6 +254,30 @@ void BasePluginEditor::timerCallback()
     }
 }
 
+void BasePluginEditor::updateTicking()
+{
+    // In a window on screen the tick rides on the window's own refreshes, which run anyway, so
+    // that it adds no wake-up of its own; elsewhere (a window not yet on screen, tests) the
+    // timer runs it. A hidden editor's timer stops on its next tick.
+    if (isVisible() && getPeer() != nullptr)
+    {
+        stopTimer();
+
+        if (refreshTick == nullptr)
+        {
+            nextRefreshTickMs = 0.0;
+            refreshTick = std::make_unique<juce::VBlankAttachment> (this, [this] { windowRefreshed(); });
+        }
+
+        return;
+    }
+
+    refreshTick.reset();
+
+    if (isVisible() && ! isTimerRunning())
+        startTimer (timerIntervalMs);
+}
+
 void BasePluginEditor::visibilityChanged()
 {
     if (! isVisible())
@@ -234,21 +287,50 @@ void BasePluginEditor::visibilityChanged()
         // The timer that stored the browsers' state now and then stops on its next tick.
         if (isAnyBrowserShowing())
             storeBrowsersState();
-    }
-    else if (! isTimerRunning())
-    {
-        startTimer (timerIntervalMs);
+
+        browsersRelease.triggerUpdate();
     }
 
+    updateTicking();
     timerTick (isVisible());
 }
 
 void BasePluginEditor::parentHierarchyChanged()
 {
-    // Only while the editor is in a window: the plug-in is also built where there is no display,
-    // and a tooltip window polls the pointer for as long as it exists, which a closed editor
-    // should not pay for.
-    if (getPeer() == nullptr)
+    updateTicking();
+    updateTooltipWindow();
+}
+
+// Hears the pointer come into and leave the editor and everything in it.
+struct BasePluginEditor::PointerWatch final : public juce::MouseListener
+{
+    explicit PointerWatch (BasePluginEditor& editorToWatch) : editor (editorToWatch)
+    {
+        editor.addMouseListener (this, true);
+    }
+
+    ~PointerWatch() override  { editor.removeMouseListener (this); }
+
+    void mouseEnter (const juce::MouseEvent&) override  { editor.updateTooltipWindow(); }
+
+    // Leaving one widget for another is an exit and an enter: the look comes after both.
+    void mouseExit (const juce::MouseEvent&) override  { editor.tooltipCheck.triggerUpdate(); }
+
+    BasePluginEditor& editor;
+};
+
+bool BasePluginEditor::isPointerOver()
+{
+    return getPeer() != nullptr
+        && (isMouseOver (true) || getScreenBounds().contains (juce::Desktop::getMousePosition()));
+}
+
+void BasePluginEditor::updateTooltipWindow()
+{
+    // Only while the pointer is over the editor in a window: the plug-in is also built where
+    // there is no display, and a tooltip window polls the pointer for as long as it exists,
+    // which an editor nobody points at should not pay for.
+    if (! isPointerOver())
     {
         tooltipWindow.reset();
         return;
@@ -298,16 +380,6 @@ void BasePluginEditor::initialiseSkins()
     else
         requestSkin (defaultSkin, false, false);
 
-    if (plugin.hasPresets())
-        createPresetBrowser();
-
-    initialiseBrowsers();
-
-    // What was loaded before the editor existed.
-    for (int kind = 0; kind < plugin.getNumContentTypes(); ++kind)
-        showLoadedItem (kind);
-
-    storeBrowsersState();
 }
 
 void BasePluginEditor::requestSkin (const SkinKey& key, bool prompt, bool restoring)
@@ -777,6 +849,64 @@ void BasePluginEditor::storeBrowsersState()
 }
 
 //==============================================================================
+void BasePluginEditor::makeBrowsers()
+{
+    if (browsersMade)
+        return;
+
+    browsersMade = true;
+
+    if (plugin.hasPresets())
+        createPresetBrowser();
+
+    initialiseBrowsers();
+
+    // What a restored state asked of them before they existed.
+    std::unique_ptr<juce::XmlElement> kept;
+
+    {
+        const juce::ScopedLock sl (browsersStateLock);
+
+        if (browsersState != nullptr)
+            kept = std::make_unique<juce::XmlElement> (*browsersState);
+    }
+
+    // Made after the editor's look was given out.
+    for (auto* browser : getBrowsers())
+        browser->sendLookAndFeelChange();
+
+    if (kept != nullptr)
+        restoreBrowsersState (juce::ValueTree::fromXml (*kept));
+
+    // What was loaded before the browsers existed.
+    for (int kind = 0; kind < plugin.getNumContentTypes(); ++kind)
+        showLoadedItem (kind);
+
+    storeBrowsersState();
+}
+
+void BasePluginEditor::releaseBrowsersIfUnused()
+{
+    if (! browsersMade || isVisible() || getNumEntries() > 0)
+        return;
+
+    const auto browsers = getBrowsers();
+
+    if (std::any_of (browsers.begin(), browsers.end(), [] (auto* browser) { return browser->isInUse(); }))
+        return;
+
+    storeBrowsersState();
+    releaseBrowsers();
+    presetBrowser.reset();
+    browsersMade = false;
+}
+
+ContentBrowser* BasePluginEditor::getPresetBrowser()
+{
+    makeBrowsers();
+    return presetBrowser.get();
+}
+
 void BasePluginEditor::createPresetBrowser()
 {
     presetBrowser = std::make_unique<ContentBrowser> (plugin, 0, "main", "preset", "presets");
@@ -815,20 +945,22 @@ void BasePluginEditor::restoreCapturedContent (Preset& captured, int contentKind
 
 void BasePluginEditor::presetBrowserAction (int action)
 {
-    if (presetBrowser == nullptr)
+    auto* browser = getPresetBrowser();
+
+    if (browser == nullptr)
         return;
 
     switch (action)
     {
-        case PresetNameDisplay::previousAction:  presetBrowser->selectPreviousItem(); break;
-        case PresetNameDisplay::nextAction:      presetBrowser->selectNextItem(); break;
-        case PresetNameDisplay::saveAction:      presetBrowser->askSaveName (plugin.getContentNameText (0)); break;
+        case PresetNameDisplay::previousAction:  browser->selectPreviousItem(); break;
+        case PresetNameDisplay::nextAction:      browser->selectNextItem(); break;
+        case PresetNameDisplay::saveAction:      browser->askSaveName (plugin.getContentNameText (0)); break;
 
         case PresetNameDisplay::nameClickAction:
-            if (presetBrowser->isVisible())
-                presetBrowser->close (true);
+            if (browser->isVisible())
+                browser->close (true);
             else
-                presetBrowser->open (true, this);
+                browser->open (true, this);
             break;
 
         default:

@@ -185,8 +185,20 @@ public:
         it afterwards. */
     void contentSourceRemoving (ContentSource* source);
 
-    /** The preset browser; null when the plug-in has no presets. */
-    [[nodiscard]] ContentBrowser* getPresetBrowser() const noexcept  { return presetBrowser.get(); }
+    /** Message thread: the preset browser, made with the others if they were not yet; null
+        when the plug-in has no presets. */
+    [[nodiscard]] ContentBrowser* getPresetBrowser();
+    /** The preset browser if it is there now; null otherwise. */
+    [[nodiscard]] ContentBrowser* getPresetBrowserIfMade() const noexcept  { return presetBrowser.get(); }
+
+    /** Message thread: makes the browsers, if they are not there, for whatever needs one first
+        (opening one, previous and next from the skin or the host, tests): an editor nobody
+        browses from pays for none of them. Until then a restored browsers' state is kept as it
+        came, and the browsers start from it. Soon after the editor is hidden they go again,
+        their state kept, unless one is still in use or a pop-up is open: their text fields
+        have JUCE poll the pointer for as long as they exist. */
+    void makeBrowsers();
+    [[nodiscard]] bool areBrowsersMade() const noexcept  { return browsersMade; }
 
     //==============================================================================
     // Pop-ups
@@ -324,11 +336,12 @@ public:
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
 
-    /** Shows the tips widgets set; made once the editor is first in a window on screen. */
+    /** Shows the tips widgets set; there while the pointer is over the editor in a window on
+        screen. */
     [[nodiscard]] juce::TooltipWindow* getTooltipWindow() const noexcept  { return tooltipWindow.get(); }
 
 protected:
-    /** Every 25 ms while the timer runs and no skin is loading, and when the editor is shown
+    /** Every 25 ms while the editor shows and no skin is loading, and when the editor is shown
         or hidden. */
     virtual void timerTick (bool visible)  { juce::ignoreUnused (visible); }
 
@@ -340,8 +353,11 @@ protected:
         (separated by "|") drawn for it. Invalid: every skin takes the Light colours. */
     [[nodiscard]] virtual juce::ValueTree getGuiThemeMap() const  { return {}; }
 
-    /** Called at the end of initialiseSkins. */
+    /** Called by makeBrowsers, once the preset browser is made: makes and wires the product's
+        own browsers. */
     virtual void initialiseBrowsers() {}
+    /** The browsers go while the editor is hidden: deletes the product's own. */
+    virtual void releaseBrowsers() {}
     /** A skin load is about to start. */
     virtual void skinLoadStarting() {}
     /** A new skin's widgets are in place and the reserved ones found; bind the product's own. */
@@ -372,7 +388,7 @@ protected:
         without a preset browser. */
     virtual void presetBrowserAction (int action);
 
-    /** Creates the preset browser, hidden, 0.9 of the editor's size; called by initialiseSkins
+    /** Creates the preset browser, hidden, 0.9 of the editor's size; called by makeBrowsers
         when the plug-in has presets. */
     void createPresetBrowser();
     /** The preset browser opened: the preset to go back to is captured. */
@@ -407,6 +423,15 @@ protected:
 
 private:
     void timerCallback() final;
+    void windowRefreshed();
+    /** The work of every 25 ms while the editor shows. */
+    void tick();
+    /** The tick rides on the window's refreshes while the editor shows in a window on screen,
+        and on the timer while it shows elsewhere. */
+    void updateTicking();
+    struct PointerWatch;
+    [[nodiscard]] bool isPointerOver();
+    void updateTooltipWindow();
     void applyPendingState();
     void applyScaleTransform();
     void finishSkinLoad (SkinLoader::Result& result);
@@ -422,6 +447,8 @@ private:
     /** Every browser once, in content-kind order. */
     [[nodiscard]] juce::Array<ContentBrowser*> getBrowsers();
     [[nodiscard]] bool isAnyBrowserShowing();
+    /** Hidden, and no browser in use nor pop-up open: the browsers go, their state kept. */
+    void releaseBrowsersIfUnused();
     void showParameterTooltip (Parameter& parameter, juce::Component& control);
     /** The "Settings" picture lights (frame 1) while the mouse is over it. */
     void showSettingsHover (const juce::MouseEvent& event, bool over);
@@ -439,6 +466,11 @@ private:
     DefaultLookAndFeel lookAndFeel;
     // A child of the editor; goes before the look-and-feel it draws with.
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    std::unique_ptr<juce::VBlankAttachment> refreshTick;
+    double nextRefreshTickMs = 0.0;
+    std::unique_ptr<PointerWatch> pointerWatch;
+    AsyncNotification tooltipCheck;
+    AsyncNotification browsersRelease;
 
     bool openedOnce = false;
     std::atomic<float> systemScale { 1.0f };
@@ -460,6 +492,7 @@ private:
     // Before the browsers, which use it.
     ContentBrowserLAF browserLookAndFeel;
     std::unique_ptr<ContentBrowser> presetBrowser;
+    bool browsersMade = false;
     Preset browserStartPreset;
 
     juce::CriticalSection pendingStateLock;

@@ -109,7 +109,8 @@ void QuillstoneEffectEditor::placeBrowser (int height)
 {
     browserArea = { 0, skinHeight, getWidth(), height };
 
-    if (auto* browser = getPresetBrowser())
+    // A browser made later is placed when it opens.
+    if (auto* browser = getPresetBrowserIfMade())
         setScaledBounds (getScale(), *browser, browserArea.toFloat());
 }
 
@@ -142,6 +143,10 @@ void QuillstoneEffectEditor::initialiseBrowsers()
 
     if (browser == nullptr)
         return;
+
+    // Made after the skin: it takes its place below it now.
+    if (getRootPanel() != nullptr)
+        placeBrowser (fittingBrowserHeight());
 
     browser->onOpen = [this] (ContentBrowser&)
     {

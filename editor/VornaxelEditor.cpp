@@ -22,31 +22,8 @@ namespace
 VornaxelEditor::VornaxelEditor (Vornaxel& product)
     : QuillstoneEffectEditor (product),
       delayPlugin (product),
-      delayParameters (product.getVornaxelParameters()),
-      delayModelBrowser (product, 1, "delay", "model", "models")
+      delayParameters (product.getVornaxelParameters())
 {
-    delayModelBrowser.onOpen = [this] (ContentBrowser&)
-    {
-        delayModelStartPreset.clear();
-        delayPlugin.capturePreset (&delayModelStartPreset, 1);
-    };
-
-    delayModelBrowser.onClose = [this] (ContentBrowser&, bool accepted)
-    {
-        if (! accepted)
-            restoreCapturedContent (delayModelStartPreset, 1);
-
-        storeBrowsersState();
-    };
-
-    if (&delayModelBrowser.getLookAndFeel() != &getBrowserLookAndFeel())
-        delayModelBrowser.setLookAndFeel (&getBrowserLookAndFeel());
-
-    delayModelBrowser.resultsList.columnWidth = delayModelColumnWidth;
-    delayModelBrowser.showItemInfo = false;
-    delayModelBrowser.showFilters = false;
-    addChildComponent (delayModelBrowser);
-
     std::vector<Parameter*> momentary;
 
     for (auto index : { Index::tempoTapIndex, Index::delayModelNextIndex, Index::delayModelPrevIndex })
@@ -67,7 +44,67 @@ VornaxelEditor::~VornaxelEditor()
     if (mixPadlockButton != nullptr)
         static_cast<juce::Button*> (mixPadlockButton)->removeListener (this);
 
-    delayModelBrowser.setLookAndFeel (nullptr);
+    if (delayModelBrowser != nullptr)
+        delayModelBrowser->setLookAndFeel (nullptr);
+}
+
+void VornaxelEditor::initialiseBrowsers()
+{
+    QuillstoneEffectEditor::initialiseBrowsers();
+
+    delayModelBrowser = std::make_unique<ContentBrowser> (delayPlugin, 1, "delay", "model", "models");
+
+    delayModelBrowser->onOpen = [this] (ContentBrowser&)
+    {
+        delayModelStartPreset.clear();
+        delayPlugin.capturePreset (&delayModelStartPreset, 1);
+    };
+
+    delayModelBrowser->onClose = [this] (ContentBrowser&, bool accepted)
+    {
+        if (! accepted)
+            restoreCapturedContent (delayModelStartPreset, 1);
+
+        storeBrowsersState();
+    };
+
+    if (&delayModelBrowser->getLookAndFeel() != &getBrowserLookAndFeel())
+        delayModelBrowser->setLookAndFeel (&getBrowserLookAndFeel());
+
+    delayModelBrowser->resultsList.columnWidth = delayModelColumnWidth;
+    delayModelBrowser->showItemInfo = false;
+    delayModelBrowser->showFilters = false;
+    addChildComponent (*delayModelBrowser);
+    placeDelayModelBrowser();
+}
+
+void VornaxelEditor::releaseBrowsers()
+{
+    QuillstoneEffectEditor::releaseBrowsers();
+    delayModelBrowser->setLookAndFeel (nullptr);
+    delayModelBrowser.reset();
+}
+
+ContentBrowser& VornaxelEditor::getDelayModelBrowser()
+{
+    makeBrowsers();
+    return *delayModelBrowser;
+}
+
+void VornaxelEditor::placeDelayModelBrowser()
+{
+    auto* display = delayModelDisplay.getComponent();
+
+    if (display == nullptr || delayModelBrowser == nullptr)
+        return;
+
+    // Half a display height below the display.
+    const auto area = getLocalArea (display, display->getLocalBounds());
+    const auto scale = getScale();
+    setScaledBounds (scale, *delayModelBrowser,
+                     juce::Rectangle<int> (area.getX(), area.getBottom() + (int) (area.getHeight() * 0.5),
+                                           (int) (delayModelBrowserWidth * scale), (int) (delayModelBrowserHeight * scale))
+                         .toFloat());
 }
 
 std::unique_ptr<juce::Drawable> VornaxelEditor::getProductLogoSvg()
@@ -95,14 +132,7 @@ void VornaxelEditor::skinComponentsBound (Skin& newSkin, const juce::String& ski
     else
     {
         delayModelDisplay->addListener (this);
-
-        // Half a display height below the display.
-        const auto display = getLocalArea (delayModelDisplay, delayModelDisplay->getLocalBounds());
-        const auto scale = getScale();
-        setScaledBounds (scale, delayModelBrowser,
-                         juce::Rectangle<int> (display.getX(), display.getBottom() + (int) (display.getHeight() * 0.5),
-                                               (int) (delayModelBrowserWidth * scale), (int) (delayModelBrowserHeight * scale))
-                             .toFloat());
+        placeDelayModelBrowser();
     }
 
     if (mixPadlockButton == nullptr)
@@ -170,10 +200,10 @@ void VornaxelEditor::delayModelAction (int action)
 {
     switch (action)
     {
-        case PresetNameDisplay::previousAction:  delayModelBrowser.selectPreviousItem(); break;
-        case PresetNameDisplay::nextAction:      delayModelBrowser.selectNextItem(); break;
+        case PresetNameDisplay::previousAction:  getDelayModelBrowser().selectPreviousItem(); break;
+        case PresetNameDisplay::nextAction:      getDelayModelBrowser().selectNextItem(); break;
         // Opened again while showing; it closes through its own buttons.
-        case PresetNameDisplay::nameClickAction: delayModelBrowser.open (false, nullptr); break;
+        case PresetNameDisplay::nameClickAction: getDelayModelBrowser().open (false, nullptr); break;
         default: break;
     }
 }
@@ -181,7 +211,7 @@ void VornaxelEditor::delayModelAction (int action)
 ContentBrowser* VornaxelEditor::getContentBrowser (int contentKind)
 {
     if (contentKind == 1)
-        return &delayModelBrowser;
+        return delayModelBrowser.get();
 
     return QuillstoneEffectEditor::getContentBrowser (contentKind);
 }

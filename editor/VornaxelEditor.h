@@ -48,7 +48,8 @@ public:
     /** The browser of content kind 1 is the delay-model browser; every other kind's the
         preset browser. */
     [[nodiscard]] ContentBrowser* getContentBrowser (int contentKind) override;
-    [[nodiscard]] ContentBrowser& getDelayModelBrowser() noexcept  { return delayModelBrowser; }
+    /** Message thread: the delay-model browser, made with the others if they were not yet. */
+    [[nodiscard]] ContentBrowser& getDelayModelBrowser();
 
     /** The product's word mark, for the About window; the caller owns it. */
     [[nodiscard]] static std::unique_ptr<juce::Drawable> getProductLogoSvg();
@@ -64,6 +65,8 @@ public:
 
 protected:
     void skinComponentsBound (Skin& newSkin, const juce::String& skinName, const juce::String& themeName) override;
+    void initialiseBrowsers() override;
+    void releaseBrowsers() override;
 
     /** "Sync Mode" swaps the knob panels; "Delay Model" marks the model in the browser. */
     void parameterChanged (Parameter* parameter) override;
@@ -74,6 +77,8 @@ private:
     /** A press of "Tempo Tap", "Delay Model Next" or "Delay Model Prev". */
     void momentaryParameterPressed (Parameter& parameter);
     void delayModelAction (int action);
+    /** Below the delay-model display, once both exist. */
+    void placeDelayModelBrowser();
     void showSyncMode();
 
     Vornaxel& delayPlugin;
@@ -84,7 +89,7 @@ private:
     Panel* delayDurationPanel = nullptr;
     ImgButton* mixPadlockButton = nullptr;
 
-    ContentBrowser delayModelBrowser;
+    std::unique_ptr<ContentBrowser> delayModelBrowser;
     Preset delayModelStartPreset;
 
     std::unique_ptr<Orv::AlertWindow> missingWidgetsAlert;

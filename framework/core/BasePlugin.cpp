@@ -191,9 +191,9 @@ void BasePlugin::createEditorOnce()
             adapter->updateHostDisplay (details);
     };
 
+    // Its timer starts when it first shows.
     editor->initialiseSkins();
     editor->sendLookAndFeelChange();
-    editor->startTimer (BasePluginEditor::timerIntervalMs);
 }
 
 //==============================================================================

@@ -12,10 +12,11 @@
 class DeferredUpdateRegistry
 {
 public:
+    // Never destroyed: the watcher's thread, and updaters that outlive main, may still look.
     static DeferredUpdateRegistry& get()
     {
-        static DeferredUpdateRegistry registry;
-        return registry;
+        static auto* registry = new DeferredUpdateRegistry();
+        return *registry;
     }
 
     void add (DeferredUpdater* updater)
@@ -87,36 +88,52 @@ private:
 
 namespace
 {
-// Shared by every updater and running while any exists. It can only start once the
-// message manager is there, so each new updater (and deliverAllPending) retries.
-//
-// The audio thread can neither post a message nor start a timer, so pending updates are
-// found by polling: quickly while they keep coming, slowly once nothing has come for a
-// while, so that an idle process is hardly ever woken. A trigger on the message thread,
-// and a look from any timer already running there (wakeIfPending), bring the quick rate
-// back at once.
-class DeliveryTimer final : private juce::Timer
+// Posted to the message thread when the watcher finds something pending; one is in flight at a
+// time. It outlives the watcher while the message queue holds it, so it reaches nothing but
+// the registry, which lives as long as the process.
+class DeliveryMessage final : public juce::MessageManager::MessageBase
 {
 public:
-    DeliveryTimer() { startIfPossible(); }
-    ~DeliveryTimer() override { stopTimer(); }
-
-    // Updaters may be created on several threads at once; only one of them starts the timer.
-    void startIfPossible()
+    void messageCallback() override
     {
-        if (started.load (std::memory_order_acquire)
-            || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
-            return;
-
-        if (bool expected = false; started.compare_exchange_strong (expected, true))
-            startTimer (DeferredUpdater::idleDeliveryIntervalMs);
+        // Cleared before the pass: a trigger during it gets a message of its own.
+        inFlight.store (false, std::memory_order_release);
+        DeferredUpdateRegistry::get().deliverPass();
     }
 
-    /** Message thread: polls at the quick rate from now on, if it was not doing so already. */
+    std::atomic<bool> inFlight { false };
+};
+
+// Shared by every updater and running while any exists.
+//
+// The audio thread can neither post a message nor wake a thread without a system call, so
+// pending updates are found by polling; but the poll runs on a thread of its own and only
+// looks at an atomic, and the message thread is woken only when something is pending. The
+// poll is quick while updates keep coming and slow once nothing has come for a while. A
+// trigger on the message thread, and a look from any timer already running there
+// (wakeIfPending), make it quick at once.
+class DeliveryWatcher final : private juce::Thread
+{
+public:
+    DeliveryWatcher()
+        : juce::Thread ("Deferred updates"),
+          message (new DeliveryMessage())
+    {
+        startThread();
+    }
+
+    ~DeliveryWatcher() override
+    {
+        signalThreadShouldExit();
+        notify();
+        stopThread (-1);
+    }
+
+    /** Message thread: polls at the quick rate from now on, and looks at once. */
     void hurry()
     {
-        if (started.load (std::memory_order_acquire) && idle.exchange (false, std::memory_order_relaxed))
-            startTimer (DeferredUpdater::busyDeliveryIntervalMs);
+        if (idle.exchange (false, std::memory_order_relaxed))
+            notify();
     }
 
     int getInterval() const noexcept
@@ -125,40 +142,61 @@ public:
                                                       : DeferredUpdater::busyDeliveryIntervalMs;
     }
 
+    static int getMessagesPosted() noexcept  { return messagesPosted.load(); }
+
 private:
     // Quick polls in a row that found nothing before the rate drops: half a second.
     static constexpr int emptyPollsBeforeIdle = 500 / DeferredUpdater::busyDeliveryIntervalMs;
 
-    std::atomic<bool> started { false };
-    std::atomic<bool> idle { true };
-    int emptyPolls = 0;
+    inline static std::atomic<int> messagesPosted { 0 };
 
-    void timerCallback() override
+    juce::ReferenceCountedObjectPtr<DeliveryMessage> message;
+    std::atomic<bool> idle { true };
+
+    void run() override
     {
-        if (DeferredUpdateRegistry::get().deliverPass())
+        int emptyPolls = 0;
+
+        while (! threadShouldExit())
         {
-            emptyPolls = 0;
-            hurry();
+            if (DeferredUpdateRegistry::get().isAnyPending())
+            {
+                emptyPolls = 0;
+                idle.store (false, std::memory_order_relaxed);
+                post();
+            }
+            else if (! idle.load (std::memory_order_relaxed) && ++emptyPolls >= emptyPollsBeforeIdle)
+            {
+                emptyPolls = 0;
+                idle.store (true, std::memory_order_relaxed);
+            }
+
+            wait (getInterval());
         }
-        else if (! idle.load (std::memory_order_relaxed) && ++emptyPolls >= emptyPollsBeforeIdle)
-        {
-            emptyPolls = 0;
-            idle.store (true, std::memory_order_relaxed);
-            startTimer (DeferredUpdater::idleDeliveryIntervalMs);
-        }
+    }
+
+    // Without a message manager (not yet, or no more) nothing is posted: the next poll tries again.
+    void post()
+    {
+        if (message->inFlight.exchange (true, std::memory_order_acq_rel))
+            return;
+
+        if (message->post())
+            ++messagesPosted;
+        else
+            message->inFlight.store (false, std::memory_order_release);
     }
 };
 } // namespace
 
-struct DeferredUpdater::TimerReference
+struct DeferredUpdater::WatcherReference
 {
-    juce::SharedResourcePointer<DeliveryTimer> timer;
+    juce::SharedResourcePointer<DeliveryWatcher> watcher;
 };
 
 DeferredUpdater::DeferredUpdater()
-    : timerReference (std::make_unique<TimerReference>())
+    : watcherReference (std::make_unique<WatcherReference>())
 {
-    timerReference->timer->startIfPossible();
     DeferredUpdateRegistry::get().add (this);
 }
 
@@ -175,9 +213,9 @@ void DeferredUpdater::triggerUpdate() noexcept
 
     DeferredUpdateRegistry::get().markPending();
 
-    // Only the message thread may touch the timer; every other thread waits for its poll.
+    // Waking the watcher takes a lock: every thread but the message thread waits for its poll.
     if (juce::MessageManager::existsAndIsCurrentThread())
-        timerReference->timer->hurry();
+        watcherReference->watcher->hurry();
 }
 
 void DeferredUpdater::cancelPendingUpdate() noexcept
@@ -199,12 +237,17 @@ void DeferredUpdater::handleUpdateNowIfNeeded()
 void DeferredUpdater::wakeIfPending()
 {
     if (DeferredUpdateRegistry::get().isAnyPending())
-        juce::SharedResourcePointer<DeliveryTimer>()->hurry();
+        juce::SharedResourcePointer<DeliveryWatcher>()->hurry();
 }
 
 int DeferredUpdater::getDeliveryIntervalMs()
 {
-    return juce::SharedResourcePointer<DeliveryTimer>()->getInterval();
+    return juce::SharedResourcePointer<DeliveryWatcher>()->getInterval();
+}
+
+int DeferredUpdater::getDeliveryMessagesPosted()
+{
+    return DeliveryWatcher::getMessagesPosted();
 }
 
 void DeferredUpdater::deliverAllPending()
@@ -212,9 +255,6 @@ void DeferredUpdater::deliverAllPending()
     // Callbacks that trigger other updaters are caught by further passes; the bound keeps
     // two updaters that keep triggering each other from holding the caller forever.
     constexpr int maximumPasses = 64;
-
-    juce::SharedResourcePointer<DeliveryTimer> timer;
-    timer->startIfPossible();
 
     for (int pass = 0; pass < maximumPasses && DeferredUpdateRegistry::get().deliverPass(); ++pass)
     {

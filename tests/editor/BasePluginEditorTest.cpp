@@ -22,7 +22,11 @@ TEST (BasePluginEditor, LivesFromSetUpUntilTheAdapterDeletesIt)
     auto* editor = setUp.product->getEditor();
     ASSERT_NE (editor, nullptr);
 
+    // Its 25 ms timer waits for the editor to show, and the browsers for a first need.
     EXPECT_EQ (editor->getPeer(), nullptr);
+    EXPECT_FALSE (editor->isTimerRunning());
+    EXPECT_FALSE (editor->areBrowsersMade());
+    editor->setVisible (true);
     EXPECT_TRUE (editor->isTimerRunning());
     EXPECT_EQ (editor->getTimerInterval(), BasePluginEditor::timerIntervalMs);
     EXPECT_EQ (editor->getStateTagName(), "Editor");

@@ -149,6 +149,42 @@ TEST (VornaxelEditor, AClosedEditorsTimerStopsAndDrawsNothingUntilShownAgain)
     EXPECT_GT (leftMeter->getFrame(), 0);
 }
 
+TEST (VornaxelEditor, BrowsersLiveWhileTheEditorShowsAndComeBackAsTheyWere)
+{
+    // Made when first needed, not with the window.
+    EditorProductRig rig;
+    auto& editor = rig.editor();
+    EXPECT_FALSE (editor.areBrowsersMade());
+    EXPECT_EQ (editor.getContentBrowser (0), nullptr);
+
+    auto* presets = editor.getPresetBrowser();
+    ASSERT_NE (presets, nullptr);
+    presets->searchInput.setText ("Dub", true);
+    presets->leftPaneWidth = 230;
+
+    // Closed with nothing in use: they go, and their state stays in the editor's.
+    rig.window.reset();
+    DeferredUpdater::deliverAllPending();
+    EXPECT_FALSE (editor.areBrowsersMade());
+    EXPECT_EQ (editor.getContentBrowser (0), nullptr);
+    EXPECT_EQ (editor.getContentBrowser (1), nullptr);
+    EXPECT_TRUE (editor.createStateXml (false)->toString().contains ("search=\"Dub\""));
+
+    // They come back as they were.
+    rig.window.reset (rig.processor->createEditor());
+    presets = editor.getPresetBrowser();
+    ASSERT_NE (presets, nullptr);
+    EXPECT_EQ (presets->searchInput.getText(), "Dub");
+    EXPECT_EQ (presets->leftPaneWidth, 230);
+
+    // A browser left open, or a pop-up, keeps them all until a later close.
+    editor.getDelayModelBrowser().open (false, nullptr);
+    rig.window.reset();
+    DeferredUpdater::deliverAllPending();
+    EXPECT_TRUE (editor.areBrowsersMade());
+    EXPECT_TRUE (editor.getDelayModelBrowser().isVisible());
+}
+
 TEST (VornaxelEditor, InstancesInOneProcessShareOneDecodedSkin)
 {
     const auto entriesBefore = SkinPackageCache::getNumLiveEntries();
@@ -1006,13 +1042,16 @@ TEST (VornaxelEditorPresetBar, ANameCutShortShowsWholeInATooltip)
     auto* display = editor.getPresetNameDisplay();
     ASSERT_NE (display, nullptr);
 
-    // The plug-in is also built where there is no display: the tips come with the first window.
+    // The plug-in is also built where there is no display: the tips come with a window, and
+    // only while the pointer is over the editor (they poll the pointer while they exist).
     EXPECT_EQ (editor.getTooltipWindow(), nullptr);
     gui_test::DesktopMouse mouse (*rig.window);
-    auto* tips = editor.getTooltipWindow();
-    ASSERT_NE (tips, nullptr);
-    EXPECT_EQ (tips->getParentComponent(), &editor);
-    EXPECT_FALSE (tips->isOpaque());
+    const juce::Point<int> away (1919, 1079);
+    ASSERT_FALSE (rig.window->getScreenBounds().contains (away));
+    juce::Desktop::setMousePosition (away);
+    mouse.move ({ -10.0f, -10.0f });
+    settle();
+    EXPECT_EQ (editor.getTooltipWindow(), nullptr);
 
     const juce::String longName ("A Very Long Preset Name That Cannot Fit The Display");
     rig.setText (ParameterManager::presetNameIndex, longName);
@@ -1034,6 +1073,10 @@ TEST (VornaxelEditorPresetBar, ANameCutShortShowsWholeInATooltip)
                                 juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
 
     const auto start = juce::Time::getMillisecondCounter();
+    auto* tips = editor.getTooltipWindow();
+    ASSERT_NE (tips, nullptr);
+    EXPECT_EQ (tips->getParentComponent(), &editor);
+    EXPECT_FALSE (tips->isOpaque());
 
     while (! tips->isVisible() && juce::Time::getMillisecondCounter() - start < 4000)
     {
@@ -1044,6 +1087,14 @@ TEST (VornaxelEditorPresetBar, ANameCutShortShowsWholeInATooltip)
     EXPECT_TRUE (tips->isVisible());
     EXPECT_GE (juce::Time::getMillisecondCounter() - start, 900u) << "shown before its delay";
     EXPECT_TRUE (editor.getLocalBounds().contains (tips->getBoundsInParent()));
+
+    // The pointer leaves: the tip and its window go.
+    juce::Desktop::setMousePosition (away);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, { -10.0f, -10.0f }, {},
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            juce::Time::currentTimeMillis());
+    settle();
+    EXPECT_EQ (editor.getTooltipWindow(), nullptr);
 }
 
 namespace

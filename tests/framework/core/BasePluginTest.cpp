@@ -71,8 +71,9 @@ TEST (BasePluginSetUp, BuildsQualityCopiesPresetTypeAndSlotsInOrder)
     EXPECT_LT (indexOf (log, "createEditor"), indexOf (log, "defaultStateLoaded"));
     EXPECT_EQ (std::count (log.begin(), log.end(), "createEditor"), 1);
 
+    // Made, but nothing of it runs before it shows.
     ASSERT_NE (product.getEditor(), nullptr);
-    EXPECT_TRUE (product.getEditor()->isTimerRunning());
+    EXPECT_FALSE (product.getEditor()->isTimerRunning());
 
     // Host defaults and the current preset were taken after the default state was applied.
     EXPECT_FLOAT_EQ (setUp.parameter (0).getValue(), 0.25f);

@@ -51,6 +51,16 @@ bool runMessageLoopUntil (Condition condition)
     return condition();
 }
 
+/** Runs the message loop for the given time. */
+void runMessageLoopFor (std::chrono::milliseconds duration)
+{
+    const auto end = std::chrono::steady_clock::now() + duration;
+
+    while (std::chrono::steady_clock::now() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+}
+
 bool deliveryIsIdle()
 {
     return DeferredUpdater::getDeliveryIntervalMs() == DeferredUpdater::idleDeliveryIntervalMs;
@@ -146,7 +156,6 @@ TEST_F (DeferredUpdaterTest, IdleDeliveryPollsSlowlyYetPendingUpdatesArrive)
     // From another thread (the audio thread's case) the slow poll finds it, and the quick
     // rate comes back while updates keep coming.
     std::thread ([&updater] { updater.triggerUpdate(); }).join();
-    EXPECT_TRUE (deliveryIsIdle());
     ASSERT_TRUE (runMessageLoopUntil ([&updater] { return updater.deliveries == 1; }));
     EXPECT_TRUE (updater.onMessageThread);
     EXPECT_FALSE (deliveryIsIdle());
@@ -165,6 +174,28 @@ TEST_F (DeferredUpdaterTest, IdleDeliveryPollsSlowlyYetPendingUpdatesArrive)
     DeferredUpdater::wakeIfPending();
     EXPECT_FALSE (deliveryIsIdle());
     ASSERT_TRUE (runMessageLoopUntil ([&updater] { return updater.deliveries == 3; }));
+}
+
+TEST_F (DeferredUpdaterTest, TheMessageThreadIsWokenOnlyWhenSomethingIsPending)
+{
+    CountingUpdater updater;
+    ASSERT_TRUE (runMessageLoopUntil (deliveryIsIdle));
+
+    // A second of a quiet message loop: nothing reaches it.
+    const auto postedBefore = DeferredUpdater::getDeliveryMessagesPosted();
+    runMessageLoopFor (std::chrono::milliseconds (1000));
+    EXPECT_EQ (DeferredUpdater::getDeliveryMessagesPosted(), postedBefore);
+
+    // A trigger from another thread is delivered, by one message for the lot.
+    std::thread ([&updater]
+    {
+        for (int i = 0; i < 100; ++i)
+            updater.triggerUpdate();
+    }).join();
+
+    ASSERT_TRUE (runMessageLoopUntil ([&updater] { return updater.deliveries == 1; }));
+    EXPECT_EQ (DeferredUpdater::getDeliveryMessagesPosted(), postedBefore + 1);
+    EXPECT_TRUE (updater.onMessageThread);
 }
 
 TEST_F (DeferredUpdaterTest, CallbacksMayCreateAndDestroyUpdaters)
