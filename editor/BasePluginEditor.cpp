@@ -10,6 +10,7 @@
 #include "framework/parameters/MidiControl.h"
 #include "framework/parameters/ParameterManager.h"
 #include "framework/parameters/StringParameter.h"
+#include "gui/DisplayRefresh.h"
 #include "gui/skin/PackageSkin.h"
 #include "gui/skin/Panel.h"
 #include "gui/skin/ImageStripComponent.h"
@@ -297,6 +298,9 @@ void BasePluginEditor::visibilityChanged()
 
 void BasePluginEditor::parentHierarchyChanged()
 {
+    if (getPeer() != nullptr)
+        DisplayRefresh::assumeRateWhereUnreported();
+
     updateTicking();
     updateTooltipWindow();
 }

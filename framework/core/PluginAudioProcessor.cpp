@@ -5,6 +5,7 @@
 #include "framework/parameters/Parameter.h"
 #include "framework/parameters/ParameterManager.h"
 #include "framework/parameters/ValueParsing.h"
+#include "gui/DisplayRefresh.h"
 
 #include <cmath>
 
@@ -388,6 +389,8 @@ AudioProcessorEditorWrapper::AudioProcessorEditorWrapper (PluginAudioProcessor& 
       editor (editorToShow),
       aaxHost (processorToUse.getPlugin().getHostEnvironment().isAAX())
 {
+    // Before the host puts the window on screen, which starts its refreshes.
+    DisplayRefresh::assumeRateWhereUnreported();
     loadRequestedSkinOnFirstOpening();
     editor.setVisible (true);
     addChildComponent (editor, -1);
