@@ -124,9 +124,10 @@ public:
 
     ~DeliveryWatcher() override
     {
+        // Woken, it sees the request at once: the limit only guards against the impossible.
         signalThreadShouldExit();
         notify();
-        stopThread (-1);
+        stopThread (stopTimeoutMs);
     }
 
     /** Message thread: polls at the quick rate from now on, and looks at once. */
@@ -145,6 +146,8 @@ public:
     static int getMessagesPosted() noexcept  { return messagesPosted.load(); }
 
 private:
+    static constexpr int stopTimeoutMs = 2000;
+
     // Quick polls in a row that found nothing before the rate drops: half a second.
     static constexpr int emptyPollsBeforeIdle = 500 / DeferredUpdater::busyDeliveryIntervalMs;
 
