@@ -190,12 +190,18 @@ TEST (ContentBrowserActions, DeleteJobTakesTheConfirmedItemsWhileTheMessageThrea
 
     rig.browser.list.selectItems ({ rig.f.source().findExactItem ("B"), rig.f.source().findExactItem ("D") });
     rig.browser.list.askDelete();
-    rig.answer (rig.browser.list.getDeleteAlert(), true);
 
-    // The rows and the pane let go before the job removes anything.
-    ASSERT_TRUE (rig.browser.isJobRunning());
-    EXPECT_EQ (rig.browser.shownNames().joinIntoString ("|"), juce::String ("A|C|E"));
-    EXPECT_EQ (rig.browser.info.getNumItems(), 0);
+    {
+        // The job's worker waits on the list's lock, held here, so that the job is still at
+        // work while the answer's messages run, however quick the machine or soon its poll.
+        const juce::ScopedLock held (rig.f.source().items.getLock());
+        rig.answer (rig.browser.list.getDeleteAlert(), true);
+
+        // The rows and the pane let go before the job removes anything.
+        ASSERT_TRUE (rig.browser.isJobRunning());
+        EXPECT_EQ (rig.browser.shownNames().joinIntoString ("|"), juce::String ("A|C|E"));
+        EXPECT_EQ (rig.browser.info.getNumItems(), 0);
+    }
 
     int reads = 0;
     const auto reader = [&]
