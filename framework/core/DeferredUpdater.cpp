@@ -147,6 +147,7 @@ public:
 
 private:
     static constexpr int stopTimeoutMs = 2000;
+    static constexpr juce::uint32 repostAfterMs = 1000;
 
     // Quick polls in a row that found nothing before the rate drops: half a second.
     static constexpr int emptyPollsBeforeIdle = 500 / DeferredUpdater::busyDeliveryIntervalMs;
@@ -154,6 +155,7 @@ private:
     inline static std::atomic<int> messagesPosted { 0 };
 
     juce::ReferenceCountedObjectPtr<DeliveryMessage> message;
+    juce::uint32 postedAtMs = 0;   // the watcher's thread only
     std::atomic<bool> idle { true };
 
     void run() override
@@ -178,16 +180,26 @@ private:
         }
     }
 
-    // Without a message manager (not yet, or no more) nothing is posted: the next poll tries again.
+    // Without a message manager (not yet, or no more) nothing is posted: the next poll tries
+    // again. A message still unanswered after a while may have gone with a message manager that
+    // was deleted, or be held up by a busy message thread: another is posted (a pass that finds
+    // nothing pending costs nothing).
     void post()
     {
-        if (message->inFlight.exchange (true, std::memory_order_acq_rel))
+        const auto now = juce::Time::getMillisecondCounter();
+
+        if (message->inFlight.exchange (true, std::memory_order_acq_rel) && now - postedAtMs < repostAfterMs)
             return;
 
         if (message->post())
+        {
+            postedAtMs = now;
             ++messagesPosted;
+        }
         else
+        {
             message->inFlight.store (false, std::memory_order_release);
+        }
     }
 };
 } // namespace

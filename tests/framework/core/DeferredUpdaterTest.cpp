@@ -69,8 +69,14 @@ bool deliveryIsIdle()
 class DeferredUpdaterTest : public ::testing::Test
 {
 protected:
-    // Nothing left over from another test may be delivered into this one.
-    void SetUp() override { DeferredUpdater::deliverAllPending(); }
+    // Nothing left over from another test may be delivered into this one, nor a delivery
+    // message still queued for it deliver this one's.
+    void SetUp() override
+    {
+        DeferredUpdater::deliverAllPending();
+
+        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+    }
 };
 } // namespace
 
