@@ -317,6 +317,13 @@ struct BasePluginEditor::PointerWatch final : public juce::MouseListener
 
     void mouseEnter (const juce::MouseEvent&) override  { editor.updateTooltipWindow(); }
 
+    // An enter may have come while the window was still being made.
+    void mouseMove (const juce::MouseEvent&) override
+    {
+        if (editor.tooltipWindow == nullptr)
+            editor.updateTooltipWindow();
+    }
+
     // Leaving one widget for another is an exit and an enter: the look comes after both.
     void mouseExit (const juce::MouseEvent&) override  { editor.tooltipCheck.triggerUpdate(); }
 

@@ -185,18 +185,26 @@ TEST (MainMenu, APressOnSettingsOpensTheMenu)
     // Without a window manager nothing has the focus, and menus close when no JUCE component has it.
     rig.openWindow();
     settings->setWantsKeyboardFocus (true);
-    settings->grabKeyboardFocus();
 
-    rig.click (*settings, settings->getLocalBounds().getCentre());
+    // The menu opens asynchronously; it stays open while its target lives. Another test's
+    // window on the shared display may take the focus meanwhile, which closes it: a few tries.
+    bool opened = false;
 
-    // The menu opens asynchronously; it stays open while its target lives.
-    for (int i = 0; i < 20; ++i)
+    for (int attempt = 0; attempt < 3 && ! opened; ++attempt)
     {
-        gui_test::pumpMessages();
-        juce::Thread::sleep (5);
+        settings->grabKeyboardFocus();
+        rig.click (*settings, settings->getLocalBounds().getCentre());
+
+        for (int i = 0; i < 20; ++i)
+        {
+            gui_test::pumpMessages();
+            juce::Thread::sleep (5);
+        }
+
+        opened = juce::PopupMenu::dismissAllActiveMenus();
     }
 
-    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    EXPECT_TRUE (opened);
 }
 
 TEST (MainMenu, AutomationMapsAndTheDefaultState)

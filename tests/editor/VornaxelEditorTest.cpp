@@ -1045,6 +1045,10 @@ TEST (VornaxelEditorPresetBar, ANameCutShortShowsWholeInATooltip)
     // The plug-in is also built where there is no display: the tips come with a window, and
     // only while the pointer is over the editor (they poll the pointer while they exist).
     EXPECT_EQ (editor.getTooltipWindow(), nullptr);
+
+    // Away from where other tests' windows open on the shared display: the tips follow the
+    // system's pointer, which must find this window under it.
+    rig.window->setTopLeftPosition (700, 600);
     gui_test::DesktopMouse mouse (*rig.window);
     const juce::Point<int> away (1919, 1079);
     ASSERT_FALSE (rig.window->getScreenBounds().contains (away));
@@ -1073,18 +1077,26 @@ TEST (VornaxelEditorPresetBar, ANameCutShortShowsWholeInATooltip)
                                 juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
 
     const auto start = juce::Time::getMillisecondCounter();
-    auto* tips = editor.getTooltipWindow();
-    ASSERT_NE (tips, nullptr);
-    EXPECT_EQ (tips->getParentComponent(), &editor);
-    EXPECT_FALSE (tips->isOpaque());
+    ASSERT_NE (editor.getTooltipWindow(), nullptr);
+    EXPECT_EQ (editor.getTooltipWindow()->getParentComponent(), &editor);
+    EXPECT_FALSE (editor.getTooltipWindow()->isOpaque());
 
-    while (! tips->isVisible() && juce::Time::getMillisecondCounter() - start < 4000)
+    // The system's own pointer events for the moves above come in meanwhile: the window is
+    // looked up afresh each time.
+    const auto tipShown = [&editor]
+    {
+        auto* window = editor.getTooltipWindow();
+        return window != nullptr && window->isVisible();
+    };
+
+    while (! tipShown() && juce::Time::getMillisecondCounter() - start < 4000)
     {
         gui_test::pumpMessages();
         juce::Thread::sleep (20);
     }
 
-    EXPECT_TRUE (tips->isVisible());
+    ASSERT_TRUE (tipShown());
+    auto* tips = editor.getTooltipWindow();
     EXPECT_GE (juce::Time::getMillisecondCounter() - start, 900u) << "shown before its delay";
     EXPECT_TRUE (editor.getLocalBounds().contains (tips->getBoundsInParent()));
 
