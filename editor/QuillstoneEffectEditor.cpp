@@ -95,9 +95,9 @@ int QuillstoneEffectEditor::fittingBrowserHeight() const
 
     // The window's own title bar and frame take their share of the screen; the editor may be
     // drawn scaled, so screen pixels are turned into editor pixels.
-    const auto* window = getTopLevelComponent();
-    const auto frameHeight = window->getScreenBounds().getHeight() - onScreen.getHeight()
-                           + nativeFrameOf (*window).getTopAndBottom();
+    const auto* topLevel = getTopLevelComponent();
+    const auto frameHeight = topLevel->getScreenBounds().getHeight() - onScreen.getHeight()
+                           + nativeFrameOf (*topLevel).getTopAndBottom();
     const auto editorPixelsPerScreenPixel = (double) getHeight() / onScreen.getHeight();
     const auto room = (int) ((display->userArea.getHeight() - frameHeight) * editorPixelsPerScreenPixel) - skinHeight;
     const auto minimum = juce::jmin (wanted, juce::roundToInt (minimumBrowserHeight * getScale()));
@@ -116,22 +116,22 @@ void QuillstoneEffectEditor::placeBrowser (int height)
 
 void QuillstoneEffectEditor::keepWindowOnScreen()
 {
-    auto* window = dynamic_cast<juce::TopLevelWindow*> (getTopLevelComponent());
+    auto* topLevel = dynamic_cast<juce::TopLevelWindow*> (getTopLevelComponent());
 
-    if (window == nullptr || ! window->isOnDesktop())
+    if (topLevel == nullptr || ! topLevel->isOnDesktop())
         return;
 
-    const auto* display = displayOf (*window);
+    const auto* display = displayOf (*topLevel);
 
     if (display == nullptr)
         return;
 
-    const auto frame = nativeFrameOf (*window);
-    const auto outer = frame.addedTo (window->getScreenBounds());
+    const auto frame = nativeFrameOf (*topLevel);
+    const auto outer = frame.addedTo (topLevel->getScreenBounds());
     const auto& area = display->userArea;
 
     if (outer.getBottom() > area.getBottom())
-        window->setTopLeftPosition (outer.getX() + frame.getLeft(),
+        topLevel->setTopLeftPosition (outer.getX() + frame.getLeft(),
                                     juce::jmax (area.getY(), area.getBottom() - outer.getHeight()) + frame.getTop());
 }
 
