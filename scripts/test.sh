@@ -21,7 +21,12 @@ xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --test-dir build/asan --output-on-failure --parallel "$jobs" --label-exclude hosting
 xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --test-dir build/test --output-on-failure --parallel "$jobs" --label-exclude hosting
-# The hosting checks drive real hosts and windows, whose timing a busy machine can upset: each
-# gets three tries.
+# The hosting checks run once each: a check of the product's own behaviour passes the first time
+# or fails. Only a host's own crash (Ardour's aborts) is run again, inside that check; each one
+# that was leaves its first failure in the folder below, listed at the end of the run.
+retries="$PWD/build/test/hosting-retries"
+rm -rf "$retries"
+mkdir -p "$retries"
+trap 'scripts/report-retries.sh "$retries"' EXIT
 xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --test-dir build/test --output-on-failure --parallel "$jobs" --label-regex hosting --repeat until-pass:3
+    ctest --test-dir build/test --output-on-failure --parallel "$jobs" --label-regex hosting

@@ -22,17 +22,27 @@ cp "$here/ardour/vornaxel_test_click.lua" "$XDG_CONFIG_HOME/ardour7/scripts/"
 # Usage: check NAME SCRIPT ARGUMENTS...; its log in $work/NAME.log.
 # Ardour 7.3 itself now and then aborts with a corrupted heap, before or after the verdict: as
 # often with its own a-delay in our place (3 runs in 12 on a loaded machine), and under valgrind
-# the same run is clean. A run without a verdict is tried again, a verdict counts.
+# the same run is clean. A run without a verdict is tried again, a verdict counts. A check that
+# needed another run leaves its first failed one in $VORNAXEL_RETRIES_DIR, which the test command
+# lists at the end of the run.
 check()
 {
-    local name="$1" script="$2"
+    local name="$1" script="$2" attempt tries=0
     shift 2
     for attempt in 1 2 3 4 5; do
+        tries=$attempt
         rm -rf "$work/$name" && mkdir -p "$work/$name"
         timeout 120 ardour7-lua "$here/ardour/$script" "$work/$name" "$@" >"$work/$name.log" 2>&1
         grep -q "^RESULT:" "$work/$name.log" && break
         echo "Ardour ended without a verdict in $name (attempt $attempt)"
+        [ "$attempt" -eq 1 ] && cp "$work/$name.log" "$work/$name.first.log"
     done
+    if [ "$tries" -gt 1 ] && [ -n "${VORNAXEL_RETRIES_DIR:-}" ]; then
+        local verdict
+        verdict="$(grep -m 1 "^RESULT:" "$work/$name.log" || echo "no verdict")"
+        { echo "Ardour ended without a verdict in check $name; $verdict after $tries runs"
+          cat "$work/$name.first.log"; } >"$VORNAXEL_RETRIES_DIR/hosting.ardour.$name.log"
+    fi
     grep -q "^RESULT: PASS" "$work/$name.log" && return 0
     echo "FAIL in $name:"
     cat "$work/$name.log"
