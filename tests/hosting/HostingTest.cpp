@@ -1,11 +1,14 @@
 #include "HostedPlugin.h"
 #include "XErrors.h"
+#include "XWindows.h"
 
 #include <gtest/gtest.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <cmath>
+#include <string>
 #include <thread>
 
 namespace
@@ -459,7 +462,11 @@ TEST_P (HostingTest, SurvivesRepeatedCreationAndDestruction)
     }
 }
 
-TEST_P (HostingTest, OpensAndClosesTheEditor)
+// Hosts delete the editor while its window is still on the screen (a window's content goes before
+// the window). Closing is checked with X events on their way: focus events queued for every window
+// of the editor just before it goes, and another program's window coming and going just after, so
+// that whatever was queued is read at once.
+TEST_P (HostingTest, OpensAndClosesTheEditorWhileEventsAreInFlight)
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         GTEST_SKIP() << "no display";
@@ -469,37 +476,88 @@ TEST_P (HostingTest, OpensAndClosesTheEditor)
     ASSERT_TRUE (instance->hasEditor());
     ignoreXErrors();
 
-    // JUCE's own LV2 hosting answers a configure event of the embedded window with a message that
-    // expects the embedding to outlive it, and now and then a closed editor's embedding does not:
-    // the LV2 editor is opened and closed once, where that host's fault shows least.
-    const auto rounds = GetParam() == HostedFormat::lv2 ? 1 : 3;
-
-    for (int round = 0; round < rounds; ++round)
+    for (int round = 0; round < 10; ++round)
     {
+        SCOPED_TRACE ("round " + std::to_string (round));
         std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditor());
         ASSERT_NE (editor, nullptr);
         editor->addToDesktop (0);
         editor->setVisible (true);
 
-        // An LV2 window takes its size at the UI's first idle call, which a busy machine may
-        // delay: the embedding is given time to settle before the checks and the close.
+        // An LV2 window takes its size at the UI's first idle call, which a busy machine may delay.
         for (int wait = 0; wait < 50 && (editor->getWidth() <= 0 || editor->getHeight() <= 0); ++wait)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
         EXPECT_GT (editor->getWidth(), 0);
         EXPECT_GT (editor->getHeight(), 0);
+        const auto windows = XWindows::listTree ((XWindows::Id) editor->getPeer()->getNativeHandle());
 
-        TestSignal signal;
-        EXPECT_GE (processBlocks (*instance, signal, 256, 4), 0.0f);
+        {
+            // Once shown, the plug-in's window keeps its size and place: JUCE's embedding answers
+            // every change of it with a message that expects the embedding to outlive it.
+            XWindows::ConfigureWatch watch (windows);
+            TestSignal signal;
+            EXPECT_GE (processBlocks (*instance, signal, 256, 4), 0.0f);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+            EXPECT_EQ (watch.count(), 0u) << "a window of the embedding changed after the editor settled";
+        }
 
-        // JUCE's embedding of an LV2 window answers a resize of the plug-in's window with a
-        // message that expects the embedding to outlive it: such messages run before it goes.
-        editor->setVisible (false);
-        editor->removeFromDesktop();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
+        XWindows::sendFocusEvents (windows);
         editor.reset();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_TRUE (XWindows::findTiesToGoneWindows (windows).empty())
+            << "a window is still tied to a window object that went with the editor";
+
+        XWindows::stirDisplay();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    }
+}
+
+// JUCE's embedding of another program's window (juce::XEmbedComponent, which both of JUCE's hosts
+// put in their editor windows) ties a keyboard window of its own to its top-level window object.
+// When the top-level window is taken off the screen before its content is deleted, the window
+// object goes and the tie stays until the embedding goes: an X event for the keyboard window read
+// in between reaches freed memory. No plug-in takes part. Deleting the content while the window is
+// on the screen, as hosts do, leaves no tie. Should this test fail, JUCE no longer keeps the tie.
+TEST (JuceEmbedding, KeepsItsKeyWindowTiedToAWindowTakenOffTheScreenBeforeItsContent)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no display";
+
+    struct Window : juce::Component
+    {
+        Window()
+        {
+            setSize (200, 100);
+            embedding.setBounds (getLocalBounds());
+            addAndMakeVisible (embedding);
+        }
+
+        juce::XEmbedComponent embedding { true, false };
+    };
+
+    ignoreXErrors();
+
+    for (const bool offTheScreenFirst : { true, false })
+    {
+        SCOPED_TRACE (offTheScreenFirst ? "taken off the screen first" : "deleted on the screen");
+        auto window = std::make_unique<Window>();
+        window->addToDesktop (0);
+        window->setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        const auto windows = XWindows::listTree ((XWindows::Id) window->getPeer()->getNativeHandle());
+
+        if (offTheScreenFirst)
+        {
+            window->removeFromDesktop();
+            EXPECT_FALSE (XWindows::findTiesToGoneWindows (windows).empty());
+            window.reset();
+        }
+        else
+        {
+            window.reset();
+            EXPECT_TRUE (XWindows::findTiesToGoneWindows (windows).empty());
+        }
     }
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+/** Looks at the X windows of the test's own process from a display connection of its own, as
+    another program on the same display would. */
+namespace XWindows
+{
+    using Id = unsigned long;
+
+    /** The window and every window inside it, parents first. */
+    [[nodiscard]] std::vector<Id> listTree (Id top);
+
+    /** The windows that this process's windowing (JUCE's, compiled into the test) still maps to a
+        window object that no longer exists: an event for any of them reaches freed memory. */
+    [[nodiscard]] std::vector<Id> findTiesToGoneWindows (const std::vector<Id>& windows);
+
+    /** Queues a focus event for each window, to be read whenever its owner next reads the display. */
+    void sendFocusEvents (const std::vector<Id>& windows);
+
+    /** Makes and removes a window on the screen, so that every program on the display has events
+        to read (each JUCE instance listens to the screen's top-level windows). */
+    void stirDisplay();
+
+    struct Connection;
+
+    /** Counts the changes of size, position and stacking of a set of windows and of their children,
+        from the moment it is made. */
+    class ConfigureWatch
+    {
+    public:
+        explicit ConfigureWatch (const std::vector<Id>& windows);
+        ~ConfigureWatch();
+
+        [[nodiscard]] std::size_t count();
+
+    private:
+        std::unique_ptr<Connection> connection;
+        std::size_t seen = 0;
+    };
+}
