@@ -462,6 +462,26 @@ TEST_P (HostingTest, SurvivesRepeatedCreationAndDestruction)
     }
 }
 
+// A JUCE window sends its bounds to the X server again when it is first painted (JUCE's own
+// workaround for a position the server reports at first), which the server reports as a
+// configure event even though nothing changed. JUCE's embedding, in both of its hosts, answers a
+// configure event of its embedded window with a message that holds a plain pointer to the
+// embedding: if the editor closes between the two, the message reaches freed memory. A busy
+// machine can put an LV2 editor's first paint of the host's own inner window next to the close.
+// Here the host paints its windows once and handles what that brings before it closes the editor.
+void paintHostWindowsOnce()
+{
+    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+    {
+        auto* peer = juce::ComponentPeer::getPeer (i);
+        peer->repaint (peer->getComponent().getLocalBounds());
+        peer->performAnyPendingRepaintsNow();
+    }
+
+    XWindows::stirDisplay();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+}
+
 // Hosts delete the editor while its window is still on the screen (a window's content goes before
 // the window). Closing is checked with X events on their way: focus events queued for every window
 // of the editor just before it goes, and another program's window coming and going just after, so
@@ -491,6 +511,7 @@ TEST_P (HostingTest, OpensAndClosesTheEditorWhileEventsAreInFlight)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
         EXPECT_GT (editor->getWidth(), 0);
         EXPECT_GT (editor->getHeight(), 0);
+        paintHostWindowsOnce();
         const auto windows = XWindows::listTree ((XWindows::Id) editor->getPeer()->getNativeHandle());
 
         {
@@ -500,7 +521,8 @@ TEST_P (HostingTest, OpensAndClosesTheEditorWhileEventsAreInFlight)
             TestSignal signal;
             EXPECT_GE (processBlocks (*instance, signal, 256, 4), 0.0f);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-            EXPECT_EQ (watch.count(), 0u) << "a window of the embedding changed after the editor settled";
+            EXPECT_EQ (watch.getChanges(), "")
+                << "a window of the embedding changed after the editor settled";
         }
 
         XWindows::sendFocusEvents (windows);

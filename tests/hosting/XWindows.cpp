@@ -113,10 +113,10 @@ ConfigureWatch::ConfigureWatch (const std::vector<Id>& windows) : connection (st
 
 ConfigureWatch::~ConfigureWatch() = default;
 
-std::size_t ConfigureWatch::count()
+std::string ConfigureWatch::getChanges()
 {
     if (connection->display == nullptr)
-        return 0;
+        return changes;
 
     XSync (connection->display, False);
 
@@ -126,9 +126,15 @@ std::size_t ConfigureWatch::count()
         XNextEvent (connection->display, &event);
 
         if (event.type == ConfigureNotify)
-            ++seen;
+        {
+            const auto& e = event.xconfigure;
+            changes += juce::String::formatted ("window 0x%lx (seen from 0x%lx): %d x %d at %d, %d%s\n",
+                                                e.window, e.event, e.width, e.height, e.x, e.y,
+                                                e.send_event ? ", sent" : "").toStdString();
+        }
     }
 
-    return seen;
+    return changes;
 }
+
 } // namespace XWindows

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 /** Looks at the X windows of the test's own process from a display connection of its own, as
@@ -34,10 +35,12 @@ namespace XWindows
         explicit ConfigureWatch (const std::vector<Id>& windows);
         ~ConfigureWatch();
 
-        [[nodiscard]] std::size_t count();
+        /** A line for each change seen so far (the window, its new size and place); empty when
+            there was none. */
+        [[nodiscard]] std::string getChanges();
 
     private:
         std::unique_ptr<Connection> connection;
-        std::size_t seen = 0;
+        std::string changes;
     };
 }
