@@ -467,10 +467,13 @@ TEST_P (HostingTest, SurvivesRepeatedCreationAndDestruction)
 // configure event even though nothing changed. JUCE's embedding, in both of its hosts, answers a
 // configure event of its embedded window with a message that holds a plain pointer to the
 // embedding: if the editor closes between the two, the message reaches freed memory. A busy
-// machine can put an LV2 editor's first paint of the host's own inner window next to the close.
-// Here the host paints its windows once and handles what that brings before it closes the editor.
-void paintHostWindowsOnce()
+// machine can put the first paint of the LV2 host's own inner window next to the close. Here the
+// host paints its windows once and waits until no window of the editor has changed for a while,
+// handling what comes meanwhile, before it goes on.
+void settleHostWindows (const std::vector<XWindows::Id>& windows)
 {
+    XWindows::ConfigureWatch watch (windows);
+
     for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
     {
         auto* peer = juce::ComponentPeer::getPeer (i);
@@ -478,8 +481,14 @@ void paintHostWindowsOnce()
         peer->performAnyPendingRepaintsNow();
     }
 
-    XWindows::stirDisplay();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    std::string changes = "none yet";
+
+    for (int wait = 0; wait < 40 && changes != watch.getChanges(); ++wait)
+    {
+        changes = watch.getChanges();
+        XWindows::stirDisplay();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    }
 }
 
 // Hosts delete the editor while its window is still on the screen (a window's content goes before
@@ -511,18 +520,19 @@ TEST_P (HostingTest, OpensAndClosesTheEditorWhileEventsAreInFlight)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
         EXPECT_GT (editor->getWidth(), 0);
         EXPECT_GT (editor->getHeight(), 0);
-        paintHostWindowsOnce();
         const auto windows = XWindows::listTree ((XWindows::Id) editor->getPeer()->getNativeHandle());
+        settleHostWindows (windows);
 
         {
             // Once shown, the plug-in's window keeps its size and place: JUCE's embedding answers
             // every change of it with a message that expects the embedding to outlive it.
-            XWindows::ConfigureWatch watch (windows);
+            const auto pluginWindows = XWindows::findEmbeddedWindows (windows);
+            EXPECT_FALSE (pluginWindows.empty());
+            XWindows::ConfigureWatch watch (pluginWindows);
             TestSignal signal;
             EXPECT_GE (processBlocks (*instance, signal, 256, 4), 0.0f);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-            EXPECT_EQ (watch.getChanges(), "")
-                << "a window of the embedding changed after the editor settled";
+            EXPECT_EQ (watch.getChanges(), "") << "the plug-in's window changed after it was shown";
         }
 
         XWindows::sendFocusEvents (windows);

@@ -55,6 +55,34 @@ std::vector<Id> listTree (Id top)
     return result;
 }
 
+std::vector<Id> findEmbeddedWindows (const std::vector<Id>& tree)
+{
+    Connection connection;
+    std::vector<Id> result;
+
+    if (connection.display == nullptr)
+        return result;
+
+    for (const auto window : tree)
+    {
+        XWindowAttributes attributes {};
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+
+        if (XGetWindowAttributes (connection.display, window, &attributes) == 0
+            || XQueryTree (connection.display, window, &root, &parent, &children, &count) == 0)
+            continue;
+
+        if (children != nullptr)
+            XFree (children);
+
+        if (count == 0 && attributes.c_class == InputOutput && juce::getPeerFor (window) == nullptr)
+            result.push_back (window);
+    }
+
+    return result;
+}
+
 std::vector<Id> findTiesToGoneWindows (const std::vector<Id>& windows)
 {
     std::vector<Id> result;

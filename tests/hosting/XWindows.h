@@ -14,6 +14,10 @@ namespace XWindows
     /** The window and every window inside it, parents first. */
     [[nodiscard]] std::vector<Id> listTree (Id top);
 
+    /** The innermost windows of a tree that this process's windowing knows nothing of: the
+        windows a plug-in made inside the host's embedding. */
+    [[nodiscard]] std::vector<Id> findEmbeddedWindows (const std::vector<Id>& tree);
+
     /** The windows that this process's windowing (JUCE's, compiled into the test) still maps to a
         window object that no longer exists: an event for any of them reaches freed memory. */
     [[nodiscard]] std::vector<Id> findTiesToGoneWindows (const std::vector<Id>& windows);
