@@ -182,14 +182,14 @@ TEST_P (HostingTest, DiscreteParametersShowAsStepsWithTheirNames)
         ASSERT_EQ (parameter->getNumSteps(), c.names.size());
 
         // VST3 hosts name the steps by asking the plug-in for each step's text; LV2 hosts read
-        // the names and switches from the bundle.
+        // the names and switches from the bundle, where a switch is a plain toggle naming none.
         for (int step = 0; step < c.names.size(); ++step)
             if (GetParam() == HostedFormat::vst3)
                 EXPECT_EQ (parameter->getText ((float) step / (float) (c.names.size() - 1), 1024), c.names[step]);
 
         if (GetParam() == HostedFormat::lv2)
         {
-            EXPECT_EQ (parameter->getAllValueStrings(), c.names);
+            EXPECT_EQ (parameter->getAllValueStrings(), c.isSwitch ? juce::StringArray() : c.names);
             EXPECT_EQ (parameter->isBoolean(), c.isSwitch);
         }
     }
