@@ -7,7 +7,8 @@
 // JUCE's wrapper declares the parameters as properties set by messages, which hosts such as
 // Ardour read only in part (no values back, no named steps). The bundle declares them as control
 // input ports instead (see Lv2ParameterPorts.h): the plug-in reads them in every run and takes a
-// changed one as a host write, and its window writes the values the plug-in sets itself to them.
+// value that differs from what the host last held as a host write (see Lv2ControlPortTracker.h),
+// and its window writes the values the plug-in sets itself to them.
 // Everything else goes to JUCE's entry points, whose names the build changes to the ones
 // declared here.
 
@@ -16,6 +17,7 @@
 
 #include "effect/plugin/PluginEntry.h"
 #include "framework/formats/AtomSequenceMerge.h"
+#include "framework/formats/Lv2ControlPortTracker.h"
 #include "framework/formats/Lv2ParameterPorts.h"
 
 #include <lv2/core/lv2.h>
@@ -57,15 +59,11 @@ const LV2UI_Descriptor& juceUiDescriptor()
     return *vornaxel_juce_lv2ui_descriptor (0);
 }
 
-bool sameValue (float a, float b) noexcept
-{
-    return a == b || (std::isnan (a) && std::isnan (b));
-}
-
 /**
-    The parameters' control ports of one instance. The audio thread reads them; the window's
-    thread writes the values the plug-in sets itself to them through the host, and marks each
-    such value, so that the host handing it back is not taken for a new write.
+    The parameters' control ports of one instance. The audio thread reads them and takes a host
+    write to its parameter; the window's thread writes the values the plug-in sets itself to
+    them through the host, and tells the tracker, so that the host handing them back is not
+    taken for a write.
 */
 class ParameterPorts
 {
@@ -75,16 +73,8 @@ public:
           parameters (getLv2PortParameters (processor)),
           ports (describeLv2ParameterPorts (processor)),
           connected (ports.size(), nullptr),
-          lastRead (ports.size()),
-          writtenByWindow (new std::atomic<float>[ports.size()])
+          tracker (ports.size())
     {
-        // A host starts a port at its declared default: only a value that differs from it is a
-        // host write, so a state restored from a session that knew no ports is kept.
-        for (size_t i = 0; i < ports.size(); ++i)
-        {
-            lastRead[i] = ports[i].defaultValue;
-            writtenByWindow[i].store (noValue);
-        }
     }
 
     [[nodiscard]] size_t size() const noexcept  { return ports.size(); }
@@ -99,24 +89,15 @@ public:
         return true;
     }
 
-    /** Audio thread: takes every port the host changed as the host's write. */
+    /** Audio thread: takes every host write. */
     void read() noexcept
     {
+        tracker.beginRun();
+
         for (size_t i = 0; i < ports.size(); ++i)
-        {
-            if (connected[i] == nullptr)
-                continue;
-
-            const auto value = *connected[i];
-
-            if (sameValue (value, lastRead[i]))
-                continue;
-
-            lastRead[i] = value;
-
-            if (! sameValue (value, writtenByWindow[i].load (std::memory_order_relaxed)))
-                parameters[i]->setValue (ports[i].toNormalised (value));
-        }
+            if (connected[i] != nullptr)
+                if (const auto value = *connected[i]; tracker.isHostWrite (i, value))
+                    parameters[i]->setValue (ports[i].toNormalised (value));
     }
 
     /** The parameter's current value as its port carries it. */
@@ -125,10 +106,8 @@ public:
         return ports[index].toPortValue (parameters[index]->getValue());
     }
 
-    void markWrittenByWindow (size_t index, float value) noexcept
-    {
-        writtenByWindow[index].store (value, std::memory_order_relaxed);
-    }
+    void markWrittenByWindow (size_t index, float value) noexcept  { tracker.sentByWindow (index, value); }
+    void stateRestored() noexcept                                   { tracker.restored(); }
 
     [[nodiscard]] juce::AudioProcessor& getProcessor() const noexcept  { return processor; }
 
@@ -147,8 +126,7 @@ private:
     const std::vector<juce::AudioProcessorParameter*> parameters;
     const std::vector<Lv2ParameterPort> ports;
     std::vector<const float*> connected;
-    std::vector<float> lastRead;
-    std::unique_ptr<std::atomic<float>[]> writtenByWindow;
+    Lv2ControlPortTracker tracker;
 };
 
 struct Instance
@@ -274,7 +252,17 @@ LV2_State_Status restoreState (LV2_Handle handle, LV2_State_Retrieve_Function re
                                uint32_t flags, const LV2_Feature* const* features)
 {
     const auto* juce = juceStateInterface();
-    return juce != nullptr ? juce->restore (instanceOf (handle).juce, retrieve, state, flags, features) : LV2_STATE_ERR_UNKNOWN;
+
+    if (juce == nullptr)
+        return LV2_STATE_ERR_UNKNOWN;
+
+    auto& instance = instanceOf (handle);
+    const auto result = juce->restore (instance.juce, retrieve, state, flags, features);
+
+    if (result == LV2_STATE_SUCCESS)
+        instance.parameterPorts->stateRestored();
+
+    return result;
 }
 
 // What JUCE's bundle helper asks the library for to write the bundle's description.
@@ -489,12 +477,12 @@ struct UiInstance final : private juce::AudioProcessorListener
         {
             const auto value = ports->currentPortValue (i);
 
-            if (sameValue (value, seenValues[i]))
+            if (Lv2ControlPortTracker::sameValue (value, seenValues[i]))
                 continue;
 
             seenValues[i] = value;
 
-            if (sameValue (value, hostValues[i]))
+            if (Lv2ControlPortTracker::sameValue (value, hostValues[i]))
                 continue;
 
             hostValues[i] = value;

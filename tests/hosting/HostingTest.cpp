@@ -214,7 +214,10 @@ TEST_P (HostingTest, TypedValueNamesAndSnappedWritesReachTheHost)
     if (GetParam() == HostedFormat::lv2 && (editor = showEditor (*instance)) == nullptr)
         GTEST_SKIP() << "no display";
 
-    // A value between two items: the plug-in takes "1/2", and the host is told so.
+    // A value between two items: the plug-in takes "1/2", and the host is told so. The write
+    // comes once the plug-in runs: to an LV2, what its ports hold at the first run is what the
+    // host held, never a write.
+    settle (*instance);
     duration->setValueNotifyingHost (0.75f);
 
     for (int round = 0; round < 100 && std::abs (duration->getValue() - 5.0f / 6.0f) > 1.0e-4f; ++round)
