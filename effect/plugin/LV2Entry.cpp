@@ -23,9 +23,12 @@
 #include <lv2/core/lv2.h>
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/options/options.h>
+#include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -41,6 +44,7 @@ extern "C" const LV2UI_Descriptor* vornaxel_juce_lv2ui_descriptor (uint32_t inde
 namespace
 {
 constexpr uint32_t eventInputPort = VORNAXEL_LV2_EVENT_INPUT_PORT;
+constexpr uint32_t eventOutputPort = VORNAXEL_LV2_EVENT_OUTPUT_PORT;
 constexpr uint32_t timeInputPort = VORNAXEL_LV2_TIME_INPUT_PORT;
 constexpr uint32_t firstParameterPort = VORNAXEL_LV2_FIRST_PARAMETER_PORT;
 
@@ -110,6 +114,7 @@ public:
     void stateRestored() noexcept                                   { tracker.restored(); }
 
     [[nodiscard]] juce::AudioProcessor& getProcessor() const noexcept  { return processor; }
+    [[nodiscard]] const std::vector<Lv2ParameterPort>& getPorts() const noexcept  { return ports; }
 
     /** The port of the processor's parameter with that index, or -1. */
     [[nodiscard]] int findPort (int parameterIndex) const noexcept
@@ -138,6 +143,34 @@ struct Instance
     const LV2_Atom_Sequence* connectedEvents = nullptr;
     std::unique_ptr<uint64_t[]> merged { new uint64_t[mergedCapacityBytes / sizeof (uint64_t)] };
 
+    // JUCE's wrapper still reports every parameter's change as a message about its property,
+    // which hosts no longer know for those that are ports: such messages are taken out of its
+    // output.
+    LV2_Atom_Sequence* outputEvents = nullptr;
+    PatchSetUrids patchSetUrids;
+    std::vector<LV2_URID> portProperties;
+
+    void findPortProperties (const LV2_Feature* const* features)
+    {
+        const LV2_URID_Map* map = nullptr;
+
+        for (auto* feature = features; feature != nullptr && *feature != nullptr; ++feature)
+            if (std::strcmp ((*feature)->URI, LV2_URID__map) == 0)
+                map = static_cast<const LV2_URID_Map*> ((*feature)->data);
+
+        if (map == nullptr)
+            return;
+
+        const auto urid = [map] (const char* uri) { return map->map (map->handle, uri); };
+        patchSetUrids = { urid (LV2_ATOM__Object), urid (LV2_ATOM__Blank), urid (LV2_ATOM__URID),
+                          urid (LV2_PATCH__Set), urid (LV2_PATCH__property) };
+
+        for (const auto& port : parameterPorts->getPorts())
+            portProperties.push_back (urid ((juce::String (JucePlugin_LV2URI) + ":" + port.symbol).toRawUTF8()));
+
+        std::sort (portProperties.begin(), portProperties.end());
+    }
+
     void connectEvents (const LV2_Atom_Sequence* events)
     {
         if (events == connectedEvents)
@@ -158,6 +191,7 @@ struct Instance
 
         parameterPorts->read();
         juceDescriptor().run (juce, sampleCount);
+        (void) removePatchSets (outputEvents, patchSetUrids, portProperties.data(), portProperties.size());
     }
 };
 
@@ -187,6 +221,7 @@ LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char* bu
     auto instance = std::make_unique<Instance>();
     instance->juce = juceHandle;
     instance->parameterPorts = std::make_unique<ParameterPorts> (*processor);
+    instance->findPortProperties (features);
     return instance.release();
 }
 
@@ -206,6 +241,9 @@ void connectPort (LV2_Handle handle, uint32_t port, void* data)
         instance.connectEvents (instance.hostEvents);
         return;
     }
+
+    if (port == eventOutputPort)
+        instance.outputEvents = static_cast<LV2_Atom_Sequence*> (data);
 
     if (instance.parameterPorts->connect (port, data))
         return;
