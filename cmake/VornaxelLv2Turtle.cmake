@@ -2,7 +2,8 @@
 # - the plug-in's class, so hosts list it among the delays;
 # - a second event input that takes the host's positions alone (see effect/plugin/LV2Entry.cpp),
 #   at the index the entry points expect.
-# Usage: cmake -DTTL=<dsp.ttl> -DEVENT_INPUT_PORT=<n> -DTIME_INPUT_PORT=<n> -P VornaxelLv2Turtle.cmake
+# Usage: cmake -DTTL=<dsp.ttl> -DEVENT_INPUT_PORT=<n> -DEVENT_OUTPUT_PORT=<n> -DTIME_INPUT_PORT=<n>
+#        -P VornaxelLv2Turtle.cmake
 
 file(READ "${TTL}" turtle)
 
@@ -16,6 +17,9 @@ endif()
 # the library itself when JUCE's helper asked it for its description.
 if(NOT turtle MATCHES "lv2:index ${EVENT_INPUT_PORT} ;\n\t\tlv2:symbol \"in\" ;")
     message(FATAL_ERROR "${TTL}: JUCE's event input is not port ${EVENT_INPUT_PORT}")
+endif()
+if(NOT turtle MATCHES "lv2:index ${EVENT_OUTPUT_PORT} ;\n\t\tlv2:symbol \"out\" ;")
+    message(FATAL_ERROR "${TTL}: JUCE's event output is not port ${EVENT_OUTPUT_PORT}")
 endif()
 
 string(REGEX MATCHALL "lv2:index [0-9]+" indices "${turtle}")

@@ -31,6 +31,7 @@ target_link_libraries(Vornaxel PRIVATE vornaxel_lib)
 # tempo and position a port of their own (see effect/plugin/LV2Entry.cpp); the bundle's description
 # is completed to match after every link.
 set(VORNAXEL_LV2_EVENT_INPUT_PORT 4)
+set(VORNAXEL_LV2_EVENT_OUTPUT_PORT 5)
 set(VORNAXEL_LV2_TIME_INPUT_PORT 9)
 set(VORNAXEL_LV2_FIRST_PARAMETER_PORT 10)
 get_target_property(_vornaxel_lv2_client_sources juce::juce_audio_plugin_client_LV2 INTERFACE_SOURCES)
@@ -43,11 +44,13 @@ set_source_files_properties(${_vornaxel_lv2_client_sources} PROPERTIES COMPILE_D
 target_sources(Vornaxel_LV2 PRIVATE "${PROJECT_SOURCE_DIR}/effect/plugin/LV2Entry.cpp")
 target_compile_definitions(Vornaxel_LV2 PRIVATE
     VORNAXEL_LV2_EVENT_INPUT_PORT=${VORNAXEL_LV2_EVENT_INPUT_PORT}
+    VORNAXEL_LV2_EVENT_OUTPUT_PORT=${VORNAXEL_LV2_EVENT_OUTPUT_PORT}
     VORNAXEL_LV2_TIME_INPUT_PORT=${VORNAXEL_LV2_TIME_INPUT_PORT}
     VORNAXEL_LV2_FIRST_PARAMETER_PORT=${VORNAXEL_LV2_FIRST_PARAMETER_PORT})
 add_custom_command(TARGET Vornaxel_LV2 POST_BUILD
     COMMAND "${CMAKE_COMMAND}" "-DTTL=$<TARGET_FILE_DIR:Vornaxel_LV2>/dsp.ttl"
-        -DEVENT_INPUT_PORT=${VORNAXEL_LV2_EVENT_INPUT_PORT} -DTIME_INPUT_PORT=${VORNAXEL_LV2_TIME_INPUT_PORT}
+        -DEVENT_INPUT_PORT=${VORNAXEL_LV2_EVENT_INPUT_PORT} -DEVENT_OUTPUT_PORT=${VORNAXEL_LV2_EVENT_OUTPUT_PORT}
+        -DTIME_INPUT_PORT=${VORNAXEL_LV2_TIME_INPUT_PORT}
         -P "${PROJECT_SOURCE_DIR}/cmake/VornaxelLv2Turtle.cmake"
     VERBATIM)
 

@@ -7,7 +7,8 @@
 // JUCE's wrapper declares the parameters as properties set by messages, which hosts such as
 // Ardour read only in part (no values back, no named steps). The bundle declares them as control
 // input ports instead (see Lv2ParameterPorts.h): the plug-in reads them in every run and takes a
-// changed one as a host write, and its window writes the values the plug-in sets itself to them.
+// value that differs from what the host last held as a host write (see Lv2ControlPortTracker.h),
+// and its window writes the values the plug-in sets itself to them.
 // Everything else goes to JUCE's entry points, whose names the build changes to the ones
 // declared here.
 
@@ -16,14 +17,18 @@
 
 #include "effect/plugin/PluginEntry.h"
 #include "framework/formats/AtomSequenceMerge.h"
+#include "framework/formats/Lv2ControlPortTracker.h"
 #include "framework/formats/Lv2ParameterPorts.h"
 
 #include <lv2/core/lv2.h>
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/options/options.h>
+#include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -39,6 +44,7 @@ extern "C" const LV2UI_Descriptor* vornaxel_juce_lv2ui_descriptor (uint32_t inde
 namespace
 {
 constexpr uint32_t eventInputPort = VORNAXEL_LV2_EVENT_INPUT_PORT;
+constexpr uint32_t eventOutputPort = VORNAXEL_LV2_EVENT_OUTPUT_PORT;
 constexpr uint32_t timeInputPort = VORNAXEL_LV2_TIME_INPUT_PORT;
 constexpr uint32_t firstParameterPort = VORNAXEL_LV2_FIRST_PARAMETER_PORT;
 
@@ -57,15 +63,11 @@ const LV2UI_Descriptor& juceUiDescriptor()
     return *vornaxel_juce_lv2ui_descriptor (0);
 }
 
-bool sameValue (float a, float b) noexcept
-{
-    return a == b || (std::isnan (a) && std::isnan (b));
-}
-
 /**
-    The parameters' control ports of one instance. The audio thread reads them; the window's
-    thread writes the values the plug-in sets itself to them through the host, and marks each
-    such value, so that the host handing it back is not taken for a new write.
+    The parameters' control ports of one instance. The audio thread reads them and takes a host
+    write to its parameter; the window's thread writes the values the plug-in sets itself to
+    them through the host, and tells the tracker, so that the host handing them back is not
+    taken for a write.
 */
 class ParameterPorts
 {
@@ -75,16 +77,8 @@ public:
           parameters (getLv2PortParameters (processor)),
           ports (describeLv2ParameterPorts (processor)),
           connected (ports.size(), nullptr),
-          lastRead (ports.size()),
-          writtenByWindow (new std::atomic<float>[ports.size()])
+          tracker (ports.size())
     {
-        // A host starts a port at its declared default: only a value that differs from it is a
-        // host write, so a state restored from a session that knew no ports is kept.
-        for (size_t i = 0; i < ports.size(); ++i)
-        {
-            lastRead[i] = ports[i].defaultValue;
-            writtenByWindow[i].store (noValue);
-        }
     }
 
     [[nodiscard]] size_t size() const noexcept  { return ports.size(); }
@@ -99,24 +93,15 @@ public:
         return true;
     }
 
-    /** Audio thread: takes every port the host changed as the host's write. */
+    /** Audio thread: takes every host write. */
     void read() noexcept
     {
+        tracker.beginRun();
+
         for (size_t i = 0; i < ports.size(); ++i)
-        {
-            if (connected[i] == nullptr)
-                continue;
-
-            const auto value = *connected[i];
-
-            if (sameValue (value, lastRead[i]))
-                continue;
-
-            lastRead[i] = value;
-
-            if (! sameValue (value, writtenByWindow[i].load (std::memory_order_relaxed)))
-                parameters[i]->setValue (ports[i].toNormalised (value));
-        }
+            if (connected[i] != nullptr)
+                if (const auto value = *connected[i]; tracker.isHostWrite (i, value))
+                    parameters[i]->setValue (ports[i].toNormalised (value));
     }
 
     /** The parameter's current value as its port carries it. */
@@ -125,12 +110,11 @@ public:
         return ports[index].toPortValue (parameters[index]->getValue());
     }
 
-    void markWrittenByWindow (size_t index, float value) noexcept
-    {
-        writtenByWindow[index].store (value, std::memory_order_relaxed);
-    }
+    void markWrittenByWindow (size_t index, float value) noexcept  { tracker.sentByWindow (index, value); }
+    void stateRestored() noexcept                                   { tracker.restored(); }
 
     [[nodiscard]] juce::AudioProcessor& getProcessor() const noexcept  { return processor; }
+    [[nodiscard]] const std::vector<Lv2ParameterPort>& getPorts() const noexcept  { return ports; }
 
     /** The port of the processor's parameter with that index, or -1. */
     [[nodiscard]] int findPort (int parameterIndex) const noexcept
@@ -147,8 +131,7 @@ private:
     const std::vector<juce::AudioProcessorParameter*> parameters;
     const std::vector<Lv2ParameterPort> ports;
     std::vector<const float*> connected;
-    std::vector<float> lastRead;
-    std::unique_ptr<std::atomic<float>[]> writtenByWindow;
+    Lv2ControlPortTracker tracker;
 };
 
 struct Instance
@@ -159,6 +142,34 @@ struct Instance
     const LV2_Atom_Sequence* timeEvents = nullptr;
     const LV2_Atom_Sequence* connectedEvents = nullptr;
     std::unique_ptr<uint64_t[]> merged { new uint64_t[mergedCapacityBytes / sizeof (uint64_t)] };
+
+    // JUCE's wrapper still reports every parameter's change as a message about its property,
+    // which hosts no longer know for those that are ports: such messages are taken out of its
+    // output.
+    LV2_Atom_Sequence* outputEvents = nullptr;
+    PatchSetUrids patchSetUrids;
+    std::vector<LV2_URID> portProperties;
+
+    void findPortProperties (const LV2_Feature* const* features)
+    {
+        const LV2_URID_Map* map = nullptr;
+
+        for (auto* feature = features; feature != nullptr && *feature != nullptr; ++feature)
+            if (std::strcmp ((*feature)->URI, LV2_URID__map) == 0)
+                map = static_cast<const LV2_URID_Map*> ((*feature)->data);
+
+        if (map == nullptr)
+            return;
+
+        const auto urid = [map] (const char* uri) { return map->map (map->handle, uri); };
+        patchSetUrids = { urid (LV2_ATOM__Object), urid (LV2_ATOM__Blank), urid (LV2_ATOM__URID),
+                          urid (LV2_PATCH__Set), urid (LV2_PATCH__property) };
+
+        for (const auto& port : parameterPorts->getPorts())
+            portProperties.push_back (urid ((juce::String (JucePlugin_LV2URI) + ":" + port.symbol).toRawUTF8()));
+
+        std::sort (portProperties.begin(), portProperties.end());
+    }
 
     void connectEvents (const LV2_Atom_Sequence* events)
     {
@@ -180,6 +191,7 @@ struct Instance
 
         parameterPorts->read();
         juceDescriptor().run (juce, sampleCount);
+        (void) removePatchSets (outputEvents, patchSetUrids, portProperties.data(), portProperties.size());
     }
 };
 
@@ -209,6 +221,7 @@ LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char* bu
     auto instance = std::make_unique<Instance>();
     instance->juce = juceHandle;
     instance->parameterPorts = std::make_unique<ParameterPorts> (*processor);
+    instance->findPortProperties (features);
     return instance.release();
 }
 
@@ -228,6 +241,9 @@ void connectPort (LV2_Handle handle, uint32_t port, void* data)
         instance.connectEvents (instance.hostEvents);
         return;
     }
+
+    if (port == eventOutputPort)
+        instance.outputEvents = static_cast<LV2_Atom_Sequence*> (data);
 
     if (instance.parameterPorts->connect (port, data))
         return;
@@ -274,7 +290,17 @@ LV2_State_Status restoreState (LV2_Handle handle, LV2_State_Retrieve_Function re
                                uint32_t flags, const LV2_Feature* const* features)
 {
     const auto* juce = juceStateInterface();
-    return juce != nullptr ? juce->restore (instanceOf (handle).juce, retrieve, state, flags, features) : LV2_STATE_ERR_UNKNOWN;
+
+    if (juce == nullptr)
+        return LV2_STATE_ERR_UNKNOWN;
+
+    auto& instance = instanceOf (handle);
+    const auto result = juce->restore (instance.juce, retrieve, state, flags, features);
+
+    if (result == LV2_STATE_SUCCESS)
+        instance.parameterPorts->stateRestored();
+
+    return result;
 }
 
 // What JUCE's bundle helper asks the library for to write the bundle's description.
@@ -489,12 +515,12 @@ struct UiInstance final : private juce::AudioProcessorListener
         {
             const auto value = ports->currentPortValue (i);
 
-            if (sameValue (value, seenValues[i]))
+            if (Lv2ControlPortTracker::sameValue (value, seenValues[i]))
                 continue;
 
             seenValues[i] = value;
 
-            if (sameValue (value, hostValues[i]))
+            if (Lv2ControlPortTracker::sameValue (value, hostValues[i]))
                 continue;
 
             hostValues[i] = value;

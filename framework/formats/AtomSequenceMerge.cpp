@@ -1,5 +1,6 @@
 #include "framework/formats/AtomSequenceMerge.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -39,11 +40,47 @@ public:
     [[nodiscard]] const LV2_Atom_Event* get() const noexcept  { return reinterpret_cast<const LV2_Atom_Event*> (events + offset); }
     void advance() noexcept                                    { offset += paddedEventSize (get()); }
 
+    [[nodiscard]] uint32_t getOffset() const noexcept         { return offset; }
+
 private:
     const uint8_t* events = nullptr;
     uint32_t length = 0;
     uint32_t offset = 0;
 };
+/** The property of a patch:Set message, or 0 for any other event. */
+LV2_URID findPatchSetProperty (const LV2_Atom_Event& event, const PatchSetUrids& urids) noexcept
+{
+    const auto size = event.body.size;
+
+    if ((event.body.type != urids.object && event.body.type != urids.blank) || size < sizeof (LV2_Atom_Object_Body))
+        return 0;
+
+    const auto* body = reinterpret_cast<const uint8_t*> (&event + 1);
+
+    if (reinterpret_cast<const LV2_Atom_Object_Body*> (body)->otype != urids.set)
+        return 0;
+
+    for (auto offset = (uint32_t) sizeof (LV2_Atom_Object_Body); size - offset >= sizeof (LV2_Atom_Property_Body);)
+    {
+        const auto* property = reinterpret_cast<const LV2_Atom_Property_Body*> (body + offset);
+        const auto valueSize = property->value.size;
+
+        if (valueSize > size - offset - (uint32_t) sizeof (LV2_Atom_Property_Body))
+            return 0;
+
+        if (property->key == urids.property)
+            return property->value.type == urids.urid && valueSize >= sizeof (LV2_URID)
+                       ? *reinterpret_cast<const LV2_URID*> (property + 1)
+                       : 0;
+
+        offset += (uint32_t) sizeof (LV2_Atom_Property_Body) + paddedSize (valueSize);
+
+        if (offset > size)
+            return 0;
+    }
+
+    return 0;
+}
 } // namespace
 
 bool hasAtomEvents (const LV2_Atom_Sequence* sequence) noexcept
@@ -93,4 +130,43 @@ bool mergeAtomSequences (const LV2_Atom_Sequence* first, const LV2_Atom_Sequence
     }
 
     return true;
+}
+
+uint32_t removePatchSets (LV2_Atom_Sequence* sequence, const PatchSetUrids& urids,
+                          const LV2_URID* sortedProperties, size_t numProperties) noexcept
+{
+    if (sequence == nullptr || sortedProperties == nullptr || numProperties == 0)
+        return 0;
+
+    auto* events = reinterpret_cast<uint8_t*> (sequence + 1);
+    const auto* propertiesEnd = sortedProperties + numProperties;
+    uint32_t kept = 0, removed = 0;
+    EventCursor cursor (sequence);
+
+    // Kept events move towards the start, never over one not yet read.
+    while (! cursor.atEnd())
+    {
+        const auto* event = cursor.get();
+        const auto offset = cursor.getOffset();
+        const auto bytes = (uint32_t) sizeof (LV2_Atom_Event) + event->body.size;
+        const auto size = paddedEventSize (event);
+        const auto property = findPatchSetProperty (*event, urids);
+        cursor.advance();
+
+        if (property != 0 && std::binary_search (sortedProperties, propertiesEnd, property))
+        {
+            ++removed;
+            continue;
+        }
+
+        if (kept != offset)
+            std::memmove (events + kept, events + offset, bytes);
+
+        kept += size;
+    }
+
+    if (removed > 0)
+        sequence->atom.size = (uint32_t) sizeof (LV2_Atom_Sequence_Body) + kept;
+
+    return removed;
 }

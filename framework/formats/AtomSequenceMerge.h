@@ -1,7 +1,9 @@
 #pragma once
 
 #include <lv2/atom/atom.h>
+#include <lv2/urid/urid.h>
 
+#include <cstddef>
 #include <cstdint>
 
 /**
@@ -21,3 +23,17 @@
 
 /** Whether the sequence holds at least one event; false for null. */
 [[nodiscard]] bool hasAtomEvents (const LV2_Atom_Sequence* sequence) noexcept;
+
+/** The URIDs a patch:Set message is read with. */
+struct PatchSetUrids
+{
+    LV2_URID object = 0, blank = 0, urid = 0, set = 0, property = 0;
+};
+
+/**
+    Removes from the sequence, in place, every patch:Set message whose property is one of the
+    given ones (sorted ascending); the other events keep their order and times. Answers how many
+    went. Real-time safe: no allocation, no lock. A null sequence is left alone.
+*/
+uint32_t removePatchSets (LV2_Atom_Sequence* sequence, const PatchSetUrids& urids,
+                          const LV2_URID* sortedProperties, size_t numProperties) noexcept;

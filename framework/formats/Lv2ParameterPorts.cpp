@@ -91,10 +91,15 @@ juce::String describePort (const Lv2ParameterPort& port, int index, const juce::
          << "\t\tlv2:minimum 0 ;\n"
          << "\t\tlv2:maximum " << (port.steps > 0 ? juce::String (port.steps - 1) : juce::String ("1")) << " ;\n";
 
-    if (port.steps > 0)
+    // A switch is a plain toggle: hosts make a list of any port that is an enumeration or names
+    // its steps, where a toggle gets a check box.
+    if (port.toggled)
     {
-        // A switch is an enumeration too: hosts that name only an enumeration's steps name its two.
-        text << "\t\tlv2:portProperty lv2:integer , lv2:enumeration" << (port.toggled ? " , lv2:toggled" : "") << " ;\n"
+        text << "\t\tlv2:portProperty lv2:integer , lv2:toggled ;\n";
+    }
+    else if (port.steps > 0)
+    {
+        text << "\t\tlv2:portProperty lv2:integer , lv2:enumeration ;\n"
              << "\t\tlv2:scalePoint ";
 
         for (int step = 0; step < port.steps; ++step)

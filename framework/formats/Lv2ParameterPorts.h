@@ -12,7 +12,7 @@
 
     A continuous parameter's port carries the normalised value (a slot's real range and curve
     belong to whatever parameter it holds). A discrete one's carries the step number, an integer
-    from 0, with a named scale point for every step; a switch is a toggle.
+    from 0, with a named scale point for every step; a switch is a plain toggle, 0 or 1.
 */
 struct Lv2ParameterPort
 {

@@ -185,14 +185,14 @@ TEST_P (HostingTest, DiscreteParametersShowAsStepsWithTheirNames)
         ASSERT_EQ (parameter->getNumSteps(), c.names.size());
 
         // VST3 hosts name the steps by asking the plug-in for each step's text; LV2 hosts read
-        // the names and switches from the bundle.
+        // the names and switches from the bundle, where a switch is a plain toggle naming none.
         for (int step = 0; step < c.names.size(); ++step)
             if (GetParam() == HostedFormat::vst3)
                 EXPECT_EQ (parameter->getText ((float) step / (float) (c.names.size() - 1), 1024), c.names[step]);
 
         if (GetParam() == HostedFormat::lv2)
         {
-            EXPECT_EQ (parameter->getAllValueStrings(), c.names);
+            EXPECT_EQ (parameter->getAllValueStrings(), c.isSwitch ? juce::StringArray() : c.names);
             EXPECT_EQ (parameter->isBoolean(), c.isSwitch);
         }
     }
@@ -217,7 +217,10 @@ TEST_P (HostingTest, TypedValueNamesAndSnappedWritesReachTheHost)
     if (GetParam() == HostedFormat::lv2 && (editor = showEditor (*instance)) == nullptr)
         GTEST_SKIP() << "no display";
 
-    // A value between two items: the plug-in takes "1/2", and the host is told so.
+    // A value between two items: the plug-in takes "1/2", and the host is told so. The write
+    // comes once the plug-in runs: to an LV2, what its ports hold at the first run is what the
+    // host held, never a write.
+    settle (*instance);
     duration->setValueNotifyingHost (0.75f);
 
     for (int round = 0; round < 100 && std::abs (duration->getValue() - 5.0f / 6.0f) > 1.0e-4f; ++round)

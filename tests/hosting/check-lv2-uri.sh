@@ -30,25 +30,30 @@ if [ -d /usr/lib/lv2/core.lv2 ]; then
 fi
 
 # Every parameter's port: a range from 0 with its default inside; a discrete one in whole steps,
-# each with a named scale point. No preset without a name, no empty mailbox.
+# each with a named scale point, but for a switch: a plain toggle over 0..1, naming none. No preset
+# without a name, no empty mailbox.
 awk '
     function check() {
         if (symbol !~ /^slot/) return
         ports++
+        if (toggled) switches++
         if (minimum != 0 || maximum <= 0 || default_value < 0 || default_value > maximum) { print "FAIL: " symbol " ranges " minimum ".." maximum " from " default_value; bad = 1 }
-        if (integer && points != maximum + 1) { print "FAIL: " symbol " has " points " named steps for " maximum + 1; bad = 1 }
+        if (toggled && (!integer || points != 0 || maximum != 1)) { print "FAIL: " symbol " is a switch with " points " named steps over 0.." maximum; bad = 1 }
+        if (integer && !toggled && points != maximum + 1) { print "FAIL: " symbol " has " points " named steps for " maximum + 1; bad = 1 }
         if (!integer && (points != 0 || maximum != 1)) { print "FAIL: " symbol " is continuous but not over 0..1"; bad = 1 }
     }
-    /^\tPort [0-9]+:/ { check(); symbol = ""; integer = 0; points = 0; in_points = 0 }
+    /^\tPort [0-9]+:/ { check(); symbol = ""; integer = 0; toggled = 0; points = 0; in_points = 0 }
     /^\t\tSymbol:/ { symbol = $2; in_points = 0 }
     /^\t\tMinimum:/ { minimum = $2 + 0 }
     /^\t\tMaximum:/ { maximum = $2 + 0 }
     /^\t\tDefault:/ { default_value = $2 + 0 }
     /lv2core#integer/ { integer = 1 }
+    /lv2core#toggled/ { toggled = 1 }
     /^\t\tScale Points:/ { in_points = 1; next }
     /^\t\t\t[0-9.]+ = "[^"]+"/ { if (in_points) points++ }
     /^\t\t[A-Z]/ { in_points = 0 }
-    END { check(); if (ports != 25) { print "FAIL: " ports " parameter ports, expected 25"; bad = 1 } exit bad }
+    END { check(); if (ports != 25) { print "FAIL: " ports " parameter ports, expected 25"; bad = 1 }
+         if (switches != 4) { print "FAIL: " switches " switches, expected 4"; bad = 1 } exit bad }
 ' <<<"$info" || exit 1
 grep -q "^	Presets: *$" <<<"$info" || { echo "FAIL: presets listed: $(grep -A3 Presets: <<<"$info")"; exit 1; }
 if grep -q "foaf:mbox" "$bundle/dsp.ttl"; then

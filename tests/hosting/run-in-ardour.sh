@@ -2,7 +2,8 @@
 # Renders a click through the LV2 bundle in Ardour's headless Lua session (dummy audio backend)
 # at two tempos, on a plain stereo audio track, and checks that the echoes follow the tempo; then
 # checks what Ardour reads of the parameters (defaults, steps and their names) and that its
-# writes reach the plug-in.
+# writes reach the plug-in, and that a session reopened keeps the plug-in's restored state over a
+# stale port value.
 # Usage: run-in-ardour.sh BUNDLE_DIR URI
 set -uo pipefail
 bundle="$1"
@@ -64,5 +65,11 @@ else
     status=1
 fi
 
-[ "$status" -eq 0 ] && echo "the LV2 follows the session tempo on an audio track, and Ardour reads and writes its parameters"
+if check restore restore.lua "$uri"; then
+    grep "^Ardour reopens" "$work/restore.log"
+else
+    status=1
+fi
+
+[ "$status" -eq 0 ] && echo "the LV2 follows the session tempo on an audio track, Ardour reads and writes its parameters, and a reopened session keeps the plug-in's state"
 exit "$status"

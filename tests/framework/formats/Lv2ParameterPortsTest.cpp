@@ -120,9 +120,10 @@ TEST (Lv2ParameterPorts, ReplaceTheirPropertiesInTheDescription)
                                   "\t\tlv2:minimum 0 ;\n\t\tlv2:maximum 1 ;\n"));
     EXPECT_TRUE (turtle.contains ("\t\tlv2:index 11 ;\n\t\tlv2:symbol \"mode\" ;\n\t\tlv2:name \"Mode \\\"A\\\"\" ;\n"
                                   "\t\tlv2:default 1 ;\n\t\tlv2:minimum 0 ;\n\t\tlv2:maximum 1 ;\n"
-                                  "\t\tlv2:portProperty lv2:integer , lv2:enumeration , lv2:toggled ;\n"
-                                  "\t\tlv2:scalePoint [ rdfs:label \"Off\" ; rdf:value 0 ] , [ rdfs:label \"On\" ; rdf:value 1 ] ;\n"
+                                  "\t\tlv2:portProperty lv2:integer , lv2:toggled ;\n"
                                   "\t] ;\n\topts:supportedOption"));
+    // A switch names no steps: hosts would show a list.
+    EXPECT_FALSE (turtle.contains ("lv2:scalePoint"));
 }
 
 TEST (Lv2ParameterPorts, RefuseADescriptionLaidOutOtherwise)

@@ -42,15 +42,19 @@ local function step_names (label)
 	return table.concat (names, ",")
 end
 
-for _, case in ipairs ({ { "Ping Pong Mode", "Off,On", true },
+-- The switches are plain toggles, which Ardour shows as check boxes: no list, no named steps.
+for _, case in ipairs ({ { "Ping Pong Mode", "", true },
                          { "Stereo Spread", "Off,Mode A,Mode B", false },
                          { "Delay Left Duration", "1/64,1/32,1/16,1/8,1/4,1/2,1/1", false },
-                         { "Phase Invert Right", "Off,On", true } }) do
+                         { "Analog Feedback", "", true },
+                         { "Phase Invert Left", "", true },
+                         { "Phase Invert Right", "", true } }) do
 	local label, names, switch = case[1], case[2], case[3]
 	local c = control (insert, label)
 	local desc = c:desc ()
 	if step_names (label) ~= names then fail (label .. " names its steps " .. step_names (label)) end
 	if desc.toggled ~= switch then fail (label .. (switch and " is no switch" or " is a switch")) end
+	if desc.enumeration == switch then fail (label .. (switch and " is a list" or " is no list")) end
 	if not desc.integer_step then fail (label .. " has no whole steps") end
 end
 

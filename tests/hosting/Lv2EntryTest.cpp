@@ -1,0 +1,243 @@
+// The LV2's entry points driven directly through LV2's C interface, as a host without JUCE's
+// hosting classes in between does, to read exactly what the plug-in puts in its event output.
+
+#include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
+#include <lv2/patch/patch.h>
+#include <lv2/state/state.h>
+#include <lv2/urid/urid.h>
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <array>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t numAudioPorts = 4;
+constexpr uint32_t eventOutputPort = VORNAXEL_LV2_EVENT_OUTPUT_PORT;
+constexpr uint32_t firstParameterPort = VORNAXEL_LV2_FIRST_PARAMETER_PORT;
+constexpr uint32_t numParameterPorts = 25;
+constexpr uint32_t blockSize = 256;
+constexpr uint32_t sequenceBytes = 64 * 1024;
+
+/** Numbers URIs in the order asked, from any thread, as a host's map does. */
+class UridMap
+{
+public:
+    LV2_URID map (const char* uri)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+
+        for (size_t i = 0; i < uris.size(); ++i)
+            if (uris[i] == uri)
+                return (LV2_URID) i + 1;
+
+        uris.emplace_back (uri);
+        return (LV2_URID) uris.size();
+    }
+
+    LV2_URID_Map feature { this, [] (LV2_URID_Map_Handle handle, const char* uri) { return static_cast<UridMap*> (handle)->map (uri); } };
+
+private:
+    std::mutex mutex;
+    std::vector<std::string> uris;
+};
+
+/** The built LV2 instantiated with the features it requires, every port connected to a buffer
+    of its own. */
+class DirectLv2
+{
+public:
+    DirectLv2()
+    {
+        const auto bundle = juce::File (VORNAXEL_LV2_BUNDLE);
+        const auto library = bundle.findChildFiles (juce::File::findFiles, false, "*.so");
+
+        if (library.isEmpty())
+            return;
+
+        // Left loaded, as hosts leave a plug-in's library.
+        auto* handle = dlopen (library.getFirst().getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+        const auto entry = handle != nullptr ? reinterpret_cast<LV2_Descriptor_Function> (dlsym (handle, "lv2_descriptor")) : nullptr;
+        descriptor = entry != nullptr ? entry (0) : nullptr;
+
+        if (descriptor == nullptr)
+            return;
+
+        options = { LV2_Options_Option { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength),
+                                         sizeof (int32_t), urids.map (LV2_ATOM__Int), &maxBlockLength },
+                    LV2_Options_Option { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } };
+        features = { LV2_Feature { LV2_URID__map, &urids.feature }, LV2_Feature { LV2_OPTIONS__options, options.data() },
+                     LV2_Feature { LV2_BUF_SIZE__boundedBlockLength, nullptr } };
+        const LV2_Feature* featureList[] = { &features[0], &features[1], &features[2], nullptr };
+        instance = descriptor->instantiate (descriptor, 48000.0, (bundle.getFullPathName() + "/").toRawUTF8(), featureList);
+
+        if (instance == nullptr)
+            return;
+
+        for (uint32_t port = 0; port < firstParameterPort + numParameterPorts; ++port)
+        {
+            if (port < numAudioPorts)
+                descriptor->connect_port (instance, port, audio[port].data());
+            else if (port == VORNAXEL_LV2_EVENT_INPUT_PORT || port == VORNAXEL_LV2_TIME_INPUT_PORT || port == eventOutputPort)
+                descriptor->connect_port (instance, port, sequence (port).data());
+            else
+                descriptor->connect_port (instance, port, &controls[port]);
+        }
+
+        descriptor->activate (instance);
+    }
+
+    ~DirectLv2()
+    {
+        if (instance != nullptr)
+        {
+            descriptor->deactivate (instance);
+            descriptor->cleanup (instance);
+        }
+    }
+
+    [[nodiscard]] bool isReady() const noexcept  { return instance != nullptr; }
+
+    float& parameterPort (uint32_t index)  { return controls[firstParameterPort + index]; }
+
+    /** One run with empty inputs; the patch:Set messages it put out about the parameters' ports. */
+    int runAndCountPortPatchSets()
+    {
+        for (const auto port : { (uint32_t) VORNAXEL_LV2_EVENT_INPUT_PORT, (uint32_t) VORNAXEL_LV2_TIME_INPUT_PORT })
+        {
+            auto* input = reinterpret_cast<LV2_Atom_Sequence*> (sequence (port).data());
+            input->atom = { (uint32_t) sizeof (LV2_Atom_Sequence_Body), urids.map (LV2_ATOM__Sequence) };
+            input->body = { 0, 0 };
+        }
+
+        // An output holds the room the plug-in may fill.
+        auto* output = reinterpret_cast<LV2_Atom_Sequence*> (sequence (eventOutputPort).data());
+        output->atom = { sequenceBytes - (uint32_t) sizeof (LV2_Atom), urids.map (LV2_ATOM__Chunk) };
+
+        descriptor->run (instance, blockSize);
+
+        const auto set = urids.map (LV2_PATCH__Set), property = urids.map (LV2_PATCH__property);
+        const auto object = urids.map (LV2_ATOM__Object), urid = urids.map (LV2_ATOM__URID);
+        juce::Array<LV2_URID> portProperties;
+
+        for (uint32_t i = 0; i < numParameterPorts; ++i)
+            portProperties.add (urids.map ((juce::String (VORNAXEL_LV2_URI) + ":slot" + juce::String (i + 1).paddedLeft ('0', 3)).toRawUTF8()));
+
+        int count = 0;
+        const auto* events = reinterpret_cast<const uint8_t*> (output + 1);
+
+        for (uint32_t offset = 0; offset + sizeof (LV2_Atom_Event) <= output->atom.size - sizeof (LV2_Atom_Sequence_Body);)
+        {
+            const auto* event = reinterpret_cast<const LV2_Atom_Event*> (events + offset);
+            const auto* body = reinterpret_cast<const LV2_Atom_Object_Body*> (event + 1);
+
+            if (event->body.type == object && body->otype == set)
+            {
+                for (uint32_t at = sizeof (LV2_Atom_Object_Body); at + sizeof (LV2_Atom_Property_Body) <= event->body.size;)
+                {
+                    const auto* item = reinterpret_cast<const LV2_Atom_Property_Body*> (reinterpret_cast<const uint8_t*> (body) + at);
+
+                    if (item->key == property && item->value.type == urid && portProperties.contains (*reinterpret_cast<const LV2_URID*> (item + 1)))
+                        ++count;
+
+                    at += (uint32_t) sizeof (LV2_Atom_Property_Body) + ((item->value.size + 7u) & ~7u);
+                }
+            }
+
+            offset += (uint32_t) sizeof (LV2_Atom_Event) + ((event->body.size + 7u) & ~7u);
+        }
+
+        return count;
+    }
+
+    /** The plug-in's state, saved and restored through its state interface. */
+    struct State
+    {
+        std::vector<char> value;
+        uint32_t type = 0;
+        LV2_URID key = 0;
+    };
+
+    State saveState()
+    {
+        State state;
+        stateInterface()->save (instance, [] (LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t)
+        {
+            auto& target = *static_cast<State*> (handle);
+            target.key = key;
+            target.type = type;
+            target.value.assign (static_cast<const char*> (value), static_cast<const char*> (value) + size);
+            return LV2_STATE_SUCCESS;
+        }, &state, LV2_STATE_IS_POD, nullptr);
+        return state;
+    }
+
+    LV2_State_Status restoreState (const State& state)
+    {
+        return stateInterface()->restore (instance, [] (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void*
+        {
+            const auto& source = *static_cast<const State*> (handle);
+
+            if (key != source.key)
+                return nullptr;
+
+            *size = source.value.size();
+            *type = source.type;
+            *flags = LV2_STATE_IS_POD;
+            return source.value.data();
+        }, const_cast<State*> (&state), 0, nullptr);
+    }
+
+private:
+    const LV2_State_Interface* stateInterface() const
+    {
+        return static_cast<const LV2_State_Interface*> (descriptor->extension_data (LV2_STATE__interface));
+    }
+
+    std::vector<uint64_t>& sequence (uint32_t port)  { return sequences[port == eventOutputPort ? 0 : (port == VORNAXEL_LV2_TIME_INPUT_PORT ? 1 : 2)]; }
+
+    UridMap urids;
+    int32_t maxBlockLength = (int32_t) blockSize;
+    std::array<LV2_Options_Option, 2> options {};
+    std::array<LV2_Feature, 3> features {};
+    const LV2_Descriptor* descriptor = nullptr;
+    LV2_Handle instance = nullptr;
+    std::array<std::array<float, blockSize>, numAudioPorts> audio {};
+    std::array<std::vector<uint64_t>, 3> sequences { std::vector<uint64_t> (sequenceBytes / 8), std::vector<uint64_t> (sequenceBytes / 8),
+                                                    std::vector<uint64_t> (sequenceBytes / 8) };
+    std::array<float, firstParameterPort + numParameterPorts> controls {};
+};
+
+// Hosts know the parameters that are ports by their ports alone: a message about such a
+// parameter's property is one about a property they do not know.
+TEST (LV2Hosting, TheEntryPointsSendNoMessagesAboutTheParametersPorts)
+{
+    DirectLv2 plugin;
+    ASSERT_TRUE (plugin.isReady());
+
+    EXPECT_EQ (plugin.runAndCountPortPatchSets(), 0);
+    const auto state = plugin.saveState();
+    ASSERT_FALSE (state.value.empty());
+
+    // The host turns the output and the first feedback down, then restores the state: the
+    // plug-in changes its values back itself.
+    plugin.parameterPort (24) = 0.0f;
+    plugin.parameterPort (9) = 0.0f;
+    EXPECT_EQ (plugin.runAndCountPortPatchSets(), 0);
+    ASSERT_EQ (plugin.restoreState (state), LV2_STATE_SUCCESS);
+
+    for (int run = 0; run < 4; ++run)
+        EXPECT_EQ (plugin.runAndCountPortPatchSets(), 0) << "run " << run;
+}
+} // namespace
