@@ -195,6 +195,8 @@ private:
     [[nodiscard]] static bool isUserFolder (const ContentSource* source);
     [[nodiscard]] static std::unique_ptr<juce::Drawable> createIcon (const ContentSource* source);
     void connectSource (ContentSource* source);
+    /** After a change of the user folders: tells the user when their list could not be written. */
+    void reportUserPathsWriteFailure();
     void setSelected (ContentSource* source, bool selected);
 
     Owner& owner;
@@ -207,6 +209,7 @@ private:
     AsyncNotification contentChangedNotification;
     ContentSource* pendingRemoval = nullptr;
     std::unique_ptr<Orv::AlertWindow> removeAlert;
+    std::unique_ptr<Orv::AlertWindow> messageAlert;
     juce::Array<ContentSource*> savedActiveSources;
     std::unique_ptr<PresetListExporter> exporter = std::make_unique<PresetListExporter>();
     AsyncNotification retiredDeletion;

@@ -442,6 +442,10 @@ private:
     void launchFileChooser (const juce::String& title, const juce::String& pattern, bool forSaving,
                             std::function<void (const juce::File&)> chosen);
     void answerDefaultStateAlert (Orv::AlertWindow* alert, int code);
+    /** Replaces the file, or keeps it and tells the user. */
+    void reportUnlessWritten (const juce::File& file, const juce::MemoryBlock& bytes);
+    void reportUnlessWritten (const juce::File& file, const juce::String& text);
+    void showWriteFailure (const juce::File& file);
     /** The initial preset was loaded from the preset bar: the browser drops its selection. */
     void presetBrowserInitLoaded();
     /** Every browser once, in content-kind order. */
