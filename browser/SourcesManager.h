@@ -181,6 +181,7 @@ public:
     [[nodiscard]] ContentSource* getRewritableSource() const noexcept             { return rewritableSource; }
     [[nodiscard]] const juce::Array<ContentSource*>& getSavedActiveSources() const noexcept { return savedActiveSources; }
     [[nodiscard]] Orv::AlertWindow* getRemoveAlert() const noexcept               { return removeAlert.get(); }
+    [[nodiscard]] Orv::AlertWindow* getMessageAlert() const noexcept              { return messageAlert.get(); }
     [[nodiscard]] PresetListExporter& getExporter() noexcept                      { return *exporter; }
     /** Exports ask for their file through this (tests answer without a dialog). */
     void setExportFileAsker (PresetListExporter::FileAsker asker);
