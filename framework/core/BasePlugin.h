@@ -270,7 +270,9 @@ public:
     //==============================================================================
     // Audio frame
 
-    /** The adapter's prepareToPlay, including its latency report. */
+    /** The adapter's prepareToPlay, including its latency report. A rate above the highest one
+        supported, or a preparation the memory cannot take, leaves the plug-in unprepared and
+        silent until a preparation succeeds; nothing is thrown. */
     void prepareToPlay (double sampleRate, int maximumBlockSize);
     /** The adapter's releaseResources. */
     void release();
@@ -282,6 +284,8 @@ public:
     [[nodiscard]] int getBlockSize() const noexcept      { return blockSize; }
     /** Any thread: between preparation and release. */
     [[nodiscard]] bool isPrepared() const noexcept       { return prepared.load() != 0; }
+    /** Any thread: the last preparation was refused or failed, and the output is silence. */
+    [[nodiscard]] bool isUnusable() const noexcept       { return unusable.load() != 0; }
     [[nodiscard]] bool isOffline() const noexcept        { return offline.load() != 0; }
 
     /** Copies the quality setting that applies now (offline or real-time) into the product's
@@ -509,6 +513,7 @@ private:
 
     std::unique_ptr<MidiControl> midiControl;
     std::atomic<int> prepared { 0 };
+    std::atomic<int> unusable { 0 };
     std::array<ContentTypeInfo, numContentTypes> contentTypes;
     juce::CriticalSection currentItemLock;
     std::array<ContentItemInfo, numContentTypes> currentInfos;
