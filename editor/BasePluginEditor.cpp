@@ -1173,7 +1173,17 @@ void BasePluginEditor::momentaryParameterSwitchedOn (Parameter& parameter)
 
     // These stay on: whoever pulsed them sets them off again.
     if (const auto action = presetActionFor (parameter.getIndex()); action != 0)
+    {
         presetNameAction (presetNameDisplay.getComponent(), action);
+        releaseBrowsersAfterHiddenUse();
+    }
+}
+
+void BasePluginEditor::releaseBrowsersAfterHiddenUse()
+{
+    // Hiding released them before; nothing else would until the editor is shown and hidden again.
+    if (! isVisible())
+        browsersRelease.triggerUpdate();
 }
 
 void BasePluginEditor::presetNameAction (PresetNameDisplay* display, int action)

@@ -358,6 +358,9 @@ protected:
     virtual void initialiseBrowsers() {}
     /** The browsers go while the editor is hidden: deletes the product's own. */
     virtual void releaseBrowsers() {}
+    /** After a host's pulse of a browser's button: browsers it made while the editor is hidden
+        go again once nothing uses them. */
+    void releaseBrowsersAfterHiddenUse();
     /** A skin load is about to start. */
     virtual void skinLoadStarting() {}
     /** A new skin's widgets are in place and the reserved ones found; bind the product's own. */
