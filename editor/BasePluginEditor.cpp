@@ -1244,6 +1244,12 @@ void BasePluginEditor::showSettingsHover (const juce::MouseEvent& event, bool ov
 
 void BasePluginEditor::mouseDown (const juce::MouseEvent& event)
 {
+    // Nothing in the editor takes the keys, so a click would leave them with whatever in the
+    // window around it had them (the Standalone's "Settings..." button, which Return would press).
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        focused != nullptr && focused != this && ! isParentOf (focused) && focused->getTopLevelComponent() == getTopLevelComponent())
+        focused->giveAwayKeyboardFocus();
+
     if (event.eventComponent != nullptr && event.eventComponent == reserved.settings)
     {
         showMainMenu();
