@@ -2,6 +2,7 @@
 
 #include "framework/content/ExpansionContent.h"
 #include "framework/content/FileNames.h"
+#include "framework/core/RegularFile.h"
 
 namespace PresetListText
 {
@@ -81,7 +82,7 @@ void PresetListExporter::exportPresetList (ExpansionContent& source, const Filte
         if (weakThis == nullptr || file == juce::File())
             return;
 
-        const auto written = file.replaceWithText (text, false, false, nullptr);
+        const auto written = RegularFile::replace (file, text);
 
         if (weakThis != nullptr && weakThis->onFinished)
             weakThis->onFinished (file, written);

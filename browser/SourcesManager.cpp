@@ -364,6 +364,7 @@ void SourcesManager::addUserFolder (const juce::File& folder)
         return;
 
     ContentSource* source = plugin.addUserContentPath (folder, { ".wav", ".aiff" }, owner.getContentKind());
+    reportUserPathsWriteFailure();
 
     if (source == nullptr || sources.contains (source))
         return;
@@ -451,8 +452,24 @@ void SourcesManager::askRemoveSource (ContentSource* source)
     removeAlert = Orv::AlertWindow::showOkCancel (*this, "Remove confirmation", question);
 }
 
+void SourcesManager::reportUserPathsWriteFailure()
+{
+    const auto file = plugin.getUserPathsWriteFailure();
+
+    if (file == juce::File())
+        return;
+
+    messageAlert.reset();
+    messageAlert = Orv::AlertWindow::showMessage (*this, "Save failed",
+                                                  "'" + file.getFullPathName() + "' could not be written.\n"
+                                                  "The change of folders holds until the plug-in is closed.");
+}
+
 void SourcesManager::alertWindowClosed (Orv::AlertWindow* alert, int code)
 {
+    if (alert != nullptr && alert == messageAlert.get())
+        messageAlert.reset();
+
     if (alert == nullptr || alert != removeAlert.get())
         return;
 
@@ -472,8 +489,8 @@ bool SourcesManager::removeSource (ContentSource* source)
     forgetSource (source);
 
     // A user folder then goes for good; other sources belong to the plug-in.
-    if (isUserFolder (source))
-        plugin.removeUserContentPath (source->name);
+    if (isUserFolder (source) && plugin.removeUserContentPath (source->name))
+        reportUserPathsWriteFailure();
 
     return true;
 }

@@ -181,6 +181,7 @@ public:
     [[nodiscard]] ContentSource* getRewritableSource() const noexcept             { return rewritableSource; }
     [[nodiscard]] const juce::Array<ContentSource*>& getSavedActiveSources() const noexcept { return savedActiveSources; }
     [[nodiscard]] Orv::AlertWindow* getRemoveAlert() const noexcept               { return removeAlert.get(); }
+    [[nodiscard]] Orv::AlertWindow* getMessageAlert() const noexcept              { return messageAlert.get(); }
     [[nodiscard]] PresetListExporter& getExporter() noexcept                      { return *exporter; }
     /** Exports ask for their file through this (tests answer without a dialog). */
     void setExportFileAsker (PresetListExporter::FileAsker asker);
@@ -195,6 +196,8 @@ private:
     [[nodiscard]] static bool isUserFolder (const ContentSource* source);
     [[nodiscard]] static std::unique_ptr<juce::Drawable> createIcon (const ContentSource* source);
     void connectSource (ContentSource* source);
+    /** After a change of the user folders: tells the user when their list could not be written. */
+    void reportUserPathsWriteFailure();
     void setSelected (ContentSource* source, bool selected);
 
     Owner& owner;
@@ -207,6 +210,7 @@ private:
     AsyncNotification contentChangedNotification;
     ContentSource* pendingRemoval = nullptr;
     std::unique_ptr<Orv::AlertWindow> removeAlert;
+    std::unique_ptr<Orv::AlertWindow> messageAlert;
     juce::Array<ContentSource*> savedActiveSources;
     std::unique_ptr<PresetListExporter> exporter = std::make_unique<PresetListExporter>();
     AsyncNotification retiredDeletion;

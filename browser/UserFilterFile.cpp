@@ -1,6 +1,7 @@
 #include "browser/UserFilterFile.h"
 
 #include "framework/content/FileNames.h"
+#include "framework/core/RegularFile.h"
 #include "framework/core/SafeXml.h"
 
 UserFilterFile::UserFilterFile (const juce::File& userFile)
@@ -70,7 +71,12 @@ bool UserFilterFile::write (const FilterDesign& shown, const FilterDesign& facto
         if (file.loadFileAsString() == text)
             return true;
 
-        file.copyFileTo (file.withFileExtension (file.getFileExtension() + backupExtension));
+        // Without its backup the file is not replaced either.
+        juce::MemoryBlock previous;
+
+        if (! RegularFile::read (file, previous, SafeXml::defaultMaxBytes)
+            || ! RegularFile::replace (file.withFileExtension (file.getFileExtension() + backupExtension), previous))
+            return false;
     }
     else if (! FileNames::ensureFolder (file.getParentDirectory()))
     {

@@ -1173,7 +1173,17 @@ void BasePluginEditor::momentaryParameterSwitchedOn (Parameter& parameter)
 
     // These stay on: whoever pulsed them sets them off again.
     if (const auto action = presetActionFor (parameter.getIndex()); action != 0)
+    {
         presetNameAction (presetNameDisplay.getComponent(), action);
+        releaseBrowsersAfterHiddenUse();
+    }
+}
+
+void BasePluginEditor::releaseBrowsersAfterHiddenUse()
+{
+    // Hiding released them before; nothing else would until the editor is shown and hidden again.
+    if (! isVisible())
+        browsersRelease.triggerUpdate();
 }
 
 void BasePluginEditor::presetNameAction (PresetNameDisplay* display, int action)
@@ -1234,6 +1244,12 @@ void BasePluginEditor::showSettingsHover (const juce::MouseEvent& event, bool ov
 
 void BasePluginEditor::mouseDown (const juce::MouseEvent& event)
 {
+    // Nothing in the editor takes the keys, so a click would leave them with whatever in the
+    // window around it had them (the Standalone's "Settings..." button, which Return would press).
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        focused != nullptr && focused != this && ! isParentOf (focused) && focused->getTopLevelComponent() == getTopLevelComponent())
+        focused->giveAwayKeyboardFocus();
+
     if (event.eventComponent != nullptr && event.eventComponent == reserved.settings)
     {
         showMainMenu();

@@ -358,6 +358,9 @@ protected:
     virtual void initialiseBrowsers() {}
     /** The browsers go while the editor is hidden: deletes the product's own. */
     virtual void releaseBrowsers() {}
+    /** After a host's pulse of a browser's button: browsers it made while the editor is hidden
+        go again once nothing uses them. */
+    void releaseBrowsersAfterHiddenUse();
     /** A skin load is about to start. */
     virtual void skinLoadStarting() {}
     /** A new skin's widgets are in place and the reserved ones found; bind the product's own. */
@@ -442,6 +445,10 @@ private:
     void launchFileChooser (const juce::String& title, const juce::String& pattern, bool forSaving,
                             std::function<void (const juce::File&)> chosen);
     void answerDefaultStateAlert (Orv::AlertWindow* alert, int code);
+    /** Replaces the file, or keeps it and tells the user. */
+    void reportUnlessWritten (const juce::File& file, const juce::MemoryBlock& bytes);
+    void reportUnlessWritten (const juce::File& file, const juce::String& text);
+    void showWriteFailure (const juce::File& file);
     /** The initial preset was loaded from the preset bar: the browser drops its selection. */
     void presetBrowserInitLoaded();
     /** Every browser once, in content-kind order. */

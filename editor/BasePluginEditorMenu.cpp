@@ -7,6 +7,7 @@
 
 #include "framework/core/BasePlugin.h"
 #include "framework/core/DeveloperSettings.h"
+#include "framework/core/RegularFile.h"
 #include "framework/core/SafeXml.h"
 #include "framework/parameters/MidiControl.h"
 #include "framework/parameters/Parameter.h"
@@ -16,14 +17,6 @@
 namespace
 {
 constexpr int numSystemScales = 13;
-
-juce::XmlElement::TextFormat fileTextFormat()
-{
-    juce::XmlElement::TextFormat format;
-    format.lineWrapLength = 60;
-    format.newLineChars = "\r\n";
-    return format;
-}
 
 /** The names in natural order, each once. */
 juce::StringArray sortedUnique (juce::StringArray names)
@@ -266,7 +259,7 @@ void BasePluginEditor::handleMenuResult (int id)
                                if (! save)
                                    control.loadFromFile (file);
                                else if (const auto map = control.createXml())
-                                   map->writeTo (file.withFileExtension (extension), fileTextFormat());
+                                   self->reportUnlessWritten (file.withFileExtension (extension), SafeXml::toText (*map));
                            });
     }
     else if (id == loadAutomationMapId || id == saveAutomationMapId)
@@ -291,8 +284,8 @@ void BasePluginEditor::handleMenuResult (int id)
                                else
                                {
                                    const auto map = owner.createHostAutomationMap().createXml();
-                                   file.withFileExtension (extension)
-                                       .replaceWithText (map != nullptr ? map->toString (fileTextFormat()) : juce::String(), false, false, nullptr);
+                                   self->reportUnlessWritten (file.withFileExtension (extension),
+                                                              map != nullptr ? SafeXml::toText (*map) : juce::String());
                                }
                            });
     }
@@ -379,9 +372,8 @@ void BasePluginEditor::answerDefaultStateAlert (Orv::AlertWindow* alert, int cod
     {
         saveDefaultAlert.reset();
 
-        if (ok)
-            if (const auto state = plugin.createStateXml (true))
-                state->writeTo (plugin.getUserDefaultStateFile(), fileTextFormat());
+        if (ok && ! plugin.saveUserDefaultState())
+            showWriteFailure (plugin.getUserDefaultStateFile());
     }
 }
 
@@ -392,17 +384,31 @@ void BasePluginEditor::saveSnapshot()
     if (! image.isValid())
         return;
 
-    launchFileChooser ("Save snapshot as", "*.png", true, [image] (const juce::File& file)
+    launchFileChooser ("Save snapshot as", "*.png", true, [self = juce::Component::SafePointer<BasePluginEditor> (this), image] (const juce::File& file)
                        {
-                           juce::FileOutputStream out (file, 32768);
+                           juce::MemoryOutputStream png;
 
-                           if (! out.openedOk())
-                               return;
-
-                           out.setPosition (0);
-                           out.truncate();
-                           juce::PNGImageFormat().writeImageToStream (image, out);
+                           if (self != nullptr && juce::PNGImageFormat().writeImageToStream (image, png))
+                               self->reportUnlessWritten (file, png.getMemoryBlock());
                        });
+}
+
+void BasePluginEditor::reportUnlessWritten (const juce::File& file, const juce::MemoryBlock& bytes)
+{
+    if (! RegularFile::replace (file, bytes))
+        showWriteFailure (file);
+}
+
+void BasePluginEditor::reportUnlessWritten (const juce::File& file, const juce::String& text)
+{
+    if (! RegularFile::replace (file, text))
+        showWriteFailure (file);
+}
+
+void BasePluginEditor::showWriteFailure (const juce::File& file)
+{
+    // The whole path: the user has to find the file, or the disk it is on.
+    showMessage ("Save failed", "'" + file.getFullPathName() + "' could not be written.\nAny file already there was kept.");
 }
 
 //==============================================================================

@@ -186,6 +186,8 @@ void VornaxelEditor::momentaryParameterPressed (Parameter& parameter)
         case Index::delayModelPrevIndex: delayModelAction (PresetNameDisplay::previousAction); break;
         default: break;
     }
+
+    releaseBrowsersAfterHiddenUse();
 }
 
 void VornaxelEditor::presetNameAction (PresetNameDisplay* display, int action)

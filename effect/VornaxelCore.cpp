@@ -134,12 +134,14 @@ int VornaxelCore::getLatencyForQuality (int q) noexcept
 //==============================================================================
 void VornaxelCore::allocate (int blockSize)
 {
-    allocatedBlockSize = blockSize;
+    // Counted only once every buffer has it: an allocation that fails half way is made again.
+    allocatedBlockSize = 0;
 
     for (auto* buffer : { &work0, &work1, &work2, &work3 })
         buffer->assign ((std::size_t) blockSize, 0.0f);
 
     loudFeedback.assign ((std::size_t) blockSize, 0);
+    allocatedBlockSize = blockSize;
     clearRingsAndBuffers();
 }
 

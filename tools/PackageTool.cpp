@@ -6,6 +6,7 @@
 #include "framework/content/PackageArchive.h"
 #include "framework/content/PackageKeys.h"
 #include "framework/content/PackageWriter.h"
+#include "framework/core/RegularFile.h"
 #include "framework/core/SafeXml.h"
 
 #include <juce_core/juce_core.h>
@@ -54,7 +55,7 @@ namespace
         if (file.existsAsFile() && file.loadFileAsString() == text)
             return file.setLastModificationTime (juce::Time::getCurrentTime());
 
-        return FileNames::ensureFolder (file.getParentDirectory()) && file.replaceWithText (text, false, false, "\n");
+        return FileNames::ensureFolder (file.getParentDirectory()) && RegularFile::replace (file, text);
     }
 
     // The file is created readable by its owner only, before anything is written into it.
@@ -246,7 +247,7 @@ namespace
         const auto content = PackageWriter::createArchive (entries, args.contains ("--store") ? 0 : 9);
         const auto package = PackageWriter::createPackage (content, PackageWriter::sign (content, *privateKey));
 
-        if (! FileNames::ensureFolder (output.getParentDirectory()) || ! output.replaceWithData (package.getData(), package.getSize()))
+        if (! FileNames::ensureFolder (output.getParentDirectory()) || ! RegularFile::replace (output, package))
             return fail ("cannot write " + output.getFullPathName());
 
         if (! PackageArchive (output, *publicKey).isUsable())

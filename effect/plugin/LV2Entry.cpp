@@ -202,27 +202,43 @@ Instance& instanceOf (LV2_Handle handle)
 
 LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char* bundlePath, const LV2_Feature* const* features)
 {
-    const auto& juce = juceDescriptor();
-    (void) takeProcessorMadeOnThisThread();
-    auto juceHandle = juce.instantiate (&juce, sampleRate, bundlePath, features);
-
-    if (juceHandle == nullptr)
+    // A null instance tells the host the plug-in cannot run; nothing may be thrown into it.
+    if (! canRunAtSampleRate (sampleRate))
         return nullptr;
 
-    // JUCE's instance made the processor just now, on this thread.
-    auto* processor = takeProcessorMadeOnThisThread();
+    const auto& juce = juceDescriptor();
+    LV2_Handle juceHandle = nullptr;
 
-    if (processor == nullptr)
+    try
     {
-        juce.cleanup (juceHandle);
+        (void) takeProcessorMadeOnThisThread();
+        juceHandle = juce.instantiate (&juce, sampleRate, bundlePath, features);
+
+        if (juceHandle == nullptr)
+            return nullptr;
+
+        // JUCE's instance made the processor just now, on this thread, and prepared it.
+        auto* processor = takeProcessorMadeOnThisThread();
+
+        if (processor == nullptr || ! isReadyToRun (*processor))
+        {
+            juce.cleanup (std::exchange (juceHandle, nullptr));
+            return nullptr;
+        }
+
+        auto instance = std::make_unique<Instance>();
+        instance->juce = juceHandle;
+        instance->parameterPorts = std::make_unique<ParameterPorts> (*processor);
+        instance->findPortProperties (features);
+        return instance.release();
+    }
+    catch (...)
+    {
+        if (juceHandle != nullptr)
+            juce.cleanup (juceHandle);
+
         return nullptr;
     }
-
-    auto instance = std::make_unique<Instance>();
-    instance->juce = juceHandle;
-    instance->parameterPorts = std::make_unique<ParameterPorts> (*processor);
-    instance->findPortProperties (features);
-    return instance.release();
 }
 
 void connectPort (LV2_Handle handle, uint32_t port, void* data)

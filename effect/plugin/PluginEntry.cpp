@@ -1,7 +1,9 @@
 #include "effect/plugin/PluginEntry.h"
 
 #include "effect/Vornaxel.h"
+#include "framework/core/BasePlugin.h"
 #include "framework/core/PluginAudioProcessor.h"
+#include "framework/core/SampleRateConstants.h"
 
 namespace
 {
@@ -11,6 +13,17 @@ thread_local juce::AudioProcessor* processorMadeOnThisThread = nullptr;
 juce::AudioProcessor* takeProcessorMadeOnThisThread() noexcept
 {
     return std::exchange (processorMadeOnThisThread, nullptr);
+}
+
+bool canRunAtSampleRate (double sampleRate) noexcept
+{
+    return SampleRateConstants::isWithinHighestRate (sampleRate);
+}
+
+bool isReadyToRun (juce::AudioProcessor& processor) noexcept
+{
+    const auto* adapter = dynamic_cast<PluginAudioProcessor*> (&processor);
+    return adapter == nullptr || ! adapter->getPlugin().isUnusable();
 }
 
 // JUCE's wrappers take ownership of the processor they are handed.

@@ -5,3 +5,9 @@
 /** The processor createPluginFilter last made on the calling thread, handed over once: a
     wrapper's entry points reach the processor JUCE's wrapper made for them, right after. */
 [[nodiscard]] juce::AudioProcessor* takeProcessorMadeOnThisThread() noexcept;
+
+/** False for a sample rate the plug-in refuses to run at. */
+[[nodiscard]] bool canRunAtSampleRate (double sampleRate) noexcept;
+
+/** False when the processor's last preparation was refused or could not be made. */
+[[nodiscard]] bool isReadyToRun (juce::AudioProcessor& processor) noexcept;

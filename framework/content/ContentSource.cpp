@@ -62,7 +62,6 @@ ContentSource::ContentSource (BasePlugin* ownerToUse, const juce::String& nameTo
 
 ContentSource::~ContentSource()
 {
-    refreshNotification.cancelPendingUpdate();
     pinned.onChange = nullptr;
     onSaveFailed = nullptr;
 
@@ -74,6 +73,11 @@ ContentSource::~ContentSource()
         userTagging.save();
 
     favourites.save();
+
+    // Last: a save that failed above asked for a refresh and a report, and neither may reach a
+    // source whose own class is gone already.
+    refreshNotification.cancelPendingUpdate();
+    failedSavesNotification.cancelPendingUpdate();
 }
 
 //==============================================================================

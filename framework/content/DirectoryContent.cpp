@@ -261,8 +261,8 @@ juce::File DirectoryContent::exportItem (const juce::String& itemName, const juc
     if (! RegularFile::isRegular (itemFile))
         return {};
 
-    target.deleteFile();
-    return itemFile.copyFileTo (target) ? target : juce::File();
+    juce::FileInputStream source (itemFile);
+    return source.openedOk() && RegularFile::replace (target, source) ? target : juce::File();
 }
 
 juce::String DirectoryContent::getCurrentStateText()

@@ -1,6 +1,7 @@
 #include "framework/content/PackageContent.h"
 
 #include "framework/content/FileNames.h"
+#include "framework/core/RegularFile.h"
 #include "framework/core/ImageDecoder.h"
 #include "framework/core/SafeXml.h"
 
@@ -136,26 +137,7 @@ juce::File PackageContent::exportItem (const juce::String& itemName, const juce:
     if (target == juce::File() || ! FileNames::ensureFolder (target.getParentDirectory()))
         return {};
 
-    bool copied = false;
-    {
-        juce::FileOutputStream out (target, 16384);
-
-        if (! out.openedOk() || ! out.setPosition (0) || out.truncate().failed())
-            return {};
-
-        const auto size = stream->getTotalLength();
-        copied = out.writeFromInputStream (*stream, -1) == size;
-        out.flush();
-        copied = copied && out.getStatus().wasOk();
-    }
-
-    if (! copied)
-    {
-        target.deleteFile();
-        return {};
-    }
-
-    return target;
+    return RegularFile::replace (target, *stream) ? target : juce::File();
 }
 
 bool PackageContent::acceptsEntry (const juce::String&)

@@ -270,7 +270,9 @@ public:
     //==============================================================================
     // Audio frame
 
-    /** The adapter's prepareToPlay, including its latency report. */
+    /** The adapter's prepareToPlay, including its latency report. A rate above the highest one
+        supported, or a preparation the memory cannot take, leaves the plug-in unprepared and
+        silent until a preparation succeeds; nothing is thrown. */
     void prepareToPlay (double sampleRate, int maximumBlockSize);
     /** The adapter's releaseResources. */
     void release();
@@ -282,6 +284,8 @@ public:
     [[nodiscard]] int getBlockSize() const noexcept      { return blockSize; }
     /** Any thread: between preparation and release. */
     [[nodiscard]] bool isPrepared() const noexcept       { return prepared.load() != 0; }
+    /** Any thread: the last preparation was refused or failed, and the output is silence. */
+    [[nodiscard]] bool isUnusable() const noexcept       { return unusable.load() != 0; }
     [[nodiscard]] bool isOffline() const noexcept        { return offline.load() != 0; }
 
     /** Copies the quality setting that applies now (offline or real-time) into the product's
@@ -371,8 +375,11 @@ public:
     void loadUserContentPaths();
     /** Writes each type's records to its file, deleting the file of a type without any. A file
         that exists but could not be read at the last load is left as it is, and the records of
-        its type then live only until the instance ends. */
+        its type then live only until the instance ends. A file that cannot be written keeps
+        what it held; getUserPathsWriteFailure then names it. */
     void saveUserContentPaths();
+    /** The file the last save of the user content paths could not write; none when all were written. */
+    [[nodiscard]] juce::File getUserPathsWriteFailure() const    { return userPathsWriteFailure; }
     [[nodiscard]] const std::map<juce::String, UserContentPath>& getUserContentPaths() const noexcept { return userContentPaths; }
     [[nodiscard]] juce::File getUserPathsFile (int contentType) const;
 
@@ -506,6 +513,7 @@ private:
 
     std::unique_ptr<MidiControl> midiControl;
     std::atomic<int> prepared { 0 };
+    std::atomic<int> unusable { 0 };
     std::array<ContentTypeInfo, numContentTypes> contentTypes;
     juce::CriticalSection currentItemLock;
     std::array<ContentItemInfo, numContentTypes> currentInfos;
@@ -527,6 +535,7 @@ private:
     std::vector<std::unique_ptr<UserPathContent>> userContentSources;
     std::map<juce::String, UserContentPath> userContentPaths;
     bool userPathsSavingSuspended = false;
+    juce::File userPathsWriteFailure;
     std::array<bool, numContentTypes> userPathsUnreadable {};
     static constexpr int maxSampleSlots = 1024;
     std::unique_ptr<StringPair[]> sampleSlots;

@@ -1,21 +1,44 @@
 #include "framework/core/BasePlugin.h"
 
+#include <new>
+
 void BasePlugin::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    const auto previousBlockSize = blockSize;
-    blockSize = maximumBlockSize;
+    if (! SampleRateConstants::isWithinHighestRate (sampleRate))
+    {
+        prepared.store (0);
+        unusable.store (1);
+        return;
+    }
 
-    const auto rateChanged = sampleRateConstants.setSampleRate (sampleRate);
-    const auto firstPreparation = ! preparedOnce;
-    preparedOnce = true;
+    try
+    {
+        const auto previousBlockSize = blockSize;
+        blockSize = maximumBlockSize;
 
-    offline.store (adapter != nullptr && adapter->isNonRealtime() ? 1 : 0);
-    prepared.store (1);
+        const auto rateChanged = sampleRateConstants.setSampleRate (sampleRate);
+        const auto firstPreparation = ! preparedOnce;
+        preparedOnce = true;
 
-    // The product's listeners see the quality that applies now, before it prepares.
-    applyProcessingQuality();
+        offline.store (adapter != nullptr && adapter->isNonRealtime() ? 1 : 0);
+        prepared.store (1);
 
-    prepare (rateChanged || firstPreparation, blockSize != previousBlockSize);
+        // The product's listeners see the quality that applies now, before it prepares.
+        applyProcessingQuality();
+
+        prepare (rateChanged || firstPreparation, blockSize != previousBlockSize);
+        unusable.store (0);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Whatever the failed preparation left half made, the next one makes again in full.
+        preparedOnce = false;
+        blockSize = 0;
+        prepared.store (0);
+        unusable.store (1);
+        return;
+    }
+
     reportLatency();
 }
 
@@ -27,6 +50,12 @@ void BasePlugin::release()
 
 void BasePlugin::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed)
 {
+    if (unusable.load() != 0)
+    {
+        buffer.clear();
+        return;
+    }
+
     if (! bypassed)
     {
         const auto nowOffline = adapter != nullptr && adapter->isNonRealtime() ? 1 : 0;

@@ -170,6 +170,8 @@ void BasePlugin::saveUserContentPaths()
     if (userPathsSavingSuspended)
         return;
 
+    userPathsWriteFailure = juce::File();
+
     for (int type = 0; type < juce::jmin (getNumContentTypes(), (int) numContentTypes); ++type)
     {
         const auto file = getUserPathsFile (type);
@@ -193,7 +195,9 @@ void BasePlugin::saveUserContentPaths()
         if (root.getNumChildElements() > 0)
         {
             file.getParentDirectory().createDirectory();
-            (void) SafeXml::writeFile (root, file);
+
+            if (! SafeXml::writeFile (root, file))
+                userPathsWriteFailure = file;
         }
         else if (file.existsAsFile())
         {

@@ -132,7 +132,7 @@ bool InstanceOwner::writeTo (const juce::File& folder) const
          << hostNameKey << "=" << hostName.removeCharacters ("\r\n") << "\n"
          << pidNamespaceKey << "=" << pidNamespace << "\n";
 
-    return folder.getChildFile (recordFileName).replaceWithText (text, false, false, "\n");
+    return RegularFile::replace (folder.getChildFile (recordFileName), text);
 }
 
 InstanceOwner::Liveness InstanceOwner::check() const

@@ -565,28 +565,6 @@ juce::String toText (const juce::XmlElement& element)
 
 bool writeFile (const juce::XmlElement& element, const juce::File& file)
 {
-    if (file.isDirectory())
-        return false;
-
-    juce::TemporaryFile temp (file);
-
-    {
-        juce::FileOutputStream out (temp.getFile());
-
-        if (! out.openedOk())
-            return false;
-
-        const auto text = toText (element);
-
-        if (! out.write (text.toRawUTF8(), text.getNumBytesAsUTF8()))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temp.overwriteTargetFileWithTemporary();
+    return RegularFile::replace (file, toText (element));
 }
 }

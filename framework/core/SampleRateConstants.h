@@ -19,6 +19,13 @@ public:
 
     static constexpr double referenceRate = 44100.0;
 
+    /** The highest rate the plug-in runs at: its buffers and its preparation time grow with the
+        rate, and a host asking for far more would get gigabytes and seconds of waiting. */
+    static constexpr double highestRate = 384000.0;
+
+    /** False for a rate above highestRate, infinite or not a number; a plug-in refuses to run at it. */
+    [[nodiscard]] static constexpr bool isWithinHighestRate (double rate) noexcept   { return rate <= highestRate; }
+
     double sampleRate = -1.0;
     float sampleRateFloat = -1.0f;
     double samplePeriod = 0.0;

@@ -1,4 +1,5 @@
 #include "tests/browser/ContentBrowserRig.h"
+#include "tests/support/FullDisk.h"
 
 using namespace browser_rig;
 
@@ -110,6 +111,35 @@ TEST (ContentBrowserActions, AFailedSaveSaysSo)
     EXPECT_TRUE (rig.f.presetFile ("Lead").isDirectory());
     rig.answer (rig.browser.getMessageAlert(), true);
     EXPECT_EQ (rig.browser.getMessageAlert(), nullptr);
+}
+
+TEST (ContentBrowserActions, SavingOverAPresetTheDiskTakesOnlyPartOfKeepsTheOldOneAndSaysSo)
+{
+    ActionsRig rig ({ "Bass" });
+    const auto target = rig.f.presetFile ("Bass");
+    const auto before = bytesOf (target);
+    rig.f.gain().setValue (0.125f, true);
+
+    rig.browser.askSaveName ("Bass");
+    rig.answerPrompt ("Bass", true);
+
+    {
+        // Far less than a preset's text: the new file is cut in the middle of its XML.
+        const TestSupport::FullDisk disk (200);
+        rig.answer (rig.browser.getOverwriteAlert(), true);
+    }
+
+    dialog_test::runMessages();
+
+    EXPECT_EQ (bytesOf (target), before);
+    EXPECT_EQ (rig.f.filesInFolder(), juce::String ("Bass.vxprs")) << "no temporary left behind";
+    auto* alert = rig.browser.getMessageAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getWindowTitle(), juce::String ("Save failed"));
+    EXPECT_TRUE (rig.browser.nameToSelect.isEmpty());
+
+    rig.f.source().refresh (true);
+    EXPECT_NE (rig.f.source().findExactItem ("Bass"), nullptr);
 }
 
 //==============================================================================

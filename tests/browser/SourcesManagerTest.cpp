@@ -3,6 +3,7 @@
 #include "framework/content/UserPathContent.h"
 #include "tests/editor/EditorTestRig.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/FullDisk.h"
 
 using namespace browser_rig;
 
@@ -105,6 +106,42 @@ TEST (SourcesManager, UserFoldersAreExclusiveAndGiveBackWhatWasOn)
     pane.setSourceActive (&rig.package, true);
     EXPECT_EQ (rig.selectedNames(), juce::String ("Factory"));
     EXPECT_TRUE (pane.getSavedActiveSources().isEmpty());
+}
+
+TEST (SourcesManager, AListOfFoldersTheDiskCannotTakeKeepsTheFileAndSaysSo)
+{
+    PaneRig rig;
+    auto& pane = rig.pane();
+    auto* first = rig.addFolder ("F");
+    ASSERT_NE (first, nullptr);
+    const auto list = rig.f.product->getUserPathsFile (0);
+    const auto stored = list.loadFileAsString();
+    ASSERT_TRUE (stored.contains ("F"));
+    EXPECT_EQ (pane.getMessageAlert(), nullptr);
+
+    const auto expectKeptAndSaid = [&]
+    {
+        EXPECT_EQ (list.loadFileAsString(), stored);
+        auto* alert = pane.getMessageAlert();
+        ASSERT_NE (alert, nullptr);
+        EXPECT_TRUE (alert->getMessage().contains (list.getFullPathName())) << alert->getMessage();
+        pane.alertWindowClosed (alert, Orv::AlertWindow::ok);
+        EXPECT_EQ (pane.getMessageAlert(), nullptr);
+    };
+
+    {
+        const TestSupport::FullDisk disk (16);
+        rig.addFolder ("G");
+    }
+
+    expectKeptAndSaid();
+
+    {
+        const TestSupport::FullDisk disk (16);
+        EXPECT_TRUE (pane.removeSource (first));
+    }
+
+    expectKeptAndSaid();
 }
 
 TEST (SourcesManager, StateKeepsTheActiveSourcesByExactName)

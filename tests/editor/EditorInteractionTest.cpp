@@ -8,6 +8,7 @@
 #include "gui/skin/Skin.h"
 #include "gui/skin/ImageStripComponent.h"
 #include "gui/widgets/PresetNameDisplay.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -295,4 +296,51 @@ TEST (EditorInteraction, TheSettingsPictureLightsWhileHovered)
         rig.editor().mouseExit (pressOn (*rig.editor().getReservedWidgets().settings, {}));
         EXPECT_EQ (settings->getFrame(), 0);
     }
+}
+
+TEST (EditorFocus, AClickOnTheEditorTakesTheKeysFromAButtonOfTheWindowAroundIt)
+{
+    GUI_TEST_NEEDS_DISPLAY();
+    ShownRig rig;
+    auto& editor = *rig.window;
+    ignoreXErrors();
+
+    // As the Standalone's window holds the editor below a notice whose button takes the keys.
+    juce::Component window;
+    juce::TextButton settings ("Settings...");
+    int pressed = 0;
+    settings.onClick = [&pressed] { ++pressed; };
+    settings.setBounds (0, 0, 70, 30);
+    editor.setTopLeftPosition (0, 30);
+    window.setSize (editor.getWidth(), editor.getBottom());
+    window.addAndMakeVisible (settings);
+    window.addAndMakeVisible (editor);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    const juce::ScopeGuard giveBack { [&] { window.removeChildComponent (&editor); } };
+
+    // Without a window manager the focus may be refused; tried a few times.
+    for (int attempt = 0; attempt < 20 && ! settings.hasKeyboardFocus (false); ++attempt)
+    {
+        settings.grabKeyboardFocus();
+        gui_test::pumpMessages();
+    }
+
+    ASSERT_TRUE (settings.hasKeyboardFocus (false));
+
+    // An empty spot: the skin's own background, no widget.
+    auto* peer = window.getPeer();
+    const juce::Point<float> spot ((float) editor.getX() + 2.0f, (float) editor.getY() + 2.0f);
+    ASSERT_EQ (window.getComponentAt (spot.toInt())->findParentComponentOfClass<juce::TextButton>(), nullptr);
+    const auto now = juce::Time::currentTimeMillis();
+
+    for (const auto& [mods, when] : { std::pair { juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), now },
+                                      std::pair { juce::ModifierKeys(), now + 50 } })
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, spot, mods,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, when);
+
+    EXPECT_FALSE (settings.hasKeyboardFocus (false));
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    gui_test::pumpMessages();
+    EXPECT_EQ (pressed, 0);
 }

@@ -4,6 +4,7 @@
 #include "framework/core/DeferredUpdater.h"
 #include "framework/parameters/MidiControl.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/FullDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,27 @@ struct ShownRig : EditorRig
     }
 
     std::unique_ptr<juce::AudioProcessorEditor> window;
+};
+
+/** With a host automation map, and every file chooser answered with answer at once. */
+struct MappedRig : ShownRig
+{
+    MappedRig() : ShownRig (withAutomationMap())
+    {
+        editor().setFileChooserLauncher ([this] (const juce::String&, const juce::String&, bool, std::function<void (const juce::File&)> chosen)
+        {
+            chosen (answer);
+        });
+    }
+
+    static adapter_test::Options withAutomationMap()
+    {
+        adapter_test::Options options;
+        options.hostAutomationMap = true;
+        return options;
+    }
+
+    juce::File answer;
 };
 } // namespace
 
@@ -209,17 +231,10 @@ TEST (MainMenu, APressOnSettingsOpensTheMenu)
 
 TEST (MainMenu, AutomationMapsAndTheDefaultState)
 {
-    adapter_test::Options options;
-    options.hostAutomationMap = true;
-    ShownRig rig (options);
+    MappedRig rig;
     auto& editor = rig.editor();
     auto& plugin = rig.processor->getPlugin();
-
-    juce::File answer;
-    editor.setFileChooserLauncher ([&] (const juce::String&, const juce::String&, bool, std::function<void (const juce::File&)> chosen)
-    {
-        chosen (answer);
-    });
+    auto& answer = rig.answer;
 
     // A template saved, the map changed, the template loaded back.
     auto& level = rig.parameter (3);
@@ -288,6 +303,50 @@ TEST (MainMenu, TheSnapshotIsAPictureOfTheEditorWhereTheUserChose)
     EXPECT_EQ (image.getBounds(), editor.getLocalBounds());
     // The skin, not a blank picture.
     EXPECT_NE (image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2), juce::Colour());
+}
+
+TEST (MainMenu, EverySaveTheDiskCutsShortKeepsTheFileThereAndSaysSo)
+{
+    MappedRig rig;
+    auto& editor = rig.editor();
+    auto& plugin = rig.processor->getPlugin();
+    auto& answer = rig.answer;
+    plugin.getMidiControl().assign (&rig.parameter (3), 12);
+
+    struct Case { const char* label; juce::File file; std::function<void()> save; };
+    const Case cases[] = {
+        { "MIDI map", rig.scratch.file ("map.XXccmap"), [&] { editor.handleMenuResult (BasePluginEditor::saveMidiMapId); } },
+        { "automation map", rig.scratch.file ("map.XXautomap"), [&] { editor.handleMenuResult (BasePluginEditor::saveAutomationMapId); } },
+        { "snapshot", rig.scratch.file ("shot.png"), [&] { editor.saveSnapshot(); } },
+        { "default state", plugin.getUserDefaultStateFile(),
+          [&] { editor.handleMenuResult (BasePluginEditor::saveDefaultStateId);
+                editor.alertWindowClosed (editor.getSaveDefaultAlert(), Orv::AlertWindow::ok); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        ASSERT_TRUE (c.file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (c.file.replaceWithText ("kept"));
+        answer = c.file;
+
+        {
+            const TestSupport::FullDisk disk (16);
+            c.save();
+        }
+
+        EXPECT_EQ (c.file.loadFileAsString(), "kept");
+        auto* alert = editor.getMessageAlert();
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (alert->getWindowTitle(), juce::String ("Save failed"));
+        EXPECT_TRUE (alert->getMessage().contains (c.file.getFullPathName())) << alert->getMessage();
+        editor.alertWindowClosed (alert, Orv::AlertWindow::ok);
+
+        // With room on the disk, the same save goes through without a word.
+        c.save();
+        EXPECT_NE (c.file.loadFileAsString(), "kept");
+        EXPECT_EQ (editor.getMessageAlert(), nullptr);
+    }
 }
 
 TEST (MainMenu, ExtensionsAddTheirItemsAndReceiveTheirResults)

@@ -737,6 +737,41 @@ TEST (VornaxelEditorBrowsers, DelayModelButtonsStepOncePerPress)
     EXPECT_EQ (currentModel (rig), "Digital Delay");
 }
 
+TEST (VornaxelEditorBrowsers, TheHostsBrowserButtonsWhileTheWindowIsClosedLeaveNoBrowsersBehind)
+{
+    EditorProductRig rig;
+    auto& editor = rig.editor();
+    rig.window.reset();
+    DeferredUpdater::deliverAllPending();
+    ASSERT_FALSE (editor.areBrowsersMade());
+
+    const auto pulse = [&] (int index)
+    {
+        rig.parameter (index).setBoolValue (true, true);
+        rig.parameter (index).setBoolValue (false, true);
+        DeferredUpdater::deliverAllPending();
+    };
+
+    const auto shown = [&] { return rig.parameter (ParameterManager::presetNameIndex).getText() + " / " + currentModel (rig); };
+    juce::String lastPreset;
+
+    for (const auto index : { ParameterManager::presetNextIndex, ParameterManager::presetPreviousIndex,
+                              ParameterManager::presetNextIndex, (int) Index::delayModelNextIndex })
+    {
+        const auto before = shown();
+        pulse (index);
+        EXPECT_NE (shown(), before) << "a step is taken";
+        EXPECT_FALSE (editor.areBrowsersMade()) << index;
+
+        if (index != Index::delayModelNextIndex)
+            lastPreset = rig.parameter (ParameterManager::presetNameIndex).getText();
+    }
+
+    // Shown again, the list marks what the host's buttons loaded.
+    rig.window.reset (rig.processor->createEditor());
+    EXPECT_EQ (selectedName (*editor.getPresetBrowser()), lastPreset);
+}
+
 TEST (VornaxelEditorBrowsers, BothBrowsersViewStatesTravelWithTheEditorState)
 {
     std::unique_ptr<juce::XmlElement> saved;

@@ -381,6 +381,32 @@ TEST_P (HostingTest, ProcessesOddBlockSizesAtSeveralSampleRates)
     }
 }
 
+TEST_P (HostingTest, ARateFarAboveTheHighestIsRefusedWithoutHarmToTheHost)
+{
+    for (const double sampleRate : { 1.0e7, 1.0e8 })
+    {
+        SCOPED_TRACE (juce::String (sampleRate) + " Hz");
+
+        // LV2 can say so: no instance. JUCE's VST3 wrapper cannot fail the set-up, so the
+        // instance stays silent.
+        if (GetParam() == HostedFormat::lv2)
+        {
+            EXPECT_EQ (plugin->createInstance (sampleRate, 512), nullptr);
+            continue;
+        }
+
+        auto instance = create (sampleRate, 512);
+        ASSERT_NE (instance, nullptr);
+        TestSignal signal;
+        EXPECT_EQ (processBlocks (*instance, signal, 512, 4), 0.0f);
+
+        // Prepared again at a rate it runs at, it plays.
+        instance->prepareToPlay (48000.0, 512);
+        EXPECT_GT (processBlocks (*instance, signal, 512, 32), 0.01f);
+        instance->releaseResources();
+    }
+}
+
 TEST_P (HostingTest, TakesAutomationFromAnotherThreadWhileAudioRuns)
 {
     auto instance = create (48000.0, 256);

@@ -5,6 +5,7 @@
 #include "framework/content/FileNames.h"
 #include "framework/content/PackageArchive.h"
 #include "framework/content/PackageKeys.h"
+#include "framework/core/RegularFile.h"
 #include "framework/core/SafeXml.h"
 #include "tools/skin/SkinMaker.h"
 
@@ -92,7 +93,7 @@ namespace
 
             const auto png = SkinMaker::encodePng (image);
 
-            if (file == juce::File() || ! file.replaceWithData (png.getData(), png.getSize()))
+            if (file == juce::File() || ! RegularFile::replace (file, png))
             {
                 error = "cannot write the image \"" + name + "\" into " + folder.getFullPathName();
                 return false;
@@ -127,7 +128,7 @@ namespace
 
         const auto output = argumentFile (args[3]);
 
-        if (! FileNames::ensureFolder (output.getParentDirectory()) || ! output.replaceWithData (package->getData(), package->getSize()))
+        if (! FileNames::ensureFolder (output.getParentDirectory()) || ! RegularFile::replace (output, *package))
             return fail ("cannot write " + output.getFullPathName());
 
         if (! PackageArchive (output, *publicKey).isUsable())

@@ -149,6 +149,31 @@ TEST (UserMarks, SavingUnderANewLetterCaseMovesTheMarks)
     EXPECT_FALSE (f.favouritesFile.loadFileAsString().contains ("\"Bass\""));
 }
 
+TEST (UserMarks, ASaveThatFailsAsTheSourceGoesReachesNothingOfItAfterwards)
+{
+    MarksFixture f;
+    f.settings.createDirectory();
+    const juce::String stored = "<UserAttributes name=\"favorites\"><item name=\"Pad\"/></UserAttributes>";
+    ASSERT_TRUE (f.favouritesFile.replaceWithText (stored));
+    int reported = 0;
+
+    {
+        auto source = f.open();
+        source->onSaveFailed = [&reported] (const juce::File&) { ++reported; };
+        EXPECT_TRUE (source->favourites.toggle ("Bass"));
+
+        // Written as the source goes, cut short: the failure asks for a refresh and a report.
+        const TestSupport::FullDisk disk (8);
+        source.reset();
+    }
+
+    for (int pass = 0; pass < 3; ++pass)
+        DeferredUpdater::deliverAllPending();
+
+    EXPECT_EQ (reported, 0);
+    EXPECT_EQ (f.favouritesFile.loadFileAsString(), stored);
+}
+
 TEST (UserMarks, AChangeNoFileCanTakeIsUndoneAndReported)
 {
     MarksFixture f;

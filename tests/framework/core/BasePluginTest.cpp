@@ -265,6 +265,68 @@ TEST (BasePluginAudio, PreparationReportsRateAndBlockSizeChanges)
     EXPECT_FALSE (product.isPrepared());
 }
 
+TEST (BasePluginAudio, ARefusedRateOrAPreparationWithoutMemoryLeavesItSilentUntilOneSucceeds)
+{
+    SetUpProduct setUp;
+    auto& product = *setUp.product;
+    int processed = 0;
+    product.onProcess = [&processed] (ProcessContext&) { ++processed; };
+
+    juce::AudioBuffer<float> buffer (2, 32);
+    juce::MidiBuffer midi;
+    const auto peakOfOnes = [&]
+    {
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), 1.0f, buffer.getNumSamples());
+
+        product.process (buffer, midi, false);
+        return buffer.getMagnitude (0, buffer.getNumSamples());
+    };
+
+    product.prepareToPlay (48000.0, 32);
+    EXPECT_FALSE (product.isUnusable());
+    EXPECT_EQ (peakOfOnes(), 1.0f);
+    EXPECT_EQ (processed, 1);
+
+    // Refused before anything is made for them: the product never sees these rates.
+    for (const double rate : { 1.0e7, 1.0e8, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() })
+    {
+        SCOPED_TRACE (rate);
+        product.prepareCalls.clear();
+        EXPECT_NO_THROW (product.prepareToPlay (rate, 32));
+        EXPECT_TRUE (product.prepareCalls.empty());
+        EXPECT_TRUE (product.isUnusable());
+        EXPECT_FALSE (product.isPrepared());
+        EXPECT_EQ (product.getSampleRateConstants().sampleRate, 48000.0);
+        EXPECT_EQ (peakOfOnes(), 0.0f);
+        EXPECT_EQ (processed, 1);
+    }
+
+    product.prepareToPlay (SampleRateConstants::highestRate, 32);
+    EXPECT_FALSE (product.isUnusable());
+    EXPECT_EQ (product.getSampleRateConstants().sampleRate, SampleRateConstants::highestRate);
+    EXPECT_EQ (peakOfOnes(), 1.0f);
+
+    // Memory runs out in the middle of a preparation: nothing reaches the host.
+    product.onPrepare = [] { throw std::bad_alloc(); };
+    EXPECT_NO_THROW (product.prepareToPlay (96000.0, 64));
+    EXPECT_TRUE (product.isUnusable());
+    EXPECT_FALSE (product.isPrepared());
+    EXPECT_EQ (peakOfOnes(), 0.0f);
+    EXPECT_EQ (processed, 2);
+
+    // The same rate and size again: whatever was half made is made again in full.
+    product.onPrepare = nullptr;
+    product.prepareCalls.clear();
+    product.prepareToPlay (96000.0, 64);
+    const std::vector<std::pair<bool, bool>> full { { true, true } };
+    EXPECT_EQ (product.prepareCalls, full);
+    EXPECT_FALSE (product.isUnusable());
+    EXPECT_TRUE (product.isPrepared());
+    EXPECT_EQ (peakOfOnes(), 1.0f);
+    EXPECT_EQ (processed, 3);
+}
+
 TEST (BasePluginAudio, QualityFollowsTheHostsOfflineState)
 {
     SetUpProduct setUp;

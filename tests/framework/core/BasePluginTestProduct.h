@@ -119,6 +119,9 @@ namespace base_plugin_test
         void prepare (bool rateChanged, bool blockSizeChanged) override
         {
             prepareCalls.push_back ({ rateChanged, blockSizeChanged });
+
+            if (onPrepare)
+                onPrepare();
         }
 
         void processBlock (ProcessContext& context) override
@@ -133,6 +136,7 @@ namespace base_plugin_test
         std::unique_ptr<TestCore> core;
         std::vector<std::pair<bool, bool>> prepareCalls;
         std::function<void (ProcessContext&)> onProcess;
+        std::function<void()> onPrepare;
     };
 
     /** Stands in for the host adapter: one host parameter per published slot, and a record of

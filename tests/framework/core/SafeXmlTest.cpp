@@ -9,6 +9,7 @@
 
 #include <string>
 #include <vector>
+#include "tests/support/FullDisk.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace
@@ -263,6 +264,56 @@ TEST (SafeXmlTest, AFailedWriteReportsFailureAndKeepsWhatWasThere)
     folderInTheWay.getChildFile ("inside.txt").replaceWithText ("kept");
     EXPECT_FALSE (SafeXml::writeFile (root, folderInTheWay));
     EXPECT_EQ (folderInTheWay.getChildFile ("inside.txt").loadFileAsString(), "kept");
+}
+
+TEST (SafeXmlTest, AWriteTheDiskTakesOnlyPartOfKeepsTheOldFileWhole)
+{
+    TestSupport::TemporaryFolder temp;
+    const auto target = temp.file ("out.xml");
+    const juce::String old = "<?xml version=\"1.0\"?><Old/>";
+    ASSERT_TRUE (target.replaceWithText (old));
+
+    juce::XmlElement root ("Root");
+
+    for (int i = 0; i < 300; ++i)
+        root.createNewChildElement ("Child")->setAttribute ("value", i);
+
+    const auto text = SafeXml::toText (root);
+    const auto size = text.getNumBytesAsUTF8();
+    ASSERT_GT (size, (size_t) 4096);
+
+    struct Case { const char* label; rlim_t bytesPerFile; };
+    const Case cases[] = {
+        { "a full disk", 0 },
+        { "a write cut short in its first kilobyte", 1024 },
+        { "one byte short", (rlim_t) size - 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        bool written = true, replaced = true, streamed = true;
+
+        {
+            const TestSupport::FullDisk disk (c.bytesPerFile);
+            juce::MemoryInputStream stream (text.toRawUTF8(), size, false);
+            written = SafeXml::writeFile (root, target);
+            replaced = RegularFile::replace (target, text);
+            streamed = RegularFile::replace (target, stream);
+        }
+
+        EXPECT_FALSE (written);
+        EXPECT_FALSE (replaced);
+        EXPECT_FALSE (streamed);
+        EXPECT_EQ (target.loadFileAsString(), old);
+        EXPECT_EQ (temp.root.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "no temporary left behind";
+    }
+
+    // With room again, the same writes go through.
+    juce::MemoryInputStream stream (text.toRawUTF8(), size, false);
+    EXPECT_TRUE (RegularFile::replace (target, stream));
+    EXPECT_EQ (target.loadFileAsString(), text);
+    EXPECT_EQ (temp.root.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }
 
 TEST (SafeXmlTest, HostileDocumentsAreRefusedByTheirShapeBeforeParsing)
