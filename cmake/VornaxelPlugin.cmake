@@ -52,6 +52,9 @@ add_custom_command(TARGET Vornaxel_LV2 POST_BUILD
         -DEVENT_INPUT_PORT=${VORNAXEL_LV2_EVENT_INPUT_PORT} -DEVENT_OUTPUT_PORT=${VORNAXEL_LV2_EVENT_OUTPUT_PORT}
         -DTIME_INPUT_PORT=${VORNAXEL_LV2_TIME_INPUT_PORT}
         -P "${PROJECT_SOURCE_DIR}/cmake/VornaxelLv2Turtle.cmake"
+    COMMAND "${CMAKE_COMMAND}" "-DMANIFEST=$<TARGET_FILE_DIR:Vornaxel_LV2>/manifest.ttl"
+        "-DUI_TTL=$<TARGET_FILE_DIR:Vornaxel_LV2>/ui.ttl"
+        -P "${PROJECT_SOURCE_DIR}/cmake/VornaxelLv2Manifest.cmake"
     VERBATIM)
 
 # Installation for the current user (see README): the folders can be overridden for packaging.

@@ -3,6 +3,7 @@
 #include "browser/ContentBrowser.h"
 #include "effect/QuillstoneEffect.h"
 #include "effect/QuillstoneEffectCore.h"
+#include "gui/DesktopWindowFrame.h"
 #include "gui/skin/Skin.h"
 #include "gui/widgets/ImgAnim.h"
 #include "gui/widgets/PresetNameDisplay.h"
@@ -71,17 +72,13 @@ const juce::Displays::Display* displayOf (const juce::Component& component)
 {
     return juce::Desktop::getInstance().getDisplays().getDisplayForRect (component.getScreenBounds());
 }
-
-/** The native frame around a window on the desktop; none when the system does not tell. */
-juce::BorderSize<int> nativeFrameOf (const juce::Component& window)
-{
-    if (const auto* peer = window.getPeer())
-        if (const auto frame = peer->getFrameSizeIfPresent())
-            return *frame;
-
-    return {};
-}
 } // namespace
+
+juce::TopLevelWindow* QuillstoneEffectEditor::getOwnWindow() const
+{
+    auto* topLevel = dynamic_cast<juce::TopLevelWindow*> (getTopLevelComponent());
+    return topLevel != nullptr && topLevel->isOnDesktop() ? topLevel : nullptr;
+}
 
 int QuillstoneEffectEditor::fittingBrowserHeight() const
 {
@@ -96,8 +93,8 @@ int QuillstoneEffectEditor::fittingBrowserHeight() const
     // The window's own title bar and frame take their share of the screen; the editor may be
     // drawn scaled, so screen pixels are turned into editor pixels.
     const auto* topLevel = getTopLevelComponent();
-    const auto frameHeight = topLevel->getScreenBounds().getHeight() - onScreen.getHeight()
-                           + nativeFrameOf (*topLevel).getTopAndBottom();
+    const auto frame = getOwnWindow() != nullptr ? DesktopWindowFrame::measure (*topLevel).border : DesktopWindowFrame::knownToJuce (*topLevel);
+    const auto frameHeight = topLevel->getScreenBounds().getHeight() - onScreen.getHeight() + frame.getTopAndBottom();
     const auto editorPixelsPerScreenPixel = (double) getHeight() / onScreen.getHeight();
     const auto room = (int) ((display->userArea.getHeight() - frameHeight) * editorPixelsPerScreenPixel) - skinHeight;
     const auto minimum = juce::jmin (wanted, juce::roundToInt (minimumBrowserHeight * getScale()));
@@ -114,25 +111,15 @@ void QuillstoneEffectEditor::placeBrowser (int height)
         setScaledBounds (getScale(), *browser, browserArea.toFloat());
 }
 
-void QuillstoneEffectEditor::keepWindowOnScreen()
+void QuillstoneEffectEditor::setHeightInPlace (int height)
 {
-    auto* topLevel = dynamic_cast<juce::TopLevelWindow*> (getTopLevelComponent());
-
-    if (topLevel == nullptr || ! topLevel->isOnDesktop())
+    if (height == getHeight())
         return;
 
-    const auto* display = displayOf (*topLevel);
-
-    if (display == nullptr)
-        return;
-
-    const auto frame = nativeFrameOf (*topLevel);
-    const auto outer = frame.addedTo (topLevel->getScreenBounds());
-    const auto& area = display->userArea;
-
-    if (outer.getBottom() > area.getBottom())
-        topLevel->setTopLeftPosition (outer.getX() + frame.getLeft(),
-                                    juce::jmax (area.getY(), area.getBottom() - outer.getHeight()) + frame.getTop());
+    if (auto* ownWindow = getOwnWindow())
+        DesktopWindowFrame::resizeKeepingPlace (*ownWindow, [this, height] { setSize (getWidth(), height); });
+    else
+        setSize (getWidth(), height);
 }
 
 void QuillstoneEffectEditor::initialiseBrowsers()
@@ -153,10 +140,7 @@ void QuillstoneEffectEditor::initialiseBrowsers()
         // The window may have moved to another screen since the skin came.
         placeBrowser (fittingBrowserHeight());
 
-        if (const auto height = skinHeight + browserArea.getHeight(); height != getHeight())
-            setSize (getWidth(), height);
-
-        keepWindowOnScreen();
+        setHeightInPlace (skinHeight + browserArea.getHeight());
 
         presetBrowserOpened();
     };
@@ -169,8 +153,7 @@ void QuillstoneEffectEditor::initialiseBrowsers()
         if (closed.isVisible())
             return;
 
-        if (skinHeight != getHeight())
-            setSize (getWidth(), skinHeight);
+        setHeightInPlace (skinHeight);
 
         juce::Component::unfocusAllComponents();
     };

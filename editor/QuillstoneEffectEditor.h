@@ -56,9 +56,12 @@ private:
         leaves under the window's frame, but never below the minimum. */
     [[nodiscard]] int fittingBrowserHeight() const;
     void placeBrowser (int height);
-    /** Moves a window of our own (the Standalone's) up so that its bottom is on the screen;
-        a host's window is the host's to place. */
-    void keepWindowOnScreen();
+    /** The window the editor is the content of when it is one of our own (the Standalone's);
+        null in a host's window, which is the host's to place. */
+    [[nodiscard]] juce::TopLevelWindow* getOwnWindow() const;
+    /** Gives the editor the height; a window of our own stays where it is, moving up only as
+        far as keeps its frame on the screen. */
+    void setHeightInPlace (int height);
 
     QuillstoneEffect& effect;
     juce::Rectangle<int> browserArea;

@@ -2,16 +2,19 @@
 # Starts the Standalone with the product's own skins and factory packages installed in a home of
 # its own, finds its window by name, and drags the input gain knob: the knob and its value readout
 # must change on screen, and the rest of the panel must not. Then a click on the preset's name
-# unfolds the preset browser below the panel (the window grows by its height) and a second one
-# folds it away. On the preset bar, "next" shows another preset's name and "save" opens the name
+# unfolds the preset browser below the panel (the window grows by its height, or by what the
+# screen leaves, its frame staying on the screen) and a second one folds it away; a second round
+# leaves the window where the first put it. On the preset bar, "next" shows another preset's name and "save" opens the name
 # prompt, whose answer is written as a user preset. A click on "Settings" opens the main menu in
 # a window of its own.
 # With VORNAXEL_SCREENSHOTS set to a folder, the screenshots are kept there.
-# Usage: run-standalone-product.sh STANDALONE SKIN_FOLDER PACKAGE_FOLDER
+# Usage: run-standalone-product.sh STANDALONE SKIN_FOLDER PACKAGE_FOLDER [SKIN]
+# With SKIN (a size, such as 1475), only that skin is installed.
 set -uo pipefail
 standalone="$1"
 skin_folder="$2"
 package_folder="$3"
+skin="${4:-*}"
 
 # The default skin's size, and the gain knob and its readout in its units.
 skin_width=1180
@@ -32,7 +35,7 @@ untouched=(150 100 240 100)
 
 source "$(dirname "$0")/standalone-common.sh"
 
-cp "$skin_folder"/*.orvskin "$data/Skins/Default/" || fail "no skins in $skin_folder"
+cp "$skin_folder"/$skin.orvskin "$data/Skins/Default/" || fail "no skin $skin.orvskin in $skin_folder"
 cp "$package_folder"/*.orvpkg "$data/Presets/" || fail "no packages in $package_folder"
 
 start_standalone "$standalone"
@@ -99,9 +102,27 @@ click_at()
     xdotool click 1
 }
 
-unfolded=$((folded + $(at "$browser_height" 0)))
+# Unfolded, the window grows by the browser's height, or less where the screen has no room for
+# it; its frame stays on the screen. Folding and unfolding again moves the window no more.
+screen_height="$(xwininfo -root | awk '/^ *Height:/ { print $2 }')"
+full=$((folded + $(at "$browser_height" 0)))
+grown() { [ "$height" -gt $((folded + 20)) ]; }
+# Usage: place_after_size CHECK [ARGUMENTS...]: once the size passes, the window's place and frame
+# (the window manager answers a resize before the move that follows it).
+place_after_size() { wait_for_window_size "$@" && sleep 0.5 && read_frame; }
+
 click_at "${preset_name[@]}"
-wait_for_window_size has_height "$unfolded" || fail "the preset browser did not unfold: window $height high, expected $unfolded"
+place_after_size grown || fail "the preset browser did not unfold: window $height high, expected $full"
+unfolded=$height
+[ $((y - frame_top)) -ge 0 ] && [ $((y + height + frame_bottom)) -le "$screen_height" ] \
+    || fail "the unfolded window's frame reaches from $((y - frame_top)) to $((y + height + frame_bottom)), off the screen"
+if [ $((full + frame_top + frame_bottom)) -le "$screen_height" ]; then
+    has_height "$full" || fail "the unfolded window is $height high, expected $full"
+else
+    [ $((height + frame_top + frame_bottom)) -ge $((screen_height - 3)) ] \
+        || fail "the unfolded window is $height high, leaving room on the screen for a taller browser"
+fi
+place=("$x" "$y")
 sleep 1
 import -window "$window" "$work/browser.png" || fail "no screenshot of the preset browser"
 
@@ -110,9 +131,16 @@ convert "$work/browser.png" -crop "${width}x$((unfolded - folded - 20))+0+$((top
     -format "%k" info: >"$work/colours" || fail "no crop of the browser"
 [ "$(cat "$work/colours")" -gt 8 ] || fail "the unfolded area shows $(cat "$work/colours") colours, no browser"
 
-click_at "${preset_name[@]}"
-wait_for_window_size has_height "$folded" || fail "the preset browser did not fold away: window $height high, expected $folded"
-echo "a click on the preset's name unfolded the preset browser ($unfolded high) and a second folded it"
+for round in 1 2; do
+    click_at "${preset_name[@]}"
+    place_after_size has_height "$folded" || fail "the preset browser did not fold away: window $height high, expected $folded"
+    [ "$x,$y" = "${place[0]},${place[1]}" ] || fail "folding moved the window from ${place[0]},${place[1]} to $x,$y"
+    [ "$round" -eq 2 ] && break
+    click_at "${preset_name[@]}"
+    place_after_size has_height "$unfolded" || fail "the preset browser did not unfold again: window $height high, expected $unfolded"
+    [ "$x,$y" = "${place[0]},${place[1]}" ] || fail "unfolding again moved the window from ${place[0]},${place[1]} to $x,$y"
+done
+echo "a click on the preset's name unfolded the preset browser ($unfolded high, its frame on the screen) and a second folded it; twice, the window staying in place"
 
 # Usage: wait_for_change BEFORE AFTER X Y W H
 # Takes the screenshot AFTER again until it differs from BEFORE by more than 20 pixels inside

@@ -1,9 +1,12 @@
 # Shared by the Standalone window checks (sourced, not run): a home of its own for the
 # Standalone, the X tools, failing with the application's log, starting it and finding its window.
 # Sets: work, HOME and the XDG folders, data (the shared data folder); start_standalone sets
-# app_pid and window, wait_for_window_size sets width and height.
+# app_pid and window, wait_for_window_size sets width and height, read_frame sets the window's
+# place and its frame.
+# With VORNAXEL_WINDOW_MANAGER set to openbox, that window manager frames the Standalone's window
+# with its title bar.
 
-for tool in xdotool xwininfo import convert compare xvfb-run; do
+for tool in xdotool xwininfo xprop import convert compare xvfb-run ${VORNAXEL_WINDOW_MANAGER:-}; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
@@ -14,10 +17,12 @@ fi
 
 work="$(mktemp -d)"
 app_pid=""
+wm_pid=""
 
 cleanup()
 {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -35,6 +40,35 @@ export XDG_DATA_HOME="$HOME/.local/share"
 data="$XDG_DATA_HOME/Orv Group/Vornaxel"
 mkdir -p "$data/Skins/Default" "$data/Presets"
 
+# The window manager, when one is asked for, once the window shows: as when the session's window
+# manager comes after the application or restarts. JUCE marks a window that draws its own title
+# bar as one to leave undecorated only when a window manager has made the mark's name known on
+# the display, so here openbox frames it with its title bar, as window managers that ignore the
+# mark (twm) always do.
+start_window_manager()
+{
+    case "${VORNAXEL_WINDOW_MANAGER:-}" in
+        "") return 0 ;;
+        openbox)
+            openbox >"$work/wm.log" 2>&1 &
+            wm_pid=$!
+            [ -n "$(first_line_within 10 window_framed)" ] || fail "openbox did not frame the window"
+            # Framing moves the window; the checks start once it is still.
+            local before now
+            now="$(xwininfo -id "$window" | grep Absolute)"
+            for _ in $(seq 1 25); do
+                sleep 0.4
+                before="$now"
+                now="$(xwininfo -id "$window" | grep Absolute)"
+                [ "$now" = "$before" ] && break
+            done
+            ;;
+        *) fail "no set-up for the window manager $VORNAXEL_WINDOW_MANAGER" ;;
+    esac
+}
+
+window_framed() { xprop -id "$window" _NET_FRAME_EXTENTS | grep '='; }
+
 # Usage: start_standalone EXECUTABLE
 start_standalone()
 {
@@ -45,6 +79,7 @@ start_standalone()
     # meanwhile (the application makes and drops windows as it starts) ends it with an X error.
     window="$(first_line_within 30 xdotool search --onlyvisible --name '^Vornaxel$')"
     [ -n "$window" ] || fail "no window named Vornaxel appeared"
+    start_window_manager
 }
 
 # Usage: first_line_within SECONDS COMMAND [ARGUMENTS...]
@@ -76,4 +111,16 @@ wait_for_window_size()
         sleep 0.2
     done
     "$@"
+}
+
+# Reads the window's place on the screen into x and y, and the room its frame takes above and
+# below it into frame_top and frame_bottom (0 without a window manager that tells).
+read_frame()
+{
+    local info extents
+    info="$(xwininfo -id "$window")"
+    x="$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")"
+    y="$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")"
+    extents="$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')"
+    IFS=, read -r _ _ frame_top frame_bottom <<<"${extents:-0,0,0,0}"
 }
