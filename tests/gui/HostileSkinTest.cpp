@@ -245,6 +245,21 @@ TEST (HostileSkin, IsRefusedWholeWithAReason)
     }
 }
 
+TEST (HostileSkin, AnEntryNameCutInsideACharacterLeavesTheSkinReadable)
+{
+    // The name ends in the first byte of a four-byte sequence: matching the descriptions'
+    // pattern against it must not read on past its end.
+    TestSupport::TemporaryFolder folder;
+    const auto manager = testing_support::makeProductManager();
+    const auto bytes = package_fixtures::packageWithRawName ({ entry ("gui.orvgui", editorWith ("<Panel w=\"10\" h=\"10\"/>")),
+                                                               entry ("QQQQQQQQ", "x") },
+                                                             "QQQQQQQQ", "Skin.or\xf0");
+    PackageSkin skin (*manager, package_fixtures::write (folder, "Test.orvskin", bytes), package_fixtures::signingKeys().publicKey);
+
+    EXPECT_TRUE (skin.loadDescription ({}).isValid());
+    EXPECT_TRUE (skin.hasResource (juce::String (juce::CharPointer_UTF8 ("Skin.or\xc3\xb0"))));
+}
+
 TEST (HostileSkin, SkinsJustInsideTheBoundsBuild)
 {
     const auto label = [] (int i) { return "<Label x=\"" + juce::String (i % 100) + "\" y=\"-16384\" w=\"16384\" h=\"5\"/>"; };
