@@ -338,8 +338,9 @@ std::optional<juce::Image> decodeGif (const void* data, size_t numBytes, juce::R
     const auto& palette = (flags & 0x80) != 0 ? local : global;
     const auto* codeWidth = blocks.take (1);
 
-    // Without a colour table there is nothing to show; widths past 8 bits have no colours.
-    if (palette.size == 0 || codeWidth == nullptr || *codeWidth < 1 || *codeWidth > 8)
+    // Without a colour table there is nothing to show. The format's code widths start at 2 bits
+    // and end at 8: wider ones name no colour, and their codes run past the table.
+    if (palette.size == 0 || codeWidth == nullptr || *codeWidth < 2 || *codeWidth > 8)
         return std::nullopt;
 
     const bool withAlpha = transparent >= 0;

@@ -143,7 +143,7 @@ TEST (ImageDecoder, DamagedGifsAreRefused)
         { "code width 12", sound (12, { { 4096, 13 }, { 1, 13 }, { 2, 13 }, { 4097, 13 } }) },
         { "code width 14", sound (14, { { 16384, 15 }, { 1, 15 }, { 2, 15 } }) },
         { "code width 30", sound (30, { { 1, 8 }, { 2, 8 }, { 3, 8 } }) },
-        { "code width 0", sound (0, { { 1, 8 } }) },
+        { "code width 1", sound (1, { { 2, 2 }, { 1, 2 }, { 0, 2 } }) },
         { "a first code that is no colour", sound (2, { { 4, 3 }, { 6, 3 } }) },
         { "a code past the table", sound (2, { { 4, 3 }, { 1, 3 }, { 7, 3 } }) },
         { "a code after a clear past the table", sound (2, { { 1, 3 }, { 2, 3 }, { 4, 3 }, { 6, 3 } }) },
