@@ -4,6 +4,7 @@
 #include "framework/core/RegularFile.h"
 #include "framework/core/SafeXml.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -15,6 +16,22 @@ namespace
         magnitude.setNegative (false);
         const auto digits = magnitude.toString (16).toLowerCase().paddedLeft ('0', 32);
         return value.isNegative() ? "-" + digits : digits;
+    }
+
+    /** The entry names as valid text. JUCE keeps a name's bytes as the archive has them, and its
+        string functions read on past the end of a name that stops inside a UTF-8 sequence. */
+    juce::StringArray readEntryNames (const juce::ZipFile& zip)
+    {
+        juce::StringArray names;
+        names.ensureStorageAllocated (zip.getNumEntries());
+
+        for (int i = 0; i < zip.getNumEntries(); ++i)
+        {
+            const auto* bytes = zip.getEntry (i)->filename.toRawUTF8();
+            names.add (SafeXml::decodeUtf8 (bytes, std::strlen (bytes)));
+        }
+
+        return names;
     }
 
     bool readEntry (juce::ZipFile& zip, int index, juce::int64 maxBytes, juce::MemoryBlock& dest)
@@ -103,6 +120,8 @@ PackageArchive::PackageArchive (const juce::File& file, const juce::RSAKey& publ
 
     if (! checkAndOpen (publicKey))
     {
+        entryIndices.clear();
+        entryNames.clear();
         inner.reset();
         contentStream.reset();
         contentBytes.reset();
@@ -122,8 +141,9 @@ bool PackageArchive::checkAndOpen (const juce::RSAKey& publicKey)
     if (outer->getNumEntries() > maxEntries)
         return false;
 
-    const auto hashIndex = outer->getIndexOfFileName (hashEntryName);
-    const auto contentIndex = outer->getIndexOfFileName (contentEntryName);
+    const auto outerNames = readEntryNames (*outer);
+    const auto hashIndex = outerNames.indexOf (hashEntryName);
+    const auto contentIndex = outerNames.indexOf (contentEntryName);
     juce::MemoryBlock hashBytes;
 
     if (hashIndex < 0 || contentIndex < 0
@@ -150,15 +170,27 @@ bool PackageArchive::checkAndOpen (const juce::RSAKey& publicKey)
     if (inner->getNumEntries() == 0 || inner->getNumEntries() > maxEntries)
         return false;
 
+    entryNames = readEntryNames (*inner);
+
+    // A name found twice opens its first entry.
+    for (int i = entryNames.size(); --i >= 0;)
+        entryIndices[entryNames[i]] = i;
+
     contentDigest = digest;
 
     readDescription();
     return true;
 }
 
+int PackageArchive::indexOfEntry (const juce::String& name) const
+{
+    const auto found = entryIndices.find (name);
+    return found != entryIndices.end() ? found->second : -1;
+}
+
 void PackageArchive::readDescription()
 {
-    const auto index = inner->getIndexOfFileName (descriptionEntryName);
+    const auto index = indexOfEntry (descriptionEntryName);
     juce::MemoryBlock bytes;
 
     if (index < 0 || ! readEntry (*inner, index, maxEntryBytes, bytes))
@@ -194,7 +226,7 @@ std::unique_ptr<juce::InputStream> PackageArchive::openEntry (const juce::String
     if (inner == nullptr || name == descriptionEntryName)
         return {};
 
-    return openEntry (inner->getIndexOfFileName (name));
+    return openEntry (indexOfEntry (name));
 }
 
 std::unique_ptr<juce::InputStream> PackageArchive::openEntry (int index)
@@ -218,9 +250,5 @@ int PackageArchive::getNumEntries() const noexcept
 
 juce::String PackageArchive::getEntryName (int index) const
 {
-    if (inner == nullptr)
-        return {};
-
-    const auto* entry = inner->getEntry (index);
-    return entry != nullptr ? entry->filename : juce::String();
+    return inner != nullptr ? entryNames[index] : juce::String();
 }

@@ -5,6 +5,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
+#include <unordered_map>
 
 /** What a package's "__desc__" entry says about it. Missing attributes stay empty (0 for the
     revision); extraData is a copy of the first element inside "ExtraData", or invalid. */
@@ -59,10 +60,11 @@ public:
     /** Entries of the inner archive, "__desc__" included; 0 when unusable. */
     [[nodiscard]] int getNumEntries() const noexcept;
 
-    /** Name of the inner entry at the position; empty when out of range. */
+    /** Name of the inner entry at the position, as valid text; empty when out of range. */
     [[nodiscard]] juce::String getEntryName (int index) const;
 
-    /** The inner archive, or null when unusable. Read entries through openEntry, which caps them. */
+    /** The inner archive, or null when unusable. Read entries through openEntry, which caps them,
+        and their names through getEntryName: the archive's own may not be valid text. */
     [[nodiscard]] juce::ZipFile* getInner() const noexcept  { return inner.get(); }
 
     [[nodiscard]] const PackageDescription& getDescription() const noexcept  { return description; }
@@ -83,6 +85,7 @@ private:
     [[nodiscard]] static juce::String raiseHashNumber (const juce::String& hashText, const juce::RSAKey& publicKey);
     bool checkAndOpen (const juce::RSAKey& publicKey);
     void readDescription();
+    [[nodiscard]] int indexOfEntry (const juce::String& name) const;
 
     // Released in reverse: the inner archive first, the description last.
     PackageDescription description;
@@ -91,6 +94,8 @@ private:
     juce::String contentDigest;
     std::unique_ptr<juce::InputStream> contentStream;
     std::unique_ptr<juce::ZipFile> inner;
+    juce::StringArray entryNames;
+    std::unordered_map<juce::String, int> entryIndices;
 
     JUCE_DECLARE_NON_COPYABLE (PackageArchive)
 };

@@ -253,6 +253,10 @@ namespace
         png_set_user_limits (png, width, height);
         png_set_chunk_malloc_max (png, 1 << 24);
 
+        // Text, profiles and private chunks change no pixel; left alone, libpng would inflate
+        // every compressed one before the first row. Only the palette and transparency are read.
+        png_set_keep_unknown_chunks (png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+
         png_read_info (png, info);
 
         png_uint_32 w = 0, h = 0;
@@ -291,7 +295,6 @@ namespace
     {
         jpeg_error_mgr manager;
         std::jmp_buf jump;
-        bool complained;
     };
 
     [[noreturn]] void onJpegError (j_common_ptr info)
@@ -301,25 +304,35 @@ namespace
 
     void onJpegMessage (j_common_ptr info, int level)
     {
-        // Level -1 is a warning about the data (a corrupt or truncated stream).
+        // Level -1 is a warning about the data (a corrupt or truncated stream, a scan that
+        // repeats a refinement): the file is refused at once rather than decoded to the end.
         if (level < 0)
-            reinterpret_cast<JpegErrors*> (info->err)->complained = true;
+            onJpegError (info);
     }
 
     void onJpegOutput (j_common_ptr) {}
 
-    /** Real progressive files hold a dozen scans or so; a file of thousands of tiny scans would
-        make the decoder pass over the whole image thousands of times. */
+    /** Real progressive files hold a dozen scans or so, and each scan costs up to a pass over
+        the image: a file of thousands of tiny scans would make the decoder pass over it
+        thousands of times. Small images may hold up to maxJpegScans; large ones as many as
+        fit in maxJpegScanPixels, which is 16 scans of 2^25 pixels, the largest skin image. */
     constexpr int maxJpegScans = 500;
+    constexpr juce::int64 maxJpegScanPixels = juce::int64 (1) << 29;
 
     void onJpegProgress (j_common_ptr info)
     {
-        if (info->is_decompressor && reinterpret_cast<j_decompress_ptr> (info)->input_scan_number > maxJpegScans)
+        if (! info->is_decompressor)
+            return;
+
+        const auto* jpeg = reinterpret_cast<j_decompress_ptr> (info);
+        const auto scans = (juce::int64) jpeg->input_scan_number;
+
+        if (scans > maxJpegScans || scans * jpeg->image_width * jpeg->image_height > maxJpegScanPixels)
             onJpegError (info);
     }
 
-    /** Decodes into the rows given as BGR bytes, the order of JUCE's RGB pixels; false on any
-        error or warning. */
+    /** Decodes into the rows given as BGR bytes, the order of JUCE's RGB pixels; false at the
+        first error or warning. */
     bool readJpegRows (jpeg_decompress_struct* jpeg, JpegErrors* errors, jpeg_progress_mgr* progress,
                        const juce::uint8* data, size_t size, JSAMPROW* rows, JDIMENSION width, JDIMENSION height)
     {
@@ -327,7 +340,6 @@ namespace
         errors->manager.error_exit = onJpegError;
         errors->manager.emit_message = onJpegMessage;
         errors->manager.output_message = onJpegOutput;
-        errors->complained = false;
 
         if (setjmp (errors->jump) != 0)
         {
@@ -346,14 +358,17 @@ namespace
             return false;
         }
 
+        // The output is checked before jpeg_start_decompress, which takes the image's memory.
         jpeg->out_color_space = JCS_EXT_BGR;
-        jpeg_start_decompress (jpeg);
+        jpeg_calc_output_dimensions (jpeg);
 
         if (jpeg->output_width != width || jpeg->output_height != height || jpeg->output_components != 3)
         {
             jpeg_destroy_decompress (jpeg);
             return false;
         }
+
+        jpeg_start_decompress (jpeg);
 
         while (jpeg->output_scanline < height)
         {
@@ -366,7 +381,7 @@ namespace
 
         jpeg_finish_decompress (jpeg);
         jpeg_destroy_decompress (jpeg);
-        return ! errors->complained;
+        return true;
     }
 }
 

@@ -146,10 +146,7 @@ Decoded decodeImage (const void* data, size_t numBytes, juce::int64 maxPixels)
     }
     else if (gifSize (p, numBytes).has_value())
     {
-        juce::MemoryInputStream stream (data, numBytes, false);
-
-        if (auto gif = juce::GIFImageFormat().decodeImage (stream); gif.isValid())
-            image = gif;
+        image = ImageCodecs::decodeGif (data, numBytes, *size);
     }
     else
     {

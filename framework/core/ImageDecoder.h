@@ -6,7 +6,7 @@
 
 /** Decodes images that come from outside (skins, package covers): the size is read from the
     file's header first, and images beyond the caller's pixel limit are refused before any pixel
-    memory is taken. PNG and JPEG are decoded by code that no damaged file can crash (ImageCodecs). */
+    memory is taken. PNG, JPEG and GIF are decoded by code that no damaged file can crash (ImageCodecs). */
 namespace ImageDecoder
 {
     /** Width and height from a PNG, GIF or JPEG header; none for anything else or a damaged header. */

@@ -56,21 +56,6 @@ namespace
         return text;
     }
 
-    juce::String decodeUtf8 (const char* start, size_t numBytes)
-    {
-        if (juce::CharPointer_UTF8::isValidString (start, (int) numBytes))
-            return juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (start + numBytes));
-
-        // Not UTF-8 after all: keep the bytes readable rather than handing invalid text on.
-        juce::String text;
-        text.preallocateBytes (numBytes * 2);
-
-        for (size_t i = 0; i < numBytes && start[i] != 0; ++i)
-            text += (juce::juce_wchar) (uint8_t) start[i];
-
-        return text;
-    }
-
     /** One pass over the text in the order JUCE's parser reads it, without recursion: whatever
         this accepts, the parser reads with the same nesting and counts. Anything the parser would
         read differently from this walk (a comment inside a tag, an attribute without a quoted
@@ -443,6 +428,21 @@ Shape checkShape (const juce::String& text, Scope scope, const Bounds& bounds)
     return ShapeCheck (text, scope, bounds).run();
 }
 
+
+juce::String decodeUtf8 (const char* start, size_t numBytes)
+{
+    if (juce::CharPointer_UTF8::isValidString (start, (int) numBytes))
+        return juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (start + numBytes));
+
+    // Not UTF-8 after all: keep the bytes readable rather than handing invalid text on.
+    juce::String text;
+    text.preallocateBytes (numBytes * 2);
+
+    for (size_t i = 0; i < numBytes && start[i] != 0; ++i)
+        text += (juce::juce_wchar) (uint8_t) start[i];
+
+    return text;
+}
 
 juce::String decodeText (const void* data, size_t numBytes)
 {

@@ -66,6 +66,10 @@ namespace SafeXml
     [[nodiscard]] Shape checkShape (const juce::String& text, Scope scope = Scope::wholeDocument,
                                     const Bounds& bounds = {});
 
+    /** Bytes meant as UTF-8 as valid text: when they are not valid UTF-8, each byte up to the
+        first zero is read as one Latin-1 character. */
+    [[nodiscard]] juce::String decodeUtf8 (const char* start, size_t numBytes);
+
     /** Decodes raw bytes to text by their byte-order mark. */
     [[nodiscard]] juce::String decodeText (const void* data, size_t numBytes);
 

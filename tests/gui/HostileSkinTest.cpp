@@ -5,12 +5,10 @@
 #include "gui/skin/SkinImageDecoder.h"
 #include "tests/gui/SkinFixtures.h"
 #include "tests/support/DamagedPng.h"
+#include "tests/support/GifWriter.h"
+#include "tests/support/TestJpeg.h"
 
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
-
-#include <jpeglib.h>
 
 using namespace skin_fixtures;
 using package_fixtures::entry;
@@ -34,52 +32,22 @@ namespace
         return block;
     }
 
-    /** A 16 x 16 grey progressive JPEG: the DC scan, then every AC coefficient on its own,
-        first at the given point transform and then refined bit by bit to the last. */
-    juce::MemoryBlock progressiveJpeg (int pointTransform)
+    /** A sound GIF of random colours, or one whose codes are 14 bits wide. */
+    juce::MemoryBlock gif (int w, int h, bool wideCodes = false)
     {
-        std::vector<jpeg_scan_info> scans { { 1, { 0 }, 0, 0, 0, 0 } };
+        TestSupport::GifPicture picture;
+        picture.width = w;
+        picture.height = h;
+        picture.colours = { 0xff8000, 0x008080, 0x000000, 0xffffff };
+        juce::Random random (w * h);
 
-        for (int k = 1; k < 64; ++k)
-        {
-            scans.push_back ({ 1, { 0 }, k, k, 0, pointTransform });
+        for (int i = 0; i < w * h; ++i)
+            picture.indices.push_back ((juce::uint8) random.nextInt (4));
 
-            for (int bit = pointTransform; bit > 0; --bit)
-                scans.push_back ({ 1, { 0 }, k, k, bit, bit - 1 });
-        }
+        if (wideCodes)
+            return TestSupport::writeGif (picture, 14, TestSupport::packGifCodes ({ { 16384, 15 }, { 1, 15 }, { 2, 15 } }));
 
-        jpeg_compress_struct jpeg {};
-        jpeg_error_mgr errors {};
-        jpeg.err = jpeg_std_error (&errors);
-        jpeg_create_compress (&jpeg);
-
-        unsigned char* out = nullptr;
-        unsigned long size = 0;
-        jpeg_mem_dest (&jpeg, &out, &size);
-        jpeg.image_width = jpeg.image_height = 16;
-        jpeg.input_components = 1;
-        jpeg.in_color_space = JCS_GRAYSCALE;
-        jpeg_set_defaults (&jpeg);
-        jpeg.scan_info = scans.data();
-        jpeg.num_scans = (int) scans.size();
-        jpeg_start_compress (&jpeg, TRUE);
-
-        juce::uint8 row[16];
-
-        for (int y = 0; y < 16; ++y)
-        {
-            for (int x = 0; x < 16; ++x)
-                row[x] = (juce::uint8) (x * 16 + y);
-
-            JSAMPROW rows[] = { row };
-            jpeg_write_scanlines (&jpeg, rows, 1);
-        }
-
-        jpeg_finish_compress (&jpeg);
-        jpeg_destroy_compress (&jpeg);
-        juce::MemoryBlock block (out, size);
-        std::free (out);
-        return block;
+        return TestSupport::encodeGif (picture);
     }
 
     juce::String editorWith (const juce::String& panel)
@@ -120,16 +88,38 @@ TEST (HostileSkin, DamagedImagesAreNeverDecoded)
     EXPECT_EQ (SkinImageDecoder::decodeImage (shortData.getData(), shortData.getSize()).outcome, Outcome::damaged);
 
     // Every cut of a sound file, and every flipped byte, is damaged or no image: never a crash,
-    // never an image with made-up rows.
-    for (const auto& sound : { png (7, 5), png (6, 4, juce::Image::RGB), jpeg (16, 16) })
+    // never an image with made-up rows. Only the first image of a GIF is read, so one cut after
+    // its last pixel still shows it whole.
+    const auto samePixels = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+
+        return a.getBounds() == b.getBounds();
+    };
+
+    for (const auto& [sound, wholeBeforeItsEnd] : { std::pair { png (7, 5), false }, { png (6, 4, juce::Image::RGB), false },
+                                                    { jpeg (16, 16), false }, { gif (9, 5), true } })
     {
         const auto* bytes = static_cast<const juce::uint8*> (sound.getData());
+        const auto whole = SkinImageDecoder::decode (sound);
+        ASSERT_TRUE (whole.isValid());
 
         for (size_t length = 0; length < sound.getSize(); ++length)
         {
             const auto cut = SkinImageDecoder::decodeImage (bytes, length);
-            EXPECT_FALSE (cut.image.isValid()) << length;
-            EXPECT_NE (cut.outcome, Outcome::decoded) << length;
+
+            if (wholeBeforeItsEnd && cut.outcome == Outcome::decoded)
+            {
+                EXPECT_TRUE (samePixels (cut.image, whole)) << length;
+            }
+            else
+            {
+                EXPECT_FALSE (cut.image.isValid()) << length;
+                EXPECT_NE (cut.outcome, Outcome::decoded) << length;
+            }
         }
 
         for (size_t at = 0; at < sound.getSize(); ++at)
@@ -144,8 +134,10 @@ TEST (HostileSkin, DamagedImagesAreNeverDecoded)
 
 TEST (HostileSkin, AJpegOfEndlessScansIsRefused)
 {
-    // 1 + 63 x 5 scans decode; 1 + 63 x 11 are more than any real file holds.
-    const auto few = progressiveJpeg (4), many = progressiveJpeg (10);
+    // 1 + 63 x 5 scans of 16 x 16 decode; 1 + 63 x 11 are more than any real file holds.
+    using TestSupport::progressiveGreyJpeg, TestSupport::singleCoefficientScans;
+    const auto few = progressiveGreyJpeg (16, 16, singleCoefficientScans (4));
+    const auto many = progressiveGreyJpeg (16, 16, singleCoefficientScans (10));
     EXPECT_EQ (SkinImageDecoder::decodeImage (few.getData(), few.getSize()).image.getBounds(), juce::Rectangle<int> (16, 16));
     EXPECT_EQ (SkinImageDecoder::decodeImage (many.getData(), many.getSize()).outcome, SkinImageDecoder::Outcome::damaged);
 }
@@ -186,6 +178,9 @@ TEST (HostileSkin, IsRefusedWholeWithAReason)
         { "damaged background",
           { entry ("gui.orvgui", editorWith ("<Panel background=\"bg.png\"/>")), { "bg.png", shortImageDataPng() } },
           "Skin image \"bg.png\" is damaged." },
+        { "GIF of 14-bit codes",
+          { entry ("gui.orvgui", editorWith ("<Panel background=\"bg.gif\"/>")), { "bg.gif", gif (20, 20, true) } },
+          "Skin image \"bg.gif\" is damaged." },
         { "damaged knob strip",
           { entry ("gui.orvgui", editorWith ("<Panel w=\"50\" h=\"50\"><controls><ImgKnob name=\"k\" img=\"k_4.png\"/></controls></Panel>")),
             { "k_4.png", shortImageDataPng() } },
@@ -248,6 +243,21 @@ TEST (HostileSkin, IsRefusedWholeWithAReason)
         EXPECT_EQ (test.skin->findComponentByName ("l0"), nullptr) << c.what;
         EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 10000.0) << c.what;
     }
+}
+
+TEST (HostileSkin, AnEntryNameCutInsideACharacterLeavesTheSkinReadable)
+{
+    // The name ends in the first byte of a four-byte sequence: matching the descriptions'
+    // pattern against it must not read on past its end.
+    TestSupport::TemporaryFolder folder;
+    const auto manager = testing_support::makeProductManager();
+    const auto bytes = package_fixtures::packageWithRawName ({ entry ("gui.orvgui", editorWith ("<Panel w=\"10\" h=\"10\"/>")),
+                                                               entry ("QQQQQQQQ", "x") },
+                                                             "QQQQQQQQ", "Skin.or\xf0");
+    PackageSkin skin (*manager, package_fixtures::write (folder, "Test.orvskin", bytes), package_fixtures::signingKeys().publicKey);
+
+    EXPECT_TRUE (skin.loadDescription ({}).isValid());
+    EXPECT_TRUE (skin.hasResource (juce::String (juce::CharPointer_UTF8 ("Skin.or\xc3\xb0"))));
 }
 
 TEST (HostileSkin, SkinsJustInsideTheBoundsBuild)

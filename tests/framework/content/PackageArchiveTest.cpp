@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <functional>
 
 using namespace package_fixtures;
@@ -141,6 +142,37 @@ TEST (PackageArchive, EntriesAreFoundByExactNameAndNeverTheDescription)
     EXPECT_EQ (archive.openEntry ("missing"), nullptr);
     EXPECT_EQ (archive.getNumEntries(), 5);
     EXPECT_EQ (archive.getEntryName (4), "Bass/Deep.vxprs");
+}
+
+TEST (PackageArchive, EntryNamesAreValidTextWhateverTheArchiveHolds)
+{
+    // Names that stop inside a UTF-8 sequence, or hold a byte no sequence starts with, are read
+    // byte by byte; a sound name stays as it is.
+    const struct
+    {
+        const char* raw;
+        juce::String name;
+    } cases[] {
+        { "Name-\xf0", juce::String (juce::CharPointer_UTF8 ("Name-\xc3\xb0")) },
+        { "Name\xe2\x82", juce::String (juce::CharPointer_UTF8 ("Name\xc3\xa2\xc2\x82")) },
+        { "Name\x80\xc3", juce::String (juce::CharPointer_UTF8 ("Name\xc2\x80\xc3\x83")) },
+        { "Nam\xc3\xa9" "e", juce::String (juce::CharPointer_UTF8 ("Nam\xc3\xa9" "e")) },
+    };
+
+    for (const auto& c : cases)
+    {
+        TestSupport::TemporaryFolder folder;
+        const auto entries = { entry ("__desc__", description()), entry ("PLACEH", "named") };
+        PackageArchive archive (write (folder, "p.orvpkg", packageWithRawName (entries, "PLACEH", c.raw)), signingKeys().publicKey);
+        ASSERT_TRUE (archive.isUsable()) << c.name;
+
+        const auto name = archive.getEntryName (1);
+        EXPECT_EQ (name, c.name);
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (name.toRawUTF8(), (int) std::strlen (name.toRawUTF8()))) << c.name;
+        EXPECT_FALSE (name.matchesWildcard ("*.orvgui", true)) << c.name;
+        EXPECT_EQ (readAll (archive.openEntry (name)), "named") << c.name;
+        EXPECT_EQ (archive.getDescription().revision, 7) << c.name;
+    }
 }
 
 TEST (PackageArchive, DescriptionIsReadFromItsEntry)

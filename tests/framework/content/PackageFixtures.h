@@ -4,6 +4,7 @@
 #include "framework/content/PackageWriter.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -57,6 +58,24 @@ namespace package_fixtures
     {
         const auto content = PackageWriter::createArchive (entries, compressionLevel);
         return PackageWriter::createPackage (content, PackageWriter::sign (content, privateKey));
+    }
+
+    /** A signed package whose entries named with the placeholder are stored under the raw bytes
+        instead (of the same length), which need not be valid text. */
+    inline juce::MemoryBlock packageWithRawName (const std::vector<PackageWriter::Entry>& entries,
+                                                 const char* placeholder, const char* rawName)
+    {
+        auto content = PackageWriter::createArchive (entries, 9);
+        const auto length = std::strlen (placeholder);
+        jassert (std::strlen (rawName) == length);
+
+        auto* bytes = static_cast<char*> (content.getData());
+
+        for (size_t at = 0; at + length <= content.getSize(); ++at)
+            if (std::memcmp (bytes + at, placeholder, length) == 0)
+                std::memcpy (bytes + at, rawName, length);
+
+        return PackageWriter::createPackage (content, PackageWriter::sign (content, signingKeys().privateKey));
     }
 
     inline juce::File write (const TestSupport::TemporaryFolder& folder, const juce::String& name,
