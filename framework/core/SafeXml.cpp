@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 
@@ -17,6 +18,30 @@ namespace
     bool isHighSurrogate (uint32_t unit) noexcept  { return unit >= 0xd800 && unit <= 0xdbff; }
     bool isLowSurrogate (uint32_t unit) noexcept   { return unit >= 0xdc00 && unit <= 0xdfff; }
 
+    /** Collects characters as UTF-8 and makes one String of them at the end: a String appended
+        to one character at a time measures its whole text each time. */
+    class TextBuilder
+    {
+    public:
+        explicit TextBuilder (size_t expectedBytes)  { bytes.reserve (expectedBytes); }
+
+        void add (juce::juce_wchar c)
+        {
+            char encoded[8];
+            juce::CharPointer_UTF8 end (encoded);
+            end.write (c);
+            bytes.append (encoded, (size_t) (end.getAddress() - encoded));
+        }
+
+        juce::String toString() const
+        {
+            return juce::String (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size()));
+        }
+
+    private:
+        std::string bytes;
+    };
+
     // JUCE's own UTF-16 decoding copies surrogates one by one, which leaves invalid text behind
     // for any character outside the basic plane; pairs are joined here.
     juce::String decodeUtf16 (const uint8_t* bytes, size_t numBytes, bool bigEndian)
@@ -28,8 +53,7 @@ namespace
             return bigEndian ? (uint32_t) ((a << 8) | b) : (uint32_t) ((b << 8) | a);
         };
 
-        juce::String text;
-        text.preallocateBytes (numBytes + numBytes / 2);
+        TextBuilder text (numBytes + numBytes / 2);
 
         for (size_t i = 0; i < numUnits; ++i)
         {
@@ -41,19 +65,19 @@ namespace
             if (isHighSurrogate (unit) && i + 1 < numUnits && isLowSurrogate (unitAt (i + 1)))
             {
                 const auto low = unitAt (++i);
-                text += (juce::juce_wchar) (0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00));
+                text.add ((juce::juce_wchar) (0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00)));
             }
             else if (isHighSurrogate (unit) || isLowSurrogate (unit))
             {
-                text += replacementCharacter;
+                text.add (replacementCharacter);
             }
             else
             {
-                text += (juce::juce_wchar) unit;
+                text.add ((juce::juce_wchar) unit);
             }
         }
 
-        return text;
+        return text.toString();
     }
 
     juce::String decodeUtf8 (const char* start, size_t numBytes)
@@ -62,13 +86,12 @@ namespace
             return juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (start + numBytes));
 
         // Not UTF-8 after all: keep the bytes readable rather than handing invalid text on.
-        juce::String text;
-        text.preallocateBytes (numBytes * 2);
+        TextBuilder text (numBytes * 2);
 
         for (size_t i = 0; i < numBytes && start[i] != 0; ++i)
-            text += (juce::juce_wchar) (uint8_t) start[i];
+            text.add ((juce::juce_wchar) (uint8_t) start[i]);
 
-        return text;
+        return text.toString();
     }
 
     /** One pass over the text in the order JUCE's parser reads it, without recursion: whatever

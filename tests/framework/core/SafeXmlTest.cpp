@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/WorkLimit.h"
 
 namespace
 {
@@ -127,6 +128,33 @@ TEST (SafeXmlTest, DecodesByByteOrderMark)
         EXPECT_EQ (decoded, c.expected) << c.description;
         EXPECT_TRUE (decoded.toUTF8().isValidString (decoded.toRawUTF8(), (int) decoded.getNumBytesAsUTF8()))
             << c.description;
+    }
+}
+
+TEST (SafeXmlTest, LongTextIsDecodedInTimeLinearInItsLength)
+{
+    // Two megabytes: appended character by character they took minutes, once made in one piece
+    // they take milliseconds.
+    const auto body = std::string (2000000, 'x');
+    const auto document = "<r>" + body + "</r>";
+
+    auto invalidUtf8 = utf8Bytes (document);
+    invalidUtf8[10] = 0xe9;
+
+    struct Case { const char* label; Bytes bytes; };
+    const Case cases[] = {
+        { "UTF-8 with one invalid byte", invalidUtf8 },
+        { "UTF-16", utf16Bytes (juce::String (document), false) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        std::unique_ptr<juce::XmlElement> element;
+        EXPECT_LT (TestSupport::millisecondsTaken ([&] { element = SafeXml::parseBytes (c.bytes.data(), c.bytes.size()); }),
+                   TestSupport::workLimitMs);
+        ASSERT_NE (element, nullptr);
+        EXPECT_EQ (element->getAllSubText().length(), (int) body.size());
     }
 }
 
