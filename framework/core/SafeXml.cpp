@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace SafeXml
 {
@@ -92,6 +93,29 @@ namespace
             text.add ((juce::juce_wchar) (uint8_t) start[i]);
 
         return text.toString();
+    }
+
+    /** Removes the text elements under the element, in time linear in their number: children are
+        only ever taken from the front of a list and put back at its front, where JUCE's lists
+        need no walk. */
+    void dropTextElements (juce::XmlElement& element)
+    {
+        std::vector<std::unique_ptr<juce::XmlElement>> kept;
+
+        while (auto* child = element.getFirstChildElement())
+        {
+            element.removeChildElement (child, false);
+            std::unique_ptr<juce::XmlElement> owned (child);
+
+            if (! owned->isTextElement())
+            {
+                dropTextElements (*owned);
+                kept.push_back (std::move (owned));
+            }
+        }
+
+        for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+            element.prependChildElement (it->release());
     }
 
     /** One pass over the text in the order JUCE's parser reads it, without recursion: whatever
@@ -575,6 +599,16 @@ double getFiniteAttribute (const juce::XmlElement& element, const juce::Identifi
 
     const auto value = readDoubleValue (element.getStringAttribute (name));
     return std::isfinite (value) ? juce::jlimit (minimum, maximum, value) : fallback;
+}
+
+std::unique_ptr<juce::XmlElement> copyWithoutText (const juce::XmlElement& element)
+{
+    if (element.isTextElement())
+        return {};
+
+    auto copy = std::make_unique<juce::XmlElement> (element);
+    dropTextElements (*copy);
+    return copy;
 }
 
 juce::String toText (const juce::XmlElement& element)

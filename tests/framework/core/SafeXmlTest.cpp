@@ -158,6 +158,37 @@ TEST (SafeXmlTest, LongTextIsDecodedInTimeLinearInItsLength)
     }
 }
 
+TEST (SafeXmlTest, CopiesWithoutTextKeepElementsAndAttributesInOrder)
+{
+    const auto source = SafeXml::parseText (R"(<r a="1">t<b x="1" y="2">u<c/>v<d><e/></d></b>w<f/>&amp;</r>)");
+    ASSERT_NE (source, nullptr);
+
+    const auto copy = SafeXml::copyWithoutText (*source);
+    ASSERT_NE (copy, nullptr);
+    EXPECT_TRUE (copy->isEquivalentTo (SafeXml::parseText (R"(<r a="1"><b x="1" y="2"><c/><d><e/></d></b><f/></r>)").get(), false));
+    EXPECT_EQ (SafeXml::copyWithoutText (*source->getFirstChildElement()), nullptr) << "a text alone";
+
+    // As a host chunk writes it, on one line: text before an element with children broke the writer.
+    EXPECT_EQ (copy->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
+               R"(<r a="1"><b x="1" y="2"><c/><d><e/></d></b><f/></r>)");
+
+    // Text and elements in turn, hundreds of thousands of them, in time linear in their number.
+    juce::MemoryOutputStream text;
+    text << "<r>";
+
+    for (int i = 0; i < 200000; ++i)
+        text << "t<c/>";
+
+    text << "</r>";
+    const auto many = SafeXml::parseText (text.toString());
+    ASSERT_NE (many, nullptr);
+
+    std::unique_ptr<juce::XmlElement> manyCopy;
+    EXPECT_LT (TestSupport::millisecondsTaken ([&] { manyCopy = SafeXml::copyWithoutText (*many); }), TestSupport::workLimitMs);
+    ASSERT_NE (manyCopy, nullptr);
+    EXPECT_EQ (manyCopy->getNumChildElements(), 200000);
+}
+
 TEST (SafeXmlTest, RefusesEveryDocumentHoldingADoctype)
 {
     const char* refused[] = {
