@@ -81,15 +81,60 @@ namespace
         return text.toString();
     }
 
+    /** True when the bytes are well-formed UTF-8, each character in its shortest form and no
+        surrogate among them. JUCE's own check lets overlong forms through, which its strings
+        then measure by the characters they stand for rather than by their bytes. */
+    bool isWellFormedUtf8 (const uint8_t* bytes, size_t numBytes) noexcept
+    {
+        for (size_t i = 0; i < numBytes;)
+        {
+            const auto lead = bytes[i];
+
+            if (lead < 0x80)
+            {
+                ++i;
+                continue;
+            }
+
+            // The second byte's range depends on the lead; the later ones are 0x80..0xbf.
+            size_t length = 0;
+            uint8_t secondMin = 0x80, secondMax = 0xbf;
+
+            if (lead >= 0xc2 && lead <= 0xdf)       length = 2;
+            else if (lead == 0xe0)                  { length = 3; secondMin = 0xa0; }
+            else if (lead == 0xed)                  { length = 3; secondMax = 0x9f; }
+            else if (lead >= 0xe1 && lead <= 0xef)  length = 3;
+            else if (lead == 0xf0)                  { length = 4; secondMin = 0x90; }
+            else if (lead == 0xf4)                  { length = 4; secondMax = 0x8f; }
+            else if (lead >= 0xf1 && lead <= 0xf3)  length = 4;
+            else                                    return false;
+
+            if (numBytes - i < length || bytes[i + 1] < secondMin || bytes[i + 1] > secondMax)
+                return false;
+
+            for (size_t k = 2; k < length; ++k)
+                if (bytes[i + k] < 0x80 || bytes[i + k] > 0xbf)
+                    return false;
+
+            i += length;
+        }
+
+        return true;
+    }
+
     juce::String decodeUtf8 (const char* start, size_t numBytes)
     {
-        if (juce::CharPointer_UTF8::isValidString (start, (int) numBytes))
+        // The text ends at its first zero byte, as JUCE's strings do.
+        if (const auto* zero = std::memchr (start, 0, numBytes))
+            numBytes = (size_t) (static_cast<const char*> (zero) - start);
+
+        if (isWellFormedUtf8 (reinterpret_cast<const uint8_t*> (start), numBytes))
             return juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (start + numBytes));
 
         // Not UTF-8 after all: keep the bytes readable rather than handing invalid text on.
         TextBuilder text (numBytes * 2);
 
-        for (size_t i = 0; i < numBytes && start[i] != 0; ++i)
+        for (size_t i = 0; i < numBytes; ++i)
             text.add ((juce::juce_wchar) (uint8_t) start[i]);
 
         return text.toString();

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 #include "tests/support/TemporaryFolder.h"
@@ -120,6 +121,7 @@ TEST (SafeXmlTest, DecodesByByteOrderMark)
         { "not UTF-8: bytes kept as characters", { 'a', 0xe9, 'b' },
           juce::String ("a") + juce::String::charToString ((juce::juce_wchar) 0xe9) + "b" },
         { "nothing", {}, {} },
+        { "the text ends at a zero byte", { 'a', 0, 0xe9 }, "a" },
     };
 
     for (const auto& c : cases)
@@ -128,6 +130,24 @@ TEST (SafeXmlTest, DecodesByByteOrderMark)
         EXPECT_EQ (decoded, c.expected) << c.description;
         EXPECT_TRUE (decoded.toUTF8().isValidString (decoded.toRawUTF8(), (int) decoded.getNumBytesAsUTF8()))
             << c.description;
+    }
+
+    // Byte sequences of UTF-8's form that are no UTF-8: kept as bytes, each one character, since
+    // JUCE's strings measure such a sequence by the character it stands for and write it cut short.
+    const Bytes notUtf8[] = {
+        { '<', 0xc1, 0x88, '/', '>' },          // an overlong "H"
+        { 'a', 0xe0, 0x80, 0xaf },              // an overlong "/"
+        { 'a', 0xed, 0xa0, 0x80 },              // a surrogate
+        { 'a', 0xf4, 0x90, 0x80, 0x80 },        // beyond Unicode
+        { 'a', 0xe2, 0x82 },                    // cut short
+        { 'a', 0xf8, 0x88, 0x80, 0x80, 0x80 },  // five bytes
+    };
+
+    for (const auto& bytes : notUtf8)
+    {
+        const auto decoded = SafeXml::decodeText (bytes.data(), bytes.size());
+        EXPECT_EQ (decoded.length(), (int) bytes.size()) << juce::String::toHexString (bytes.data(), (int) bytes.size());
+        EXPECT_EQ (decoded.getNumBytesAsUTF8(), std::strlen (decoded.toRawUTF8()));
     }
 }
 
