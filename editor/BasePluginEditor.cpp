@@ -47,7 +47,9 @@ const juce::XmlElement* findFirstChildIgnoringCase (const juce::XmlElement& pare
     return nullptr;
 }
 
-/** The "Browsers" element with no more children than any editor has browsers. */
+/** The "Browsers" element with no more children than any editor has browsers, in the form the
+    browsers write it: elements and attributes, no text. It is written back into the host's
+    chunk as it is until the browsers take it. */
 std::unique_ptr<juce::XmlElement> boundedBrowsersCopy (const juce::XmlElement& browsers)
 {
     auto copy = std::make_unique<juce::XmlElement> (browsers.getTagName());
@@ -55,8 +57,19 @@ std::unique_ptr<juce::XmlElement> boundedBrowsersCopy (const juce::XmlElement& b
     for (int i = 0; i < browsers.getNumAttributes(); ++i)
         copy->setAttribute (browsers.getAttributeName (i), browsers.getAttributeValue (i));
 
-    for (int i = 0; i < juce::jmin (browsers.getNumChildElements(), BasePluginEditor::maxBrowserStates); ++i)
-        copy->addChildElement (new juce::XmlElement (*browsers.getChildElement (i)));
+    int numKept = 0;
+
+    for (auto* child : browsers.getChildIterator())
+    {
+        if (numKept == BasePluginEditor::maxBrowserStates)
+            break;
+
+        if (auto kept = SafeXml::copyWithoutText (*child))
+        {
+            copy->addChildElement (kept.release());
+            ++numKept;
+        }
+    }
 
     return copy;
 }

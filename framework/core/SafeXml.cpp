@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace SafeXml
 {
@@ -16,6 +18,30 @@ namespace
 
     bool isHighSurrogate (uint32_t unit) noexcept  { return unit >= 0xd800 && unit <= 0xdbff; }
     bool isLowSurrogate (uint32_t unit) noexcept   { return unit >= 0xdc00 && unit <= 0xdfff; }
+
+    /** Collects characters as UTF-8 and makes one String of them at the end: a String appended
+        to one character at a time measures its whole text each time. */
+    class TextBuilder
+    {
+    public:
+        explicit TextBuilder (size_t expectedBytes)  { bytes.reserve (expectedBytes); }
+
+        void add (juce::juce_wchar c)
+        {
+            char encoded[8];
+            juce::CharPointer_UTF8 end (encoded);
+            end.write (c);
+            bytes.append (encoded, (size_t) (end.getAddress() - encoded));
+        }
+
+        juce::String toString() const
+        {
+            return juce::String (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size()));
+        }
+
+    private:
+        std::string bytes;
+    };
 
     // JUCE's own UTF-16 decoding copies surrogates one by one, which leaves invalid text behind
     // for any character outside the basic plane; pairs are joined here.
@@ -28,8 +54,7 @@ namespace
             return bigEndian ? (uint32_t) ((a << 8) | b) : (uint32_t) ((b << 8) | a);
         };
 
-        juce::String text;
-        text.preallocateBytes (numBytes + numBytes / 2);
+        TextBuilder text (numBytes + numBytes / 2);
 
         for (size_t i = 0; i < numUnits; ++i)
         {
@@ -41,19 +66,83 @@ namespace
             if (isHighSurrogate (unit) && i + 1 < numUnits && isLowSurrogate (unitAt (i + 1)))
             {
                 const auto low = unitAt (++i);
-                text += (juce::juce_wchar) (0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00));
+                text.add ((juce::juce_wchar) (0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00)));
             }
             else if (isHighSurrogate (unit) || isLowSurrogate (unit))
             {
-                text += replacementCharacter;
+                text.add (replacementCharacter);
             }
             else
             {
-                text += (juce::juce_wchar) unit;
+                text.add ((juce::juce_wchar) unit);
             }
         }
 
-        return text;
+        return text.toString();
+    }
+
+    /** True when the bytes are well-formed UTF-8, each character in its shortest form and no
+        surrogate among them. JUCE's own check lets overlong forms through, which its strings
+        then measure by the characters they stand for rather than by their bytes. */
+    bool isWellFormedUtf8 (const uint8_t* bytes, size_t numBytes) noexcept
+    {
+        for (size_t i = 0; i < numBytes;)
+        {
+            const auto lead = bytes[i];
+
+            if (lead < 0x80)
+            {
+                ++i;
+                continue;
+            }
+
+            // The second byte's range depends on the lead; the later ones are 0x80..0xbf.
+            size_t length = 0;
+            uint8_t secondMin = 0x80, secondMax = 0xbf;
+
+            if (lead >= 0xc2 && lead <= 0xdf)       length = 2;
+            else if (lead == 0xe0)                  { length = 3; secondMin = 0xa0; }
+            else if (lead == 0xed)                  { length = 3; secondMax = 0x9f; }
+            else if (lead >= 0xe1 && lead <= 0xef)  length = 3;
+            else if (lead == 0xf0)                  { length = 4; secondMin = 0x90; }
+            else if (lead == 0xf4)                  { length = 4; secondMax = 0x8f; }
+            else if (lead >= 0xf1 && lead <= 0xf3)  length = 4;
+            else                                    return false;
+
+            if (numBytes - i < length || bytes[i + 1] < secondMin || bytes[i + 1] > secondMax)
+                return false;
+
+            for (size_t k = 2; k < length; ++k)
+                if (bytes[i + k] < 0x80 || bytes[i + k] > 0xbf)
+                    return false;
+
+            i += length;
+        }
+
+        return true;
+    }
+
+    /** Removes the text elements under the element, in time linear in their number: children are
+        only ever taken from the front of a list and put back at its front, where JUCE's lists
+        need no walk. */
+    void dropTextElements (juce::XmlElement& element)
+    {
+        std::vector<std::unique_ptr<juce::XmlElement>> kept;
+
+        while (auto* child = element.getFirstChildElement())
+        {
+            element.removeChildElement (child, false);
+            std::unique_ptr<juce::XmlElement> owned (child);
+
+            if (! owned->isTextElement())
+            {
+                dropTextElements (*owned);
+                kept.push_back (std::move (owned));
+            }
+        }
+
+        for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+            element.prependChildElement (it->release());
     }
 
     /** One pass over the text in the order JUCE's parser reads it, without recursion: whatever
@@ -431,17 +520,20 @@ Shape checkShape (const juce::String& text, Scope scope, const Bounds& bounds)
 
 juce::String decodeUtf8 (const char* start, size_t numBytes)
 {
-    if (juce::CharPointer_UTF8::isValidString (start, (int) numBytes))
+    // The text ends at its first zero byte, as JUCE's strings do.
+    if (const auto* zero = std::memchr (start, 0, numBytes))
+        numBytes = (size_t) (static_cast<const char*> (zero) - start);
+
+    if (isWellFormedUtf8 (reinterpret_cast<const uint8_t*> (start), numBytes))
         return juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (start + numBytes));
 
     // Not UTF-8 after all: keep the bytes readable rather than handing invalid text on.
-    juce::String text;
-    text.preallocateBytes (numBytes * 2);
+    TextBuilder text (numBytes * 2);
 
-    for (size_t i = 0; i < numBytes && start[i] != 0; ++i)
-        text += (juce::juce_wchar) (uint8_t) start[i];
+    for (size_t i = 0; i < numBytes; ++i)
+        text.add ((juce::juce_wchar) (uint8_t) start[i]);
 
-    return text;
+    return text.toString();
 }
 
 juce::String decodeText (const void* data, size_t numBytes)
@@ -552,6 +644,16 @@ double getFiniteAttribute (const juce::XmlElement& element, const juce::Identifi
 
     const auto value = readDoubleValue (element.getStringAttribute (name));
     return std::isfinite (value) ? juce::jlimit (minimum, maximum, value) : fallback;
+}
+
+std::unique_ptr<juce::XmlElement> copyWithoutText (const juce::XmlElement& element)
+{
+    if (element.isTextElement())
+        return {};
+
+    auto copy = std::make_unique<juce::XmlElement> (element);
+    dropTextElements (*copy);
+    return copy;
 }
 
 juce::String toText (const juce::XmlElement& element)

@@ -107,6 +107,12 @@ namespace SafeXml
                                              double minimum = std::numeric_limits<float>::lowest(),
                                              double maximum = std::numeric_limits<float>::max());
 
+    /** A copy of the element's tree of elements and their attributes, its text left out: the
+        form ValueTrees take, and the only one a one-line document (a host chunk) can always be
+        written in, since JUCE's writer breaks on an element with children or long attributes
+        that follows text. For outside XML that is kept and written back later. */
+    [[nodiscard]] std::unique_ptr<juce::XmlElement> copyWithoutText (const juce::XmlElement& element);
+
     /** The text of a document in the format every XML file of the system is written in. */
     [[nodiscard]] juce::String toText (const juce::XmlElement& element);
 

@@ -1,5 +1,6 @@
 #include "framework/parameters/ValueParsing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -18,63 +19,113 @@ juce::String::CharPointerType skipWhitespace (juce::String::CharPointerType p) n
 
 std::optional<ScannedNumber> scanRealNumber (const juce::String& text, int start)
 {
-    const auto length = text.length();
-    auto at = [&] (int i) { return i < length ? text[i] : (juce::juce_wchar) 0; };
+    // Walked once with a pointer: indexing a String by position walks its UTF-8 from the start.
+    auto p = text.getCharPointer();
+    auto position = 0;
 
-    auto i = juce::jmax (0, start);
+    auto advance = [&]
+    {
+        ++p;
+        ++position;
+    };
 
-    while (juce::CharacterFunctions::isWhitespace (at (i)))
-        ++i;
+    while (position < start && ! p.isEmpty())
+        advance();
 
-    const auto numberStart = i;
+    while (juce::CharacterFunctions::isWhitespace (*p))
+        advance();
 
-    if (at (i) == '+' || at (i) == '-')
-        ++i;
+    bool negative = false;
 
+    if (*p == '+' || *p == '-')
+    {
+        negative = *p == '-';
+        advance();
+    }
+
+    // The significant digits, as many as the locale-independent reader below looks at, and the
+    // power of ten they are scaled by. However long the text, the reader gets a short number.
+    constexpr size_t maxDigits = 18;
+    char digits[maxDigits];
+    size_t numDigits = 0;
+    juce::int64 scale = 0;
     bool hasDigits = false;
 
-    while (isDigit (at (i))) { ++i; hasDigits = true; }
-
-    if (at (i) == '.')
+    auto addDigit = [&] (juce::juce_wchar c, bool inFraction)
     {
-        ++i;
-        while (isDigit (at (i))) { ++i; hasDigits = true; }
+        hasDigits = true;
+
+        if (numDigits == 0 && c == '0')
+        {
+            // No digit of its own, but in a fraction it moves the point.
+            scale -= inFraction ? 1 : 0;
+        }
+        else if (numDigits < maxDigits)
+        {
+            digits[numDigits++] = (char) c;
+            scale -= inFraction ? 1 : 0;
+        }
+        else if (! inFraction)
+        {
+            ++scale;    // an integer's digit past those kept is a power of ten
+        }
+    };
+
+    while (isDigit (*p))
+    {
+        addDigit (*p, false);
+        advance();
+    }
+
+    if (*p == '.')
+    {
+        advance();
+
+        while (isDigit (*p))
+        {
+            addDigit (*p, true);
+            advance();
+        }
     }
 
     if (! hasDigits)
         return std::nullopt;
 
-    auto validated = text.substring (numberStart, i);
+    // An exponent counts only when digits follow it, so "2e" reads as 2. Its size saturates far
+    // beyond any double, where no digit count can bring it back.
+    constexpr juce::int64 exponentLimit = 1'000'000'000'000;
+    juce::int64 exponent = 0;
 
-    // An exponent counts only when digits follow it, so "2e" reads as 2.
-    if (at (i) == 'e' || at (i) == 'E')
+    if (*p == 'e' || *p == 'E')
     {
-        auto exponent = i + 1;
+        auto q = p + 1;
+        auto qPosition = position + 1;
+        const bool negativeExponent = *q == '-';
 
-        if (at (exponent) == '+' || at (exponent) == '-')
-            ++exponent;
-
-        if (isDigit (at (exponent)))
+        if (*q == '+' || *q == '-')
         {
-            const auto digitsStart = exponent;
-            i = exponent;
-            while (isDigit (at (i)))
-                ++i;
+            ++q;
+            ++qPosition;
+        }
 
-            // The reader below keeps the exponent in an int, which a long one overflows: past four
-            // digits (beyond any double either way) it reads as 9999, giving the same infinity or 0.
-            auto digits = text.substring (digitsStart, i).trimCharactersAtStart ("0");
+        if (isDigit (*q))
+        {
+            for (; isDigit (*q); ++q, ++qPosition)
+                exponent = std::min (exponentLimit, exponent * 10 + (juce::int64) (*q - '0'));
 
-            if (digits.length() > 4)
-                digits = "9999";
-
-            validated += text.substring (validated.length() + numberStart, digitsStart) + (digits.isEmpty() ? "0" : digits);
+            exponent = negativeExponent ? -exponent : exponent;
+            p = q;
+            position = qPosition;
         }
     }
 
-    // Only the validated characters reach the locale-independent reader.
-    const auto number = validated.getDoubleValue();
-    return ScannedNumber { std::isnan (number) ? 0.0 : number, i };
+    if (numDigits == 0)
+        return ScannedNumber { 0.0, position };
+
+    // Past four digits either way the power is beyond any double, giving the same infinity or 0.
+    const auto power = juce::jlimit ((juce::int64) -9999, (juce::int64) 9999, exponent + scale);
+    const auto number = (negative ? "-" : "") + juce::String (digits, numDigits) + "e" + juce::String (power);
+    return ScannedNumber { number.getDoubleValue(), position };
 }
 
 double readDoubleValue (const juce::String& text)

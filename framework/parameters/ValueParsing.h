@@ -9,8 +9,9 @@
 [[nodiscard]] float leadingRealNumber (const juce::String& text);
 
 /** The number at the start of a text from outside, read as juce::String::getDoubleValue reads
-    it ("nan" and "inf" included, no number giving 0) but safe on any exponent: JUCE's reader
-    keeps the exponent in an int, which a long one overflows. */
+    it ("nan" and "inf" included, no number giving 0) but safe on any exponent and any number of
+    digits: JUCE's reader keeps the exponent in an int, which a long one overflows, and writes a
+    count of dropped digits past three places wrongly. Time is linear in the text's length. */
 [[nodiscard]] double readDoubleValue (const juce::String& text);
 
 /** The integer at the start of a text: optional white space and sign, then digits. No

@@ -19,6 +19,7 @@
 #include "tests/effect/VornaxelProductRig.h"
 #include "tests/gui/DesktopMouse.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/WorkLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -1264,15 +1265,12 @@ TEST (VornaxelEditorBrowsers, HostileViewStatesAreAppliedInBoundedWorkAndTheEdit
         // Bounded work: the cases took from 14 s to minutes while their work grew with the square
         // of their size; applied in proportion to it they take a small part of this, even in the
         // sanitizer build.
-        const auto started = juce::Time::getMillisecondCounterHiRes();
-        rig.processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
-        DeferredUpdater::deliverAllPending();
-       #if defined (__SANITIZE_ADDRESS__)
-        constexpr double limitMs = 30000.0;     // instrumented, and sharing a small machine
-       #else
-        constexpr double limitMs = 5000.0;
-       #endif
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, limitMs);
+        EXPECT_LT (TestSupport::millisecondsTaken ([&]
+                   {
+                       rig.processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
+                       DeferredUpdater::deliverAllPending();
+                   }),
+                   TestSupport::workLimitMs);
 
         auto& browser = *rig.editor().getPresetBrowser();
         // The chunk passed the safe reader and was applied.

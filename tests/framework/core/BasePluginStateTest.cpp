@@ -345,3 +345,32 @@ TEST (PluginState, ANumberThatIsNotFiniteIsRestoredAndWrittenAsItsDefault)
     ASSERT_NE (state->getChildByName ("Editor"), nullptr);
     EXPECT_EQ (state->getChildByName ("Editor")->getStringAttribute ("systemScale"), "1.0");
 }
+
+TEST (PluginState, AnEditorStateWithTextAmongItsElementsIsSavedWithoutIt)
+{
+    // Text before an element with children, anywhere under the browsers' state, once broke the
+    // host's next save: the chunk is written on one line, which JUCE's writer cannot do then.
+    const auto browsers = R"(<Browsers a="1">text<ContentBrowser name="Presets" leftPane="160">more)"
+                          R"(<SourcesManager activeSources="x">deep<Source id="1"/></SourcesManager></ContentBrowser>)"
+                          R"(tail<Other first="a long enough value to pass the width of a line" second="2"/></Browsers>)";
+    const auto expected = juce::parseXML (R"(<Browsers a="1"><ContentBrowser name="Presets" leftPane="160">)"
+                                          R"(<SourcesManager activeSources="x"><Source id="1"/></SourcesManager></ContentBrowser>)"
+                                          R"(<Other first="a long enough value to pass the width of a line" second="2"/></Browsers>)");
+
+    TestSupport::TemporaryFolder scratch;
+    const auto processor = createProcessor (scratch);
+    restore (*processor, binaryChunk (R"(<PluginState application="AdapterProduct"><Editor>)" + juce::String (browsers)
+                                      + "</Editor></PluginState>"));
+
+    const auto chunk = chunkOf (*processor);
+    const auto saved = juce::AudioProcessor::getXmlFromBinary (chunk.getData(), (int) chunk.getSize());
+    ASSERT_NE (saved, nullptr);
+    const auto* savedBrowsers = saved->getChildByName ("Editor")->getChildByName ("Browsers");
+    ASSERT_NE (savedBrowsers, nullptr);
+    EXPECT_TRUE (savedBrowsers->isEquivalentTo (expected.get(), false)) << savedBrowsers->toString();
+
+    // What was saved restores to itself.
+    const auto again = createProcessor (scratch);
+    restore (*again, chunk);
+    EXPECT_EQ (chunkOf (*again), chunk);
+}

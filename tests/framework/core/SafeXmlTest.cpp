@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 #include "tests/support/FullDisk.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/WorkLimit.h"
 
 namespace
 {
@@ -120,6 +122,7 @@ TEST (SafeXmlTest, DecodesByByteOrderMark)
         { "not UTF-8: bytes kept as characters", { 'a', 0xe9, 'b' },
           juce::String ("a") + juce::String::charToString ((juce::juce_wchar) 0xe9) + "b" },
         { "nothing", {}, {} },
+        { "the text ends at a zero byte", { 'a', 0, 0xe9 }, "a" },
     };
 
     for (const auto& c : cases)
@@ -129,6 +132,82 @@ TEST (SafeXmlTest, DecodesByByteOrderMark)
         EXPECT_TRUE (decoded.toUTF8().isValidString (decoded.toRawUTF8(), (int) decoded.getNumBytesAsUTF8()))
             << c.description;
     }
+
+    // Byte sequences of UTF-8's form that are no UTF-8: kept as bytes, each one character, since
+    // JUCE's strings measure such a sequence by the character it stands for and write it cut short.
+    const Bytes notUtf8[] = {
+        { '<', 0xc1, 0x88, '/', '>' },          // an overlong "H"
+        { 'a', 0xe0, 0x80, 0xaf },              // an overlong "/"
+        { 'a', 0xed, 0xa0, 0x80 },              // a surrogate
+        { 'a', 0xf4, 0x90, 0x80, 0x80 },        // beyond Unicode
+        { 'a', 0xe2, 0x82 },                    // cut short
+        { 'a', 0xf8, 0x88, 0x80, 0x80, 0x80 },  // five bytes
+    };
+
+    for (const auto& bytes : notUtf8)
+    {
+        const auto decoded = SafeXml::decodeText (bytes.data(), bytes.size());
+        EXPECT_EQ (decoded.length(), (int) bytes.size()) << juce::String::toHexString (bytes.data(), (int) bytes.size());
+        EXPECT_EQ (decoded.getNumBytesAsUTF8(), std::strlen (decoded.toRawUTF8()));
+    }
+}
+
+TEST (SafeXmlTest, LongTextIsDecodedInTimeLinearInItsLength)
+{
+    // Two megabytes: appended character by character they took minutes, once made in one piece
+    // they take milliseconds.
+    const auto body = std::string (2000000, 'x');
+    const auto document = "<r>" + body + "</r>";
+
+    auto invalidUtf8 = utf8Bytes (document);
+    invalidUtf8[10] = 0xe9;
+
+    struct Case { const char* label; Bytes bytes; };
+    const Case cases[] = {
+        { "UTF-8 with one invalid byte", invalidUtf8 },
+        { "UTF-16", utf16Bytes (juce::String (document), false) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        std::unique_ptr<juce::XmlElement> element;
+        EXPECT_LT (TestSupport::millisecondsTaken ([&] { element = SafeXml::parseBytes (c.bytes.data(), c.bytes.size()); }),
+                   TestSupport::workLimitMs);
+        ASSERT_NE (element, nullptr);
+        EXPECT_EQ (element->getAllSubText().length(), (int) body.size());
+    }
+}
+
+TEST (SafeXmlTest, CopiesWithoutTextKeepElementsAndAttributesInOrder)
+{
+    const auto source = SafeXml::parseText (R"(<r a="1">t<b x="1" y="2">u<c/>v<d><e/></d></b>w<f/>&amp;</r>)");
+    ASSERT_NE (source, nullptr);
+
+    const auto copy = SafeXml::copyWithoutText (*source);
+    ASSERT_NE (copy, nullptr);
+    EXPECT_TRUE (copy->isEquivalentTo (SafeXml::parseText (R"(<r a="1"><b x="1" y="2"><c/><d><e/></d></b><f/></r>)").get(), false));
+    EXPECT_EQ (SafeXml::copyWithoutText (*source->getFirstChildElement()), nullptr) << "a text alone";
+
+    // As a host chunk writes it, on one line: text before an element with children broke the writer.
+    EXPECT_EQ (copy->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
+               R"(<r a="1"><b x="1" y="2"><c/><d><e/></d></b><f/></r>)");
+
+    // Text and elements in turn, hundreds of thousands of them, in time linear in their number.
+    juce::MemoryOutputStream text;
+    text << "<r>";
+
+    for (int i = 0; i < 200000; ++i)
+        text << "t<c/>";
+
+    text << "</r>";
+    const auto many = SafeXml::parseText (text.toString());
+    ASSERT_NE (many, nullptr);
+
+    std::unique_ptr<juce::XmlElement> manyCopy;
+    EXPECT_LT (TestSupport::millisecondsTaken ([&] { manyCopy = SafeXml::copyWithoutText (*many); }), TestSupport::workLimitMs);
+    ASSERT_NE (manyCopy, nullptr);
+    EXPECT_EQ (manyCopy->getNumChildElements(), 200000);
 }
 
 TEST (SafeXmlTest, RefusesEveryDocumentHoldingADoctype)

@@ -5,12 +5,14 @@
 #include "framework/parameters/StringParameter.h"
 #include "framework/parameters/ValueParsing.h"
 #include "tests/framework/parameters/RecordingListener.h"
+#include "tests/support/WorkLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <typeinfo>
 
 namespace
@@ -55,6 +57,79 @@ TEST (ValueParsing, LeadingNumbers)
         EXPECT_FLOAT_EQ (leadingRealNumber (c.text), c.real);
         EXPECT_EQ (leadingInteger (c.text), c.integer);
     }
+}
+
+TEST (ValueParsing, AnyNumberOfDigitsReadsAsItsValue)
+{
+    const auto digits = [] (const char* digit, int count) { return juce::String::repeatedString (digit, count); };
+    constexpr double inf = std::numeric_limits<double>::infinity();
+
+    struct Case { const char* label; juce::String text; double value; };
+    const Case cases[] = {
+        { "an integer beyond any double", "1" + digits ("0", 2000), inf },
+        { "a negative one", "-" + digits ("9", 5000), -inf },
+        { "scaled back by its exponent", "1" + digits ("0", 2000) + "e-2000", 1.0 },
+        { "leading zeros", digits ("0", 5000) + "42.5", 42.5 },
+        { "a fraction's leading zeros", "0." + digits ("0", 20) + "123", 1.23e-21 },
+        { "a fraction below any double", "0." + digits ("0", 5000) + "1", 0.0 },
+        { "a long fraction", "0." + digits ("3", 5000), 1.0 / 3.0 },
+        { "digits past those kept", "12345678901234567890123", 12345678901234567890123.0 },
+        { "a long exponent on many digits", digits ("9", 3000) + "e-99999999999999999999", 0.0 },
+        { "zeros alone", "-" + digits ("0", 300) + ".000e5", 0.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        EXPECT_DOUBLE_EQ (readDoubleValue (c.text), c.value);
+        const auto scanned = scanRealNumber (c.text + " ms");
+        ASSERT_TRUE (scanned.has_value());
+        EXPECT_EQ (scanned->end, c.text.length());
+    }
+}
+
+TEST (ValueParsing, ScanPositionsCountCharacters)
+{
+    // Characters of several bytes before and inside the text.
+    const auto text = juce::String::fromUTF8 ("L \xc3\xa4\xe2\x82\xac 12.5\xc2\xb5s / 3e2 \xc3\xa4");
+    struct Case { int start; std::optional<double> value; int end; };
+    const Case cases[] = {
+        { 0, std::nullopt, 0 }, { 4, 12.5, 9 }, { 6, 2.5, 9 }, { 12, std::nullopt, 0 }, { 13, 300.0, 17 },
+        { 17, std::nullopt, 0 }, { 1000, std::nullopt, 0 }, { -3, std::nullopt, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.start);
+        const auto scanned = scanRealNumber (text, c.start);
+        ASSERT_EQ (scanned.has_value(), c.value.has_value());
+
+        if (scanned.has_value())
+        {
+            EXPECT_DOUBLE_EQ (scanned->value, *c.value);
+            EXPECT_EQ (scanned->end, c.end);
+        }
+    }
+}
+
+TEST (ValueParsing, LongNumbersAreReadInTimeLinearInTheirLength)
+{
+    // 200,000 digits: read by position they took minutes, read in one walk they take milliseconds.
+    const auto digits = juce::String::repeatedString ("7", 200000);
+    const juce::String texts[] = { digits, "0." + digits, " -" + digits + "e-199990 Hz",
+                                   juce::String::fromUTF8 ("\xc3\xa4 ") + digits };
+
+    EXPECT_LT (TestSupport::millisecondsTaken ([&]
+               {
+                   for (const auto& text : texts)
+                   {
+                       (void) readDoubleValue (text);
+                       (void) leadingRealNumber (text);
+                       (void) scanRealNumber (text, 2);
+                   }
+               }),
+               TestSupport::workLimitMs);
+    EXPECT_DOUBLE_EQ (readDoubleValue (texts[2]), -7.7777777777777777e9);
 }
 
 //==============================================================================
