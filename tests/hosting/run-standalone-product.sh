@@ -44,6 +44,9 @@ start_standalone "$standalone"
 # the Standalone's own bars; its scale is its width over the skin's.
 big_enough() { [ "$width" -ge $((skin_width * 9 / 10)) ] && [ "$height" -ge $((skin_height * 9 / 10)) ]; }
 wait_for_window_size big_enough || fail "window is $width x $height, smaller than the skin"
+# The first screenshot waits for the window to settle; its size is read again then.
+wait_until_settled
+wait_for_window_size big_enough || fail "window is $width x $height, smaller than the skin"
 folded=$height
 
 scale="$(awk -v w="$width" -v s="$skin_width" 'BEGIN { print (w - 2) / s }')"
@@ -51,8 +54,7 @@ top="$(awk -v h="$height" -v s="$skin_height" -v k="$scale" 'BEGIN { printf "%d"
 at() { awk -v v="$1" -v k="$scale" -v o="$2" 'BEGIN { printf "%d", o + v * k }'; }
 crop() { echo "$(at "$3" 0)x$(at "$4" 0)+$(at "$1" 1)+$(at "$2" "$top")"; }
 
-sleep 1
-import -window "$window" "$work/before.png" || fail "no screenshot"
+cp "$work/settle-0.png" "$work/before.png"
 
 x="$(at "$knob_x" 1)"
 y="$(at "$knob_y" "$top")"
@@ -107,9 +109,9 @@ click_at()
 screen_height="$(xwininfo -root | awk '/^ *Height:/ { print $2 }')"
 full=$((folded + $(at "$browser_height" 0)))
 grown() { [ "$height" -gt $((folded + 20)) ]; }
-# Usage: place_after_size CHECK [ARGUMENTS...]: once the size passes, the window's place and frame
-# (the window manager answers a resize before the move that follows it).
-place_after_size() { wait_for_window_size "$@" && sleep 0.5 && read_frame; }
+# Usage: place_after_size CHECK [ARGUMENTS...]: once the size passes and the window has settled,
+# the window's place and frame (the window manager answers a resize before the move that follows it).
+place_after_size() { wait_for_window_size "$@" && wait_until_settled && read_frame; }
 
 click_at "${preset_name[@]}"
 place_after_size grown || fail "the preset browser did not unfold: window $height high, expected $full"
