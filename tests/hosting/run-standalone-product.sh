@@ -146,13 +146,14 @@ echo "a click on the preset's name unfolded the preset browser ($unfolded high, 
 
 # Usage: wait_for_change BEFORE AFTER X Y W H
 # Takes the screenshot AFTER again until it differs from BEFORE by more than 20 pixels inside
-# the area, for at most five seconds; prints the last count.
+# the area, for at most five seconds; prints the last count. A screenshot that fails leaves its
+# error in screenshot.log, which the failure then shows (its count is not the window's).
 wait_for_change()
 {
     local before="$1" after="$2" pixels=0
     shift 2
     for _ in $(seq 1 25); do
-        if import -window "$window" "$work/$after.png" 2>/dev/null; then
+        if import -window "$window" "$work/$after.png" 2>"$work/screenshot.log"; then
             pixels="$(changed "$before" "$after" "$@")"
             [ "$pixels" -gt 20 ] && break
         fi
@@ -161,17 +162,19 @@ wait_for_change()
     echo "$pixels"
 }
 
+screenshot_error() { [ -s "$work/screenshot.log" ] && echo "; the last screenshot failed: $(head -n 3 "$work/screenshot.log")"; }
+
 # The preset bar: "next" loads the next preset, whose name the bar then shows; "save" asks for
 # a name in a prompt over the panel, and the answer is written as a user preset.
 import -window "$window" "$work/bar.png" || fail "no screenshot of the preset bar"
 click_at "${preset_next[@]}"
 name_pixels="$(wait_for_change bar next "${preset_name_area[@]}")"
-[ "$name_pixels" -gt 20 ] || fail "a click on the preset bar's next button changed no name ($name_pixels pixels)"
+[ "$name_pixels" -gt 20 ] || fail "a click on the preset bar's next button changed no name ($name_pixels pixels)$(screenshot_error)"
 echo "a click on next showed another preset's name ($name_pixels pixels)"
 
 click_at "${preset_save[@]}"
 prompt_pixels="$(wait_for_change next prompt "${prompt_area[@]}")"
-[ "$prompt_pixels" -gt 1000 ] || fail "a click on the preset bar's save button opened no prompt ($prompt_pixels pixels)"
+[ "$prompt_pixels" -gt 1000 ] || fail "a click on the preset bar's save button opened no prompt ($prompt_pixels pixels)$(screenshot_error)"
 xdotool type --delay 50 "Hand Saved"
 xdotool key Return
 saved="$(first_line_within 5 find "$HOME" -type f -name 'Hand Saved*')"
