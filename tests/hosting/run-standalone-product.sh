@@ -44,6 +44,9 @@ start_standalone "$standalone"
 # the Standalone's own bars; its scale is its width over the skin's.
 big_enough() { [ "$width" -ge $((skin_width * 9 / 10)) ] && [ "$height" -ge $((skin_height * 9 / 10)) ]; }
 wait_for_window_size big_enough || fail "window is $width x $height, smaller than the skin"
+# The first screenshot waits for the window to settle; its size is read again then.
+wait_until_settled
+wait_for_window_size big_enough || fail "window is $width x $height, smaller than the skin"
 folded=$height
 
 scale="$(awk -v w="$width" -v s="$skin_width" 'BEGIN { print (w - 2) / s }')"
@@ -51,8 +54,7 @@ top="$(awk -v h="$height" -v s="$skin_height" -v k="$scale" 'BEGIN { printf "%d"
 at() { awk -v v="$1" -v k="$scale" -v o="$2" 'BEGIN { printf "%d", o + v * k }'; }
 crop() { echo "$(at "$3" 0)x$(at "$4" 0)+$(at "$1" 1)+$(at "$2" "$top")"; }
 
-sleep 1
-import -window "$window" "$work/before.png" || fail "no screenshot"
+cp "$work/settle-0.png" "$work/before.png"
 
 x="$(at "$knob_x" 1)"
 y="$(at "$knob_y" "$top")"
@@ -107,9 +109,9 @@ click_at()
 screen_height="$(xwininfo -root | awk '/^ *Height:/ { print $2 }')"
 full=$((folded + $(at "$browser_height" 0)))
 grown() { [ "$height" -gt $((folded + 20)) ]; }
-# Usage: place_after_size CHECK [ARGUMENTS...]: once the size passes, the window's place and frame
-# (the window manager answers a resize before the move that follows it).
-place_after_size() { wait_for_window_size "$@" && sleep 0.5 && read_frame; }
+# Usage: place_after_size CHECK [ARGUMENTS...]: once the size passes and the window has settled,
+# the window's place and frame (the window manager answers a resize before the move that follows it).
+place_after_size() { wait_for_window_size "$@" && wait_until_settled && read_frame; }
 
 click_at "${preset_name[@]}"
 place_after_size grown || fail "the preset browser did not unfold: window $height high, expected $full"
@@ -144,13 +146,14 @@ echo "a click on the preset's name unfolded the preset browser ($unfolded high, 
 
 # Usage: wait_for_change BEFORE AFTER X Y W H
 # Takes the screenshot AFTER again until it differs from BEFORE by more than 20 pixels inside
-# the area, for at most five seconds; prints the last count.
+# the area, for at most five seconds; prints the last count. A screenshot that fails leaves its
+# error in screenshot.log, which the failure then shows (its count is not the window's).
 wait_for_change()
 {
     local before="$1" after="$2" pixels=0
     shift 2
     for _ in $(seq 1 25); do
-        if import -window "$window" "$work/$after.png" 2>/dev/null; then
+        if import -window "$window" "$work/$after.png" 2>"$work/screenshot.log"; then
             pixels="$(changed "$before" "$after" "$@")"
             [ "$pixels" -gt 20 ] && break
         fi
@@ -159,17 +162,19 @@ wait_for_change()
     echo "$pixels"
 }
 
+screenshot_error() { [ -s "$work/screenshot.log" ] && echo "; the last screenshot failed: $(head -n 3 "$work/screenshot.log")"; }
+
 # The preset bar: "next" loads the next preset, whose name the bar then shows; "save" asks for
 # a name in a prompt over the panel, and the answer is written as a user preset.
 import -window "$window" "$work/bar.png" || fail "no screenshot of the preset bar"
 click_at "${preset_next[@]}"
 name_pixels="$(wait_for_change bar next "${preset_name_area[@]}")"
-[ "$name_pixels" -gt 20 ] || fail "a click on the preset bar's next button changed no name ($name_pixels pixels)"
+[ "$name_pixels" -gt 20 ] || fail "a click on the preset bar's next button changed no name ($name_pixels pixels)$(screenshot_error)"
 echo "a click on next showed another preset's name ($name_pixels pixels)"
 
 click_at "${preset_save[@]}"
 prompt_pixels="$(wait_for_change next prompt "${prompt_area[@]}")"
-[ "$prompt_pixels" -gt 1000 ] || fail "a click on the preset bar's save button opened no prompt ($prompt_pixels pixels)"
+[ "$prompt_pixels" -gt 1000 ] || fail "a click on the preset bar's save button opened no prompt ($prompt_pixels pixels)$(screenshot_error)"
 xdotool type --delay 50 "Hand Saved"
 xdotool key Return
 saved="$(first_line_within 5 find "$HOME" -type f -name 'Hand Saved*')"

@@ -113,6 +113,26 @@ wait_for_window_size()
     "$@"
 }
 
+# Looks at the window every 0.3 seconds until it is painted (more than a few colours: a window
+# framed anew shows black until it paints again) and its place, size and contents are the same in
+# two looks in a row, for at most ten seconds: what a window manager's framing, moving and
+# focusing bring, and the painting that follows, is over. Fails if the window does not settle.
+wait_until_settled()
+{
+    local look geometry previous="" pixels
+    for look in $(seq 1 33); do
+        geometry="$(xwininfo -id "$window" | grep -E 'Absolute|Width|Height')"
+        import -window "$window" "$work/settle-$((look % 2)).png" 2>/dev/null || { previous=""; sleep 0.3; continue; }
+        if [ -n "$previous" ] && [ "$geometry" = "$previous" ]; then
+            pixels="$(compare -metric AE "$work/settle-0.png" "$work/settle-1.png" null: 2>&1 | awk '{ print int($1) }')"
+            [ "$pixels" = 0 ] && [ "$(convert "$work/settle-0.png" -format %k info:)" -gt 8 ] && return 0
+        fi
+        previous="$geometry"
+        sleep 0.3
+    done
+    fail "the window did not settle: it still moved, resized or changed its contents after ten seconds"
+}
+
 # Reads the window's place on the screen into x and y, and the room its frame takes above and
 # below it into frame_top and frame_bottom (0 without a window manager that tells).
 read_frame()
