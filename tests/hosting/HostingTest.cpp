@@ -520,6 +520,21 @@ void settleHostWindows (const std::vector<XWindows::Id>& windows)
     }
 }
 
+// JUCE's embedding answers a change of the embedded window with a posted message that holds a plain
+// pointer to the embedding, so every such message must have run before the editor goes: a marker
+// posted after them runs after them.
+void runPostedMessages()
+{
+    auto& messageManager = *juce::MessageManager::getInstance();
+    messageManager.runDispatchLoopUntil (20);
+
+    bool reached = false;
+    juce::MessageManager::callAsync ([&reached] { reached = true; });
+
+    while (! reached)
+        messageManager.runDispatchLoopUntil (5);
+}
+
 // Hosts delete the editor while its window is still on the screen (a window's content goes before
 // the window). Closing is checked with X events on their way: focus events queued for every window
 // of the editor just before it goes, and another program's window coming and going just after, so
@@ -564,6 +579,7 @@ TEST_P (HostingTest, OpensAndClosesTheEditorWhileEventsAreInFlight)
             EXPECT_EQ (watch.getChanges(), "") << "the plug-in's window changed after it was shown";
         }
 
+        runPostedMessages();
         XWindows::sendFocusEvents (windows);
         editor.reset();
         EXPECT_TRUE (XWindows::findTiesToGoneWindows (windows).empty())
