@@ -117,7 +117,7 @@ void QuillstoneEffectEditor::setHeightInPlace (int height)
         return;
 
     if (auto* ownWindow = getOwnWindow())
-        DesktopWindowFrame::resizeKeepingPlace (*ownWindow, [this, height] { setSize (getWidth(), height); });
+        ownWindowResizer.resizeKeepingPlace (*ownWindow, [this, height] { setSize (getWidth(), height); });
     else
         setSize (getWidth(), height);
 }

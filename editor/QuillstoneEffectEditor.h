@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/BasePluginEditor.h"
+#include "gui/DesktopWindowFrame.h"
 
 #include <array>
 
@@ -64,6 +65,7 @@ private:
     void setHeightInPlace (int height);
 
     QuillstoneEffect& effect;
+    DesktopWindowFrame::Resizer ownWindowResizer;
     juce::Rectangle<int> browserArea;
     int skinHeight = 0;
     std::array<float, 2> levels {};

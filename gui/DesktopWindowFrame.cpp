@@ -106,7 +106,7 @@ juce::Point<int> DesktopWindowFrame::keptInside (juce::Rectangle<int> window, co
     return { window.getX(), outerTop + frame.getTop() };
 }
 
-void DesktopWindowFrame::resizeKeepingPlace (juce::TopLevelWindow& window, const std::function<void()>& resize)
+void DesktopWindowFrame::Resizer::resizeKeepingPlace (juce::TopLevelWindow& window, const std::function<void()>& resize)
 {
     if (! window.isOnDesktop())
     {
@@ -129,4 +129,34 @@ void DesktopWindowFrame::resizeKeepingPlace (juce::TopLevelWindow& window, const
 
     if (const auto request = requestFor (target, frame, known); request != window.getPosition())
         window.setTopLeftPosition (request);
+
+    // Without a frame the display applies the requests as they come.
+    if (frame.window.isEmpty())
+        return;
+
+    resized = &window;
+    expected = bounds.withPosition (target);
+    looksLeft = 60;
+    startTimer (50);
+}
+
+void DesktopWindowFrame::Resizer::timerCallback()
+{
+    if (resized == nullptr)
+    {
+        stopTimer();
+        return;
+    }
+
+    // The display's place may differ from the one asked for by a rounding of the scale.
+    const auto place = measure (*resized).window;
+    const auto arrived = ! place.isEmpty() && (place.getPosition() - expected.getPosition()).getDistanceFromOrigin() <= 1.0f
+                         && std::abs (place.getWidth() - expected.getWidth()) <= 1
+                         && std::abs (place.getHeight() - expected.getHeight()) <= 1;
+
+    if (arrived || --looksLeft <= 0)
+    {
+        stopTimer();
+        resized->repaint();
+    }
 }

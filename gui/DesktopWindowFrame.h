@@ -47,9 +47,28 @@ namespace DesktopWindowFrame
                                                juce::Rectangle<int> area) noexcept;
 
     /**
-        Resizes a top-level window of our own through the given step (which changes its content's
-        size) so that the window stays where it is on the screen, or moves up only as far as
-        keeps its frame on the screen it is on.
+        Resizes a top-level window of our own so that it stays where it is on the screen, or
+        moves up only as far as keeps its frame on the screen it is on.
+
+        A window manager answers the resize and the move that follows it in steps of its own,
+        after the window has been painted at its new size: what the move brings onto the
+        screen may then show what the screen showed there before, with no report that it needs
+        painting. So once the display has the framed window at its new place and size (or
+        after a few seconds at most), the window is painted whole once more.
+
+        Message thread.
     */
-    void resizeKeepingPlace (juce::TopLevelWindow& window, const std::function<void()>& resize);
+    class Resizer : private juce::Timer
+    {
+    public:
+        /** Resizes through the given step (which changes the window content's size). */
+        void resizeKeepingPlace (juce::TopLevelWindow& window, const std::function<void()>& resize);
+
+    private:
+        void timerCallback() override;
+
+        juce::Component::SafePointer<juce::TopLevelWindow> resized;
+        juce::Rectangle<int> expected;
+        int looksLeft = 0;
+    };
 }

@@ -132,6 +132,12 @@ import -window "$window" "$work/browser.png" || fail "no screenshot of the prese
 convert "$work/browser.png" -crop "${width}x$((unfolded - folded - 20))+0+$((top + $(at "$skin_height" 0) + 10))" +repage \
     -format "%k" info: >"$work/colours" || fail "no crop of the browser"
 [ "$(cat "$work/colours")" -gt 8 ] || fail "the unfolded area shows $(cat "$work/colours") colours, no browser"
+# Every row of the browser crosses its panes, so no row is of one colour from side to side; a
+# part left unpainted (or showing what the screen showed there before the window moved) has
+# whole rows of one colour.
+plain_rows="$(convert "$work/browser.png" -crop "${width}x$((unfolded - folded - 20))+0+$((top + $(at "$skin_height" 0) + 10))" +repage \
+    -crop "${width}x1" +repage -format "%k\n" info: | awk '$1 == 1 { n++ } END { print n + 0 }')"
+[ "$plain_rows" -le 2 ] || fail "$plain_rows rows of the unfolded browser are of one colour: it is not drawn whole"
 
 for round in 1 2; do
     click_at "${preset_name[@]}"
