@@ -7,22 +7,28 @@ const char* getFormatName (HostedFormat format)
     return format == HostedFormat::vst3 ? "VST3" : "LV2";
 }
 
-HostedPlugin::HostedPlugin (HostedFormat formatToHost) : kind (formatToHost)
+HostedPlugin::HostedPlugin (HostedFormat formatToHost)
+    : HostedPlugin (formatToHost, formatToHost == HostedFormat::vst3 ? VORNAXEL_VST3_BUNDLE : VORNAXEL_LV2_BUNDLE,
+                    VORNAXEL_LV2_URI)
+{
+}
+
+HostedPlugin::HostedPlugin (HostedFormat formatToHost, const juce::String& bundle, const juce::String& lv2Uri)
+    : kind (formatToHost)
 {
     juce::OwnedArray<juce::PluginDescription> found;
 
     if (kind == HostedFormat::vst3)
     {
         format = std::make_unique<juce::VST3PluginFormat>();
-        format->findAllTypesForFile (found, VORNAXEL_VST3_BUNDLE);
+        format->findAllTypesForFile (found, bundle);
     }
     else
     {
         format = std::make_unique<juce::LV2PluginFormat>();
-        const juce::File bundle (VORNAXEL_LV2_BUNDLE);
-        format->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()),
+        format->searchPathsForPlugins (juce::FileSearchPath (juce::File (bundle).getParentDirectory().getFullPathName()),
                                        false, false);
-        format->findAllTypesForFile (found, VORNAXEL_LV2_URI);
+        format->findAllTypesForFile (found, lv2Uri);
     }
 
     if (found.isEmpty())

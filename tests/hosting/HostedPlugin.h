@@ -20,7 +20,11 @@ inline void PrintTo (HostedFormat format, std::ostream* stream)  { *stream << ge
 class HostedPlugin
 {
 public:
+    /** The product. */
     explicit HostedPlugin (HostedFormat format);
+
+    /** Another plug-in: the bundle's file, and for an LV2 its URI. */
+    HostedPlugin (HostedFormat format, const juce::String& bundle, const juce::String& lv2Uri);
 
     /** Empty when the plug-in was found. */
     [[nodiscard]] const juce::String& getError() const noexcept  { return error; }

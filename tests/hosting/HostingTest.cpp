@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cmath>
@@ -67,16 +68,32 @@ void settle (juce::AudioProcessor& processor)
     processBlocks (processor, signal, 64, 1);
 }
 
+// JUCE's hosts show a plug-in's window through an embedding that answers each change of that window
+// with a posted message holding a plain pointer to the embedding, which goes with the editor. A host
+// that deletes the editor while such a message waits crashes when it runs, in whatever comes next.
+// Every editor here is deleted only once every X event the server holds for the host has been handled
+// and every message posted so far has run.
+struct CloseEditor
+{
+    void operator() (juce::AudioProcessorEditor* editor) const
+    {
+        XWindows::handleEverythingSent();
+        delete editor;
+    }
+};
+
+using ShownEditor = std::unique_ptr<juce::AudioProcessorEditor, CloseEditor>;
+
 // An LV2 plug-in tells the host the values it sets itself through its window, which writes them
 // to the parameters' ports: the window is open while the host waits for them. Null without a
 // display.
-std::unique_ptr<juce::AudioProcessorEditor> showEditor (juce::AudioProcessor& instance)
+ShownEditor showEditor (juce::AudioProcessor& instance)
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         return nullptr;
 
     ignoreXErrors();
-    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditor());
+    ShownEditor editor (instance.createEditor());
 
     if (editor != nullptr)
     {
@@ -212,7 +229,7 @@ TEST_P (HostingTest, TypedValueNamesAndSnappedWritesReachTheHost)
     EXPECT_NEAR (duration->getValueForText ("1/2"), 5.0f / 6.0f, 1.0e-4f);
     EXPECT_NEAR (duration->getValueForText ("1/64"), 0.0f, 1.0e-4f);
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    ShownEditor editor;
 
     if (GetParam() == HostedFormat::lv2 && (editor = showEditor (*instance)) == nullptr)
         GTEST_SKIP() << "no display";
@@ -491,14 +508,8 @@ TEST_P (HostingTest, SurvivesRepeatedCreationAndDestruction)
     }
 }
 
-// A JUCE window sends its bounds to the X server again when it is first painted (JUCE's own
-// workaround for a position the server reports at first), which the server reports as a
-// configure event even though nothing changed. JUCE's embedding, in both of its hosts, answers a
-// configure event of its embedded window with a message that holds a plain pointer to the
-// embedding: if the editor closes between the two, the message reaches freed memory. A busy
-// machine can put the first paint of the LV2 host's own inner window next to the close. Here the
-// host paints its windows once and waits until no window of the editor has changed for a while,
-// handling what comes meanwhile, before it goes on.
+// The host paints its windows once and waits until no window of the editor has changed for a while,
+// handling what comes meanwhile, so that what a check watches afterwards is the plug-in's doing.
 void settleHostWindows (const std::vector<XWindows::Id>& windows)
 {
     XWindows::ConfigureWatch watch (windows);
@@ -520,40 +531,66 @@ void settleHostWindows (const std::vector<XWindows::Id>& windows)
     }
 }
 
-// JUCE's embedding answers a change of the embedded window with a posted message that holds a plain
-// pointer to the embedding, so every such message must have run before the editor goes: a marker
-// posted after them runs after them.
-void runPostedMessages()
+// A plug-in whose editor the host opens and closes: the product in each format, and the smallest
+// JUCE plug-in with an editor, which shows what JUCE's LV2 host does with any plug-in's window.
+struct EditorCase
 {
-    auto& messageManager = *juce::MessageManager::getInstance();
-    messageManager.runDispatchLoopUntil (20);
+    const char* name;
+    HostedFormat format;
+    const char* bundle;
+    const char* lv2Uri;
+};
 
-    bool reached = false;
-    juce::MessageManager::callAsync ([&reached] { reached = true; });
+// The windows of the host's own window objects, leaving out those listed.
+std::vector<XWindows::Id> listPeerWindows (const std::vector<XWindows::Id>& except = {})
+{
+    std::vector<XWindows::Id> result;
 
-    while (! reached)
-        messageManager.runDispatchLoopUntil (5);
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+    {
+        const auto window = (XWindows::Id) juce::ComponentPeer::getPeer (i)->getNativeHandle();
+
+        if (std::find (except.begin(), except.end(), window) == except.end())
+            result.push_back (window);
+    }
+
+    return result;
 }
+
+void PrintTo (const EditorCase& editorCase, std::ostream* stream)
+{
+    *stream << editorCase.name;
+}
+
+class EditorHostingTest : public testing::TestWithParam<EditorCase>
+{
+};
 
 // Hosts delete the editor while its window is still on the screen (a window's content goes before
 // the window). Closing is checked with X events on their way: focus events queued for every window
 // of the editor just before it goes, and another program's window coming and going just after, so
 // that whatever was queued is read at once.
-TEST_P (HostingTest, OpensAndClosesTheEditorWhileEventsAreInFlight)
+TEST_P (EditorHostingTest, OpensAndClosesTheEditorWhileEventsAreInFlight)
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         GTEST_SKIP() << "no display";
 
-    auto instance = create();
-    ASSERT_NE (instance, nullptr);
+    HostedPlugin plugin (GetParam().format, GetParam().bundle, GetParam().lv2Uri);
+    auto instance = plugin.createInstance();
+    ASSERT_NE (instance, nullptr) << plugin.getError();
+    instance->setRateAndBufferSizeDetails (48000.0, 512);
+    instance->prepareToPlay (48000.0, 512);
     ASSERT_TRUE (instance->hasEditor());
     ignoreXErrors();
 
     for (int round = 0; round < 10; ++round)
     {
         SCOPED_TRACE ("round " + std::to_string (round));
+        const auto peersBefore = listPeerWindows();
         std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditor());
         ASSERT_NE (editor, nullptr);
+        const auto hostInnerWindows = listPeerWindows (peersBefore);
+        XWindows::ConfigureWatch innerChanges (hostInnerWindows);
         editor->addToDesktop (0);
         editor->setVisible (true);
 
@@ -567,19 +604,42 @@ TEST_P (HostingTest, OpensAndClosesTheEditorWhileEventsAreInFlight)
         const auto windows = XWindows::listTree ((XWindows::Id) editor->getPeer()->getNativeHandle());
         settleHostWindows (windows);
 
+        // JUCE's LV2 host makes a window of its own for each editor, puts it inside the editor's
+        // window and embeds it; once the editor is on the screen it sizes that window after the
+        // plug-in's, for the smallest plug-in as for the product, and its embedding answers the
+        // change with a posted message holding a plain pointer to itself (see CloseEditor). Should
+        // this fail for the plain plug-in, JUCE's LV2 host no longer does so.
+        if (GetParam().format == HostedFormat::lv2)
         {
-            // Once shown, the plug-in's window keeps its size and place: JUCE's embedding answers
-            // every change of it with a message that expects the embedding to outlive it.
+            EXPECT_EQ (hostInnerWindows.size(), 1u);
+            EXPECT_NE (innerChanges.getChanges(), "") << "the host's own window inside the editor kept its first size";
+        }
+
+        {
+            // Once shown at the editor's size, the plug-in's window keeps its size and place. JUCE's
+            // LV2 host can size the plug-in's window after its own inner window before that has a
+            // size, and JUCE's LV2 plug-ins (the plain one too) then may stay 1 x 1 or take their
+            // size back at any later idle call: such a window is not watched.
+            const auto scale = editor->getPeer()->getPlatformScaleFactor();
+            const auto editorSize = std::make_pair (juce::roundToInt (editor->getWidth() * scale),
+                                                    juce::roundToInt (editor->getHeight() * scale));
             const auto pluginWindows = XWindows::findEmbeddedWindows (windows);
             EXPECT_FALSE (pluginWindows.empty());
-            XWindows::ConfigureWatch watch (pluginWindows);
+            std::vector<XWindows::Id> shownWindows;
+            std::copy_if (pluginWindows.begin(), pluginWindows.end(), std::back_inserter (shownWindows),
+                          [&] (XWindows::Id window) { return XWindows::getSize (window) == editorSize; });
+
+            if (GetParam().format == HostedFormat::vst3)
+                EXPECT_EQ (shownWindows, pluginWindows);
+
+            XWindows::ConfigureWatch watch (shownWindows);
             TestSignal signal;
             EXPECT_GE (processBlocks (*instance, signal, 256, 4), 0.0f);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
             EXPECT_EQ (watch.getChanges(), "") << "the plug-in's window changed after it was shown";
         }
 
-        runPostedMessages();
+        XWindows::handleEverythingSent();
         XWindows::sendFocusEvents (windows);
         editor.reset();
         EXPECT_TRUE (XWindows::findTiesToGoneWindows (windows).empty())
@@ -589,6 +649,13 @@ TEST_P (HostingTest, OpensAndClosesTheEditorWhileEventsAreInFlight)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Editors, EditorHostingTest,
+                          testing::Values (EditorCase { "VST3", HostedFormat::vst3, VORNAXEL_VST3_BUNDLE, "" },
+                                           EditorCase { "LV2", HostedFormat::lv2, VORNAXEL_LV2_BUNDLE, VORNAXEL_LV2_URI },
+                                           EditorCase { "PlainEditorLV2", HostedFormat::lv2, VORNAXEL_PLAIN_EDITOR_LV2_BUNDLE,
+                                                        VORNAXEL_PLAIN_EDITOR_LV2_URI }),
+                          [] (const testing::TestParamInfo<EditorCase>& info) { return std::string (info.param.name); });
 
 // JUCE's embedding of another program's window (juce::XEmbedComponent, which both of JUCE's hosts
 // put in their editor windows) ties a keyboard window of its own to its top-level window object.

@@ -1,8 +1,11 @@
 #include "XWindows.h"
 
+// JUCE's own X declarations: its display connection and the lock it reads the display under.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 
-#include <X11/Xlib.h>
+#include <poll.h>
 
 namespace juce
 {
@@ -53,6 +56,17 @@ std::vector<Id> listTree (Id top)
         addTree (connection.display, top, result);
 
     return result;
+}
+
+std::pair<int, int> getSize (Id window)
+{
+    Connection connection;
+    XWindowAttributes attributes {};
+
+    if (connection.display == nullptr || XGetWindowAttributes (connection.display, window, &attributes) == 0)
+        return {};
+
+    return { attributes.width, attributes.height };
 }
 
 std::vector<Id> findEmbeddedWindows (const std::vector<Id>& tree)
@@ -114,6 +128,42 @@ void sendFocusEvents (const std::vector<Id>& windows)
     XSync (connection.display, False);
 }
 
+void handleEverythingSent()
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+
+    if (display == nullptr)
+        return;
+
+    const int displayFd = ConnectionNumber (display);
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        XSync (display, False);
+    }
+
+    // JUCE's reader of the display handles every event queued, whether or not its socket has
+    // anything left to read.
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (displayFd);
+
+    // Then every other source of the event loop that has something: the queue of posted messages
+    // (which runs until it is empty) and whatever a plug-in registered with the host.
+    for (int round = 0; round < 1000; ++round)
+    {
+        std::vector<pollfd> sources;
+
+        for (const auto fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+            if (fd != displayFd)
+                sources.push_back ({ fd, POLLIN, 0 });
+
+        if (sources.empty() || ::poll (sources.data(), (nfds_t) sources.size(), 0) <= 0)
+            return;
+
+        for (const auto& source : sources)
+            if ((source.revents & POLLIN) != 0)
+                juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (source.fd);
+    }
+}
+
 void stirDisplay()
 {
     Connection connection;
@@ -134,7 +184,12 @@ ConfigureWatch::ConfigureWatch (const std::vector<Id>& windows) : connection (st
         return;
 
     for (const auto window : windows)
+    {
         XSelectInput (connection->display, window, StructureNotifyMask | SubstructureNotifyMask);
+
+        if (XWindowAttributes attributes {}; XGetWindowAttributes (connection->display, window, &attributes) != 0)
+            places[window] = { attributes.x, attributes.y, attributes.width, attributes.height };
+    }
 
     XSync (connection->display, False);
 }
@@ -153,13 +208,21 @@ std::string ConfigureWatch::getChanges()
         XEvent event;
         XNextEvent (connection->display, &event);
 
-        if (event.type == ConfigureNotify)
-        {
-            const auto& e = event.xconfigure;
-            changes += juce::String::formatted ("window 0x%lx (seen from 0x%lx): %d x %d at %d, %d%s\n",
-                                                e.window, e.event, e.width, e.height, e.x, e.y,
-                                                e.send_event ? ", sent" : "").toStdString();
-        }
+        // A window is told of a configure request even when nothing changes (JUCE sends a window's
+        // bounds again at its first paint); a sent event gives the place on the screen instead.
+        if (event.type != ConfigureNotify || event.xconfigure.send_event)
+            continue;
+
+        const auto& e = event.xconfigure;
+        const std::array<int, 4> place { e.x, e.y, e.width, e.height };
+        const auto known = places.find (e.window);
+
+        if (known != places.end() && known->second == place)
+            continue;
+
+        places[e.window] = place;
+        changes += juce::String::formatted ("window 0x%lx (seen from 0x%lx): %d x %d at %d, %d\n",
+                                            e.window, e.event, e.width, e.height, e.x, e.y).toStdString();
     }
 
     return changes;

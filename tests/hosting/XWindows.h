@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 /** Looks at the X windows of the test's own process from a display connection of its own, as
@@ -13,6 +16,9 @@ namespace XWindows
 
     /** The window and every window inside it, parents first. */
     [[nodiscard]] std::vector<Id> listTree (Id top);
+
+    /** A window's width and height; zeros when there is no such window. */
+    [[nodiscard]] std::pair<int, int> getSize (Id window);
 
     /** The innermost windows of a tree that this process's windowing knows nothing of: the
         windows a plug-in made inside the host's embedding. */
@@ -25,14 +31,22 @@ namespace XWindows
     /** Queues a focus event for each window, to be read whenever its owner next reads the display. */
     void sendFocusEvents (const std::vector<Id>& windows);
 
+    /** Has this process's windowing (JUCE's) handle every X event the server has for it once every
+        request made so far is answered, then runs every posted message, and those that they post,
+        without reading the display again. JUCE's embedding of a foreign window answers a change of
+        that window with a posted message holding a plain pointer to the embedding: once this
+        returns, no such message is left for an editor deleted at once (an event read after the
+        embedding has gone no longer reaches it). */
+    void handleEverythingSent();
+
     /** Makes and removes a window on the screen, so that every program on the display has events
         to read (each JUCE instance listens to the screen's top-level windows). */
     void stirDisplay();
 
     struct Connection;
 
-    /** Counts the changes of size, position and stacking of a set of windows and of their children,
-        from the moment it is made. */
+    /** Records the changes of size and place of a set of windows and of their children, from the
+        moment it is made (a child made later counts its first place as a change). */
     class ConfigureWatch
     {
     public:
@@ -45,6 +59,7 @@ namespace XWindows
 
     private:
         std::unique_ptr<Connection> connection;
+        std::map<Id, std::array<int, 4>> places;
         std::string changes;
     };
 }
