@@ -11,6 +11,7 @@
 #include "framework/parameters/ParameterManager.h"
 #include "framework/parameters/StringParameter.h"
 #include "gui/DisplayRefresh.h"
+#include "gui/XEventBacklog.h"
 #include "gui/skin/PackageSkin.h"
 #include "gui/skin/Panel.h"
 #include "gui/skin/ImageStripComponent.h"
@@ -253,6 +254,9 @@ void BasePluginEditor::windowRefreshed()
 void BasePluginEditor::tick()
 {
     DeferredUpdater::wakeIfPending();
+    // Pointer and key events Xlib took in while JUCE waited for an answer from the display
+    // would otherwise wait for the next event to arrive: a click with the pointer at rest.
+    XEventBacklog::dispatchSoonIfWaiting();
 
     if (isLoadingSkin())
         return;

@@ -8,6 +8,7 @@
 #include "gui/skin/Skin.h"
 #include "gui/skin/ImageStripComponent.h"
 #include "gui/widgets/PresetNameDisplay.h"
+#include "tests/gui/BackloggedClick.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -343,4 +344,41 @@ TEST (EditorFocus, AClickOnTheEditorTakesTheKeysFromAButtonOfTheWindowAroundIt)
     peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
     gui_test::pumpMessages();
     EXPECT_EQ (pressed, 0);
+}
+
+TEST (EditorWindow, AClickXlibTookInWhileJuceWaitedForAnAnswerReachesTheEditorWithoutAnotherEvent)
+{
+    GUI_TEST_NEEDS_DISPLAY();
+    EditorRig rig;
+    rig.openWindow();
+    auto& editor = rig.editor();
+
+    struct PressCount final : juce::MouseListener
+    {
+        void mouseDown (const juce::MouseEvent&) override  { ++presses; }
+        int presses = 0;
+    } count;
+
+    editor.addMouseListener (&count, true);
+    const juce::ScopeGuard stopCounting { [&] { editor.removeMouseListener (&count); } };
+
+    // The new window is mapped, exposed and painted first, so that nothing more is on its way.
+    for (int round = 0; round < 20; ++round)
+    {
+        gui_test::pumpMessages();
+        juce::Thread::sleep (10);
+    }
+
+    // Nothing follows the click on the connection; the window's ticks must bring it in. The
+    // bound is generous: a tick comes every few tens of milliseconds.
+    gui_test::clickWhileWaitingForAnAnswer (editor, { 40, 40 });
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+
+    while (count.presses == 0 && juce::Time::getMillisecondCounter() < deadline)
+    {
+        gui_test::pumpMessages();
+        juce::Thread::sleep (5);
+    }
+
+    EXPECT_EQ (count.presses, 1);
 }
