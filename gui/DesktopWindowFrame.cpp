@@ -2,6 +2,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "gui/DesktopWindowFrame.h"
+#include "gui/XEventBacklog.h"
 
 namespace
 {
@@ -117,6 +118,17 @@ void DesktopWindowFrame::Resizer::resizeKeepingPlace (juce::TopLevelWindow& wind
     const auto frame = measure (window);
     const auto known = knownToJuce (window);
 
+    // JUCE's window lets go of its drawing image after three seconds without painting, and when
+    // it paints again it sends the window's bounds to the display once more, as it holds them
+    // then. In the middle of a resize and a move those can be the ones of a step in between,
+    // which a window manager takes as a new move or size. One pixel painted now, while the
+    // bounds are the window's own, keeps the image for the paints that follow.
+    if (auto* peer = window.getPeer())
+    {
+        peer->repaint ({ 1, 1 });
+        peer->performAnyPendingRepaintsNow();
+    }
+
     // JUCE asks for the position it holds with the resize, which the window manager takes as
     // the point of its frame's offset: the move after it counts the frame. Resizing first means
     // no answer to a move can bring back the old size.
@@ -130,12 +142,10 @@ void DesktopWindowFrame::Resizer::resizeKeepingPlace (juce::TopLevelWindow& wind
     if (const auto request = requestFor (target, frame, known); request != window.getPosition())
         window.setTopLeftPosition (request);
 
-    // Without a frame the display applies the requests as they come.
-    if (frame.window.isEmpty())
-        return;
-
+    // Without a frame the display applies the requests as they come: nothing to wait for but
+    // the events the questions above may have left in the queue.
     resized = &window;
-    expected = bounds.withPosition (target);
+    expected = frame.window.isEmpty() ? juce::Rectangle<int>() : bounds.withPosition (target);
     looksLeft = 60;
     startTimer (50);
 }
@@ -148,11 +158,22 @@ void DesktopWindowFrame::Resizer::timerCallback()
         return;
     }
 
+    // Questions to the display take in the events that came meanwhile, which JUCE would leave
+    // waiting (among them the reports of what the move brought onto the screen).
+    if (expected.isEmpty())
+    {
+        stopTimer();
+        XEventBacklog::dispatchSoonIfWaiting();
+        return;
+    }
+
     // The display's place may differ from the one asked for by a rounding of the scale.
     const auto place = measure (*resized).window;
     const auto arrived = ! place.isEmpty() && (place.getPosition() - expected.getPosition()).getDistanceFromOrigin() <= 1.0f
                          && std::abs (place.getWidth() - expected.getWidth()) <= 1
                          && std::abs (place.getHeight() - expected.getHeight()) <= 1;
+
+    XEventBacklog::dispatchSoonIfWaiting();
 
     if (arrived || --looksLeft <= 0)
     {

@@ -50,11 +50,12 @@ namespace DesktopWindowFrame
         Resizes a top-level window of our own so that it stays where it is on the screen, or
         moves up only as far as keeps its frame on the screen it is on.
 
-        A window manager answers the resize and the move that follows it in steps of its own,
-        after the window has been painted at its new size: what the move brings onto the
-        screen may then show what the screen showed there before, with no report that it needs
-        painting. So once the display has the framed window at its new place and size (or
-        after a few seconds at most), the window is painted whole once more.
+        A window manager answers the resize and the move in steps of its own. Until the display
+        has the framed window at its new place and size (a few seconds at most), its place is
+        looked at here; the events those questions take in, among them the reports of what the
+        move brought onto the screen, are handed on to JUCE, which would otherwise leave that
+        part showing what the screen showed there before; then the window is painted whole once
+        more.
 
         Message thread.
     */
