@@ -2,7 +2,6 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "gui/DesktopWindowFrame.h"
-#include "gui/XEventBacklog.h"
 
 namespace
 {
@@ -142,10 +141,12 @@ void DesktopWindowFrame::Resizer::resizeKeepingPlace (juce::TopLevelWindow& wind
     if (const auto request = requestFor (target, frame, known); request != window.getPosition())
         window.setTopLeftPosition (request);
 
-    // Without a frame the display applies the requests as they come: nothing to wait for but
-    // the events the questions above may have left in the queue.
+    // Without a frame the display applies the requests as they come.
+    if (frame.window.isEmpty())
+        return;
+
     resized = &window;
-    expected = frame.window.isEmpty() ? juce::Rectangle<int>() : bounds.withPosition (target);
+    expected = bounds.withPosition (target);
     looksLeft = 60;
     startTimer (50);
 }
@@ -158,22 +159,11 @@ void DesktopWindowFrame::Resizer::timerCallback()
         return;
     }
 
-    // Questions to the display take in the events that came meanwhile, which JUCE would leave
-    // waiting (among them the reports of what the move brought onto the screen).
-    if (expected.isEmpty())
-    {
-        stopTimer();
-        XEventBacklog::dispatchSoonIfWaiting();
-        return;
-    }
-
     // The display's place may differ from the one asked for by a rounding of the scale.
     const auto place = measure (*resized).window;
     const auto arrived = ! place.isEmpty() && (place.getPosition() - expected.getPosition()).getDistanceFromOrigin() <= 1.0f
                          && std::abs (place.getWidth() - expected.getWidth()) <= 1
                          && std::abs (place.getHeight() - expected.getHeight()) <= 1;
-
-    XEventBacklog::dispatchSoonIfWaiting();
 
     if (arrived || --looksLeft <= 0)
     {

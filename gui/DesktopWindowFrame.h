@@ -52,10 +52,9 @@ namespace DesktopWindowFrame
 
         A window manager answers the resize and the move in steps of its own. Until the display
         has the framed window at its new place and size (a few seconds at most), its place is
-        looked at here; the events those questions take in, among them the reports of what the
-        move brought onto the screen, are handed on to JUCE, which would otherwise leave that
-        part showing what the screen showed there before; then the window is painted whole once
-        more.
+        looked at here, and then the window is painted whole once more. The questions asked of the
+        display take in events JUCE would leave waiting (among them the reports of what the move
+        brought onto the screen): the editor's tick hands them on (`XEventBacklog`).
 
         Message thread.
     */
