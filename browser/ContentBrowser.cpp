@@ -291,6 +291,7 @@ void ContentBrowser::wirePanes()
     filtersEditor.filterComp.onTagAdded = [this] (const FilterComp& comp, juce::StringRef) { storeUserFilterDesign (comp); };
 
     filtersEditor.onSaveFailed = [this] (const juce::File& file) { showSaveFailure (file); };
+    filtersEditor.onOldFileKeptAside = [this] (const juce::File& file, const juce::File& keptAs) { showOldFileKeptAside (file, keptAs); };
     filtersEditor.onUserFilterLoaded = [this]
     {
         storeUserFilterDesign (filtersEditor.filterComp);

@@ -84,6 +84,12 @@ void ContentBrowserActions::showSaveFailure (const juce::File& file)
     showFailure ("Save failed", "'" + file.getFullPathName() + "' could not be written.\nThe change was undone.");
 }
 
+void ContentBrowserActions::showOldFileKeptAside (const juce::File& file, const juce::File& keptAs)
+{
+    showFailure ("Old file kept aside", "'" + file.getFullPathName() + "' could not be read to back it up.\n"
+                 "It was kept as '" + keptAs.getFullPathName() + "', and the change was saved.");
+}
+
 void ContentBrowserActions::savePromptClosed (int code)
 {
     const auto name = savePrompt->getText();

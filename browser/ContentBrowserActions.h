@@ -45,6 +45,9 @@ public:
     bool saveToUserSource (const juce::String& name);
     /** The alert for a user change (tags, favourites) that a file could not take. */
     void showSaveFailure (const juce::File& file);
+    /** The note for a file that was written after its old version, which could not be backed
+        up, was kept aside under another name. */
+    void showOldFileKeptAside (const juce::File& file, const juce::File& keptAs);
 
     [[nodiscard]] bool isInterestedInDroppedFiles (const juce::StringArray& files);
     virtual bool filesDropped (const juce::StringArray& files, int x, int y);

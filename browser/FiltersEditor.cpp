@@ -48,6 +48,10 @@ void FiltersEditor::setShownDesign (const FilterDesign& design)
         if (onSaveFailed)
             onSaveFailed (userFilter.getFile());
     }
+    else if (userFilter.getKeptAsideFile() != juce::File() && onOldFileKeptAside)
+    {
+        onOldFileKeptAside (userFilter.getFile(), userFilter.getKeptAsideFile());
+    }
 
     applyState (stateDesign.restrictedTo (shownDesign));
     refreshTagStates();

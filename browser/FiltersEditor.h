@@ -32,6 +32,9 @@ public:
     std::function<void()> onFilterChanged;
     /** setShownDesign could not write the user filter file: the groups shown before were kept. */
     std::function<void (const juce::File& file)> onSaveFailed;
+    /** setShownDesign wrote the user filter file, but could not back up the old one (see
+        UserFilterFile): that was kept aside as keptAs. */
+    std::function<void (const juce::File& file, const juce::File& keptAs)> onOldFileKeptAside;
 
     FilterComp filterComp;
 

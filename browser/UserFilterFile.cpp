@@ -4,6 +4,8 @@
 #include "framework/core/RegularFile.h"
 #include "framework/core/SafeXml.h"
 
+#include <cstdio>
+
 UserFilterFile::UserFilterFile (const juce::File& userFile)
     : file (userFile)
 {
@@ -66,17 +68,21 @@ bool UserFilterFile::write (const FilterDesign& shown, const FilterDesign& facto
     const auto xml = user.toValueTree().createXml();
     const auto text = SafeXml::toText (*xml);
 
+    keptAside = juce::File();
+
     if (file.existsAsFile())
     {
-        if (file.loadFileAsString() == text)
+        juce::MemoryBlock previous;
+        const auto readWhole = RegularFile::read (file, previous, SafeXml::defaultMaxBytes);
+
+        if (readWhole && previous.matches (text.toRawUTF8(), text.getNumBytesAsUTF8()))
             return true;
 
-        // Without its backup the file is not replaced either.
-        juce::MemoryBlock previous;
-
-        if (! RegularFile::read (file, previous, SafeXml::defaultMaxBytes)
-            || ! RegularFile::replace (file.withFileExtension (file.getFileExtension() + backupExtension), previous))
-            return false;
+        // Without its backup the file is not replaced; one that cannot be backed up (it cannot
+        // be read whole, or the backup not written) is kept aside instead, so that it blocks no
+        // later save.
+        if (! readWhole || ! RegularFile::replace (file.withFileExtension (file.getFileExtension() + backupExtension), previous))
+            return writeKeepingOldFileAside (*xml);
     }
     else if (! FileNames::ensureFolder (file.getParentDirectory()))
     {
@@ -84,6 +90,30 @@ bool UserFilterFile::write (const FilterDesign& shown, const FilterDesign& facto
     }
 
     return SafeXml::writeFile (*xml, file);
+}
+
+bool UserFilterFile::writeKeepingOldFileAside (const juce::XmlElement& xml)
+{
+    // The file a link leads to is what is kept, beside itself: a link stays where it is.
+    const auto old = RegularFile::resolveLinks (file);
+
+    if (old == juce::File())
+        return false;
+
+    const auto aside = old.getSiblingFile (old.getFileName() + keptAsideExtension).getNonexistentSibling();
+
+    if (std::rename (old.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8()) != 0)
+        return false;
+
+    if (SafeXml::writeFile (xml, file))
+    {
+        keptAside = aside;
+        return true;
+    }
+
+    // Nothing was written: the old file goes back to its name.
+    [[maybe_unused]] const auto restored = std::rename (aside.getFullPathName().toRawUTF8(), old.getFullPathName().toRawUTF8());
+    return false;
 }
 
 FilterDesign UserFilterFile::userPartOf (const FilterDesign& shown, const FilterDesign& factory)

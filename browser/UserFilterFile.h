@@ -14,7 +14,10 @@
 
     A file that exists but cannot be read as a "Filter" document is never written over, so a
     damaged or foreign file is left for the user to mend. Replacing a good file keeps the
-    previous version beside it, with backupExtension added.
+    previous version beside it, with backupExtension added. A file that can no longer be backed
+    up when it is replaced (it became unreadable, or too large to read whole, after it was read)
+    is renamed aside with keptAsideExtension added, so that it blocks no save; getKeptAsideFile
+    says where.
 
     Message thread.
 */
@@ -24,6 +27,7 @@ public:
     /** Kept in the content type's settings folder (BasePlugin::getContentSettingsFolder). */
     static constexpr const char* fileName = "User.filter";
     static constexpr const char* backupExtension = ".bak";
+    static constexpr const char* keptAsideExtension = ".old";
 
     explicit UserFilterFile (const juce::File& file);
 
@@ -37,6 +41,9 @@ public:
         the last read failed, or the write did. */
     bool write (const FilterDesign& shown, const FilterDesign& factory);
 
+    /** Where the last write kept the old file it could not back up; no file when it kept none. */
+    [[nodiscard]] const juce::File& getKeptAsideFile() const noexcept { return keptAside; }
+
     /** What of the shown design is the user's: no factory group, no factory tag, no unnamed group. */
     [[nodiscard]] static FilterDesign userPartOf (const FilterDesign& shown, const FilterDesign& factory);
 
@@ -48,7 +55,10 @@ public:
     [[nodiscard]] const juce::File& getFile() const noexcept { return file; }
 
 private:
+    bool writeKeepingOldFileAside (const juce::XmlElement& xml);
+
     const juce::File file;
+    juce::File keptAside;
     bool readSucceeded = true;
     // The user's groups the factory hides, as read.
     juce::Array<TagGroup> hiddenGroups;

@@ -29,7 +29,9 @@ juce::String DirectoryContent::getFileExtensions() const
 //==============================================================================
 bool DirectoryContent::isItemFile (const juce::File& file) const
 {
-    return file.hasFileExtension (extension) && FileNames::isValidName (file.getFileNameWithoutExtension());
+    // An unfinished write the checked writer left behind is no item, whatever its name.
+    return file.hasFileExtension (extension) && FileNames::isValidName (file.getFileNameWithoutExtension())
+        && ! RegularFile::isTemporaryName (file.getFileName());
 }
 
 juce::File DirectoryContent::findFileOnDisk (const juce::String& exactName) const

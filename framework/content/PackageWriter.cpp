@@ -2,6 +2,7 @@
 
 #include "framework/content/PackageArchive.h"
 #include "framework/content/PackageKeys.h"
+#include "framework/core/RegularFile.h"
 
 namespace PackageWriter
 {
@@ -72,6 +73,10 @@ std::optional<std::vector<Entry>> collectFolder (const juce::File& folder)
 
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*"))
     {
+        // An unfinished write the writer left behind is no part of the content.
+        if (RegularFile::isTemporaryName (file.getFileName()))
+            continue;
+
         Entry entry;
         entry.name = storedName (file, folder);
 

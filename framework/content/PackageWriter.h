@@ -30,7 +30,8 @@ namespace PackageWriter
     [[nodiscard]] juce::MemoryBlock createPackage (const juce::MemoryBlock& content,
                                                    const std::optional<juce::String>& hashText);
 
-    /** The entries of every file under the folder (hidden ones too), named by their path
-        relative to it, in a stable order; none when a file cannot be read. */
+    /** The entries of every file under the folder (hidden ones too, but for temporary files
+        the checked writer left behind), named by their path relative to it, in a stable order;
+        none when a file cannot be read. */
     [[nodiscard]] std::optional<std::vector<Entry>> collectFolder (const juce::File& folder);
 }

@@ -2,6 +2,7 @@
 
 #include "framework/content/SideFile.h"
 #include "framework/core/BasePlugin.h"
+#include "framework/core/RegularFile.h"
 #include "framework/core/SafeXml.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -69,6 +70,10 @@ namespace
     private:
         bool matches (const juce::String& fileName) const
         {
+            // An unfinished write the checked writer left behind is no item.
+            if (RegularFile::isTemporaryName (fileName))
+                return false;
+
             const auto ignoreCase = ! juce::File::areFileNamesCaseSensitive();
 
             for (const auto& extension : extensions)
@@ -373,7 +378,7 @@ std::vector<ContentItem> UserPathContent::listCurrentFolder()
     {
         const auto isFolder = file.isDirectory();
 
-        if (! isFolder && ! fileExtensions.contains (file.getFileExtension()))
+        if (! isFolder && (! fileExtensions.contains (file.getFileExtension()) || RegularFile::isTemporaryName (file.getFileName())))
             continue;
 
         if (const auto itemName = getRelativeItemName (file); itemName.isNotEmpty())

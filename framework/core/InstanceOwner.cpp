@@ -59,15 +59,6 @@ namespace
        #endif
     }
 
-    juce::int64 thisProcessId()
-    {
-       #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
-        return (juce::int64) ::getpid();
-       #else
-        return 0;
-       #endif
-    }
-
     bool differs (const juce::String& recorded, const juce::String& current)
     {
         return recorded.isNotEmpty() && current.isNotEmpty() && recorded != current;
@@ -90,6 +81,15 @@ InstanceOwner InstanceOwner::ofProcess (juce::int64 processId)
     owner.hostName = juce::SystemStats::getComputerName();
     owner.pidNamespace = pidNamespaceOf (processId);
     return owner;
+}
+
+juce::int64 InstanceOwner::thisProcessId()
+{
+   #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+    return (juce::int64) ::getpid();
+   #else
+    return 0;
+   #endif
 }
 
 InstanceOwner InstanceOwner::ofThisProcess()
@@ -132,7 +132,9 @@ bool InstanceOwner::writeTo (const juce::File& folder) const
          << hostNameKey << "=" << hostName.removeCharacters ("\r\n") << "\n"
          << pidNamespaceKey << "=" << pidNamespace << "\n";
 
-    return RegularFile::replace (folder.getChildFile (recordFileName), text);
+    // The record lives in a temporary folder and matters only while this process runs: it is
+    // not flushed to the disk, which would keep a host loading many instances waiting.
+    return RegularFile::replace (folder.getChildFile (recordFileName), text, RegularFile::Flush::no);
 }
 
 InstanceOwner::Liveness InstanceOwner::check() const

@@ -33,6 +33,8 @@ struct InstanceOwner
     /** The record of a running process as seen from this one. */
     [[nodiscard]] static InstanceOwner ofProcess (juce::int64 processId);
     [[nodiscard]] static InstanceOwner ofThisProcess();
+    /** This process's id; 0 where the system gives none. */
+    [[nodiscard]] static juce::int64 thisProcessId();
 
     /** The folder's record; none when it has none or it cannot be read. */
     [[nodiscard]] static std::optional<InstanceOwner> readFrom (const juce::File& folder);

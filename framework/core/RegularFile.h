@@ -25,16 +25,62 @@ namespace RegularFile
     [[nodiscard]] bool read (const juce::File& file, juce::MemoryBlock& dest, juce::int64 maxBytes,
                              Extent extent = Extent::wholeFile);
 
+    /** Whether a replaced file is flushed to the disk before it takes the old one's place. */
+    enum class Flush
+    {
+        toDisk,     ///< for what the user keeps: the new file is whole on the disk even after a power cut
+        no          ///< for files of the running process alone (a temporary folder's records)
+    };
+
+    /** At most this many symbolic links are followed to the file a write reaches. */
+    inline constexpr int maxLinks = 40;
+
+    /** The file's name is cut to at most this many bytes (whole UTF-8 characters) in the name
+        of the temporary file written beside it. */
+    inline constexpr int maxTemporaryStemBytes = 100;
+
+    /** A temporary file the writer left behind (its process ended between its steps) is removed
+        once it is this old and its process is gone. */
+    inline constexpr int staleTemporaryAgeSeconds = 60 * 60;
+
+    /** The file a write to this path reaches: symbolic links are followed, relative ones from
+        the folder holding them, and the folders on the way resolved as the system resolves
+        them. A link to nothing gives the missing file it names, which a write creates. No file
+        when the chain is longer than maxLinks (a loop), or a folder on the way is missing. */
+    [[nodiscard]] juce::File resolveLinks (const juce::File& file);
+
     /** Replaces the file with the given bytes, or leaves it as it was.
 
-        The bytes go into a new file beside it; every write is checked (a disk that is full, or
-        a size limit, may take only part of one), the new file is flushed to the disk and only
-        then renamed over the old one. False, with the old file untouched and no new file left
-        behind, when anything fails. The folder must exist. */
-    [[nodiscard]] bool replace (const juce::File& file, const void* data, size_t numBytes);
-    [[nodiscard]] bool replace (const juce::File& file, const juce::MemoryBlock& bytes);
+        A symbolic link at the path stays: the file it leads to is replaced (see resolveLinks).
+        The bytes go into a new hidden file beside that one; every write is checked (a disk that
+        is full, or a size limit, may take only part of one), the new file gets the old one's
+        permissions (a new file the usual ones), is flushed to the disk unless told otherwise,
+        and only then renamed over the old one. False, with the old file untouched and no new
+        file left behind, when anything fails. The folder must exist.
+
+        Temporary files this writer left in the folder earlier, when its process ended between
+        its steps, are removed once they are stale (see isStaleTemporary). */
+    [[nodiscard]] bool replace (const juce::File& file, const void* data, size_t numBytes, Flush flush = Flush::toDisk);
+    [[nodiscard]] bool replace (const juce::File& file, const juce::MemoryBlock& bytes, Flush flush = Flush::toDisk);
     /** The text as UTF-8, exactly as it is. */
-    [[nodiscard]] bool replace (const juce::File& file, const juce::String& text);
+    [[nodiscard]] bool replace (const juce::File& file, const juce::String& text, Flush flush = Flush::toDisk);
     /** Everything the stream holds from its position on: false also when it cannot be read to its end. */
-    [[nodiscard]] bool replace (const juce::File& file, juce::InputStream& source);
+    [[nodiscard]] bool replace (const juce::File& file, juce::InputStream& source, Flush flush = Flush::toDisk);
+
+    /** A fresh name for the temporary file that replaces a file of the given name: hidden, the
+        name cut to maxTemporaryStemBytes without splitting a character, the writing process's
+        id and a random part, and the extension ".tmp", which no folder scan takes. */
+    [[nodiscard]] juce::String temporaryNameFor (const juce::String& targetName);
+
+    /** Whether a file name has the form of the writer's temporary files. Folder scans and
+        packing skip these: one that is left over holds an unfinished write. */
+    [[nodiscard]] bool isTemporaryName (const juce::String& fileName);
+
+    /** A temporary file of the writer that no write will finish: its name has the writer's form,
+        it has not changed for staleTemporaryAgeSeconds, and the process that made it, where the
+        name records one, is no longer running on this computer. */
+    [[nodiscard]] bool isStaleTemporary (const juce::File& file);
+
+    /** How many flushes to the disk the writer has asked for on the calling thread. */
+    [[nodiscard]] juce::int64 flushesOnThisThread() noexcept;
 }

@@ -5,6 +5,10 @@
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include "framework/core/SafeXml.h"
+
+#include <unistd.h>
+
 using namespace browser_test;
 
 using filter_text::describe;
@@ -423,6 +427,29 @@ TEST (FiltersEditor, UnreadableUserFilterSurvivesEdits)
     EXPECT_EQ (rig.pane->getShownDesign().getGroupNames(), juce::StringArray ("Character", "Type", "Mine"));
     EXPECT_EQ (rig.fileBytes(), before);
     EXPECT_FALSE (rig.file.withFileExtension (".filter.bak").exists());
+}
+
+TEST (FiltersEditor, AnOldFileThatCannotBeBackedUpIsKeptAsideAndTheUserIsTold)
+{
+    FilterPaneRig rig;
+    juce::File told, keptAs;
+    int failures = 0;
+    rig.pane->onOldFileKeptAside = [&] (const juce::File& file, const juce::File& aside) { told = file; keptAs = aside; };
+    rig.pane->onSaveFailed = [&] (const juce::File&) { ++failures; };
+
+    // Grown past what is read whole after the pane read it.
+    ASSERT_EQ (::truncate (rig.file.getFullPathName().toRawUTF8(), SafeXml::defaultMaxBytes + 1), 0);
+
+    auto design = rig.pane->getShownDesign();
+    design.addGroup ("Mine", { "Z" }, false);
+    rig.pane->setShownDesign (design);
+
+    EXPECT_EQ (failures, 0);
+    EXPECT_EQ (told, rig.file);
+    EXPECT_EQ (keptAs, rig.file.withFileExtension (".filter.old"));
+    EXPECT_EQ (keptAs.getSize(), SafeXml::defaultMaxBytes + 1);
+    EXPECT_TRUE (rig.pane->getShownDesign().getGroupNames().contains ("Mine"));
+    EXPECT_TRUE (FilterDesign::fromXmlText (rig.file.loadFileAsString()).getGroupNames().contains ("Mine"));
 }
 
 TEST (FilterComp, MenuAnswerAfterItsOwnerIsGoneDoesNothing)

@@ -1,9 +1,14 @@
 #include "browser/UserFilterFile.h"
 
+#include "framework/core/SafeXml.h"
 #include "tests/framework/content/FilterDesignText.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using filter_text::describe;
 
@@ -132,5 +137,64 @@ TEST (UserFilterFile, UnusableFileIsNeverWrittenOver)
         [[maybe_unused]] const auto reread = userFile.read (factoryDesign());
         EXPECT_TRUE (userFile.write (shown, factoryDesign())) << text;
         EXPECT_EQ (describe (FilterDesign::fromXmlText (rig.file.loadFileAsString())), "Edited=Z") << text;
+    }
+}
+
+TEST (UserFilterFile, AnOldFileThatCannotBeBackedUpIsKeptAsideAndTheSaveGoesThrough)
+{
+    // What takes the file's place after it was read: the save finds it can no longer back it up.
+    const auto oversized = [] (const juce::File& file)
+    {
+        EXPECT_TRUE (file.deleteFile());
+        EXPECT_TRUE (file.create().wasOk());
+        EXPECT_EQ (::truncate (file.getFullPathName().toRawUTF8(), SafeXml::defaultMaxBytes + 1), 0);
+    };
+    const auto fifo = [] (const juce::File& file)
+    {
+        EXPECT_TRUE (file.deleteFile());
+        EXPECT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+    };
+
+    struct Case { const char* label; bool throughLink; std::function<void (const juce::File&)> spoil; };
+    const Case cases[] = {
+        { "a file over the size read whole", false, oversized },
+        { "a file that cannot be read (a FIFO)", false, fifo },
+        { "a linked file over the size read whole", true, oversized },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        UserFilterRig rig;
+        const auto real = c.throughLink ? rig.folder.file ("synced").getChildFile ("mine.filter") : rig.file;
+        real.getParentDirectory().createDirectory();
+        ASSERT_TRUE (real.replaceWithText ("<Filter><group name=\"Old\" tags=\"A\"/></Filter>"));
+
+        if (c.throughLink)
+        {
+            rig.file.getParentDirectory().createDirectory();
+            ASSERT_TRUE (real.createSymbolicLink (rig.file, false));
+        }
+
+        UserFilterFile userFile (rig.file);
+        auto shown = UserFilterFile::merge (factoryDesign(), userFile.read (factoryDesign()));
+        c.spoil (real);
+
+        shown.addGroup ("New", { "B" }, false);
+        ASSERT_TRUE (userFile.write (shown, factoryDesign()));
+
+        const auto aside = real.getSiblingFile (real.getFileName() + UserFilterFile::keptAsideExtension);
+        EXPECT_EQ (userFile.getKeptAsideFile(), aside);
+        EXPECT_TRUE (aside.exists());
+        EXPECT_EQ (describe (FilterDesign::fromXmlText (real.loadFileAsString())), "Old=A New=B");
+        EXPECT_EQ (rig.file.isSymbolicLink(), c.throughLink);
+
+        // The next save backs up as usual and leaves what was kept aside alone.
+        const auto keptBytes = aside.getSize();
+        shown.addGroup ("Third", { "C" }, false);
+        ASSERT_TRUE (userFile.write (shown, factoryDesign()));
+        EXPECT_EQ (userFile.getKeptAsideFile(), juce::File());
+        EXPECT_EQ (aside.getSize(), keptBytes);
+        EXPECT_TRUE (rig.file.withFileExtension (".filter.bak").loadFileAsString().contains ("New"));
     }
 }

@@ -1,5 +1,6 @@
 #include "tests/framework/content/PresetProductFixture.h"
 
+#include "framework/core/RegularFile.h"
 #include "framework/core/SafeXml.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,8 @@ TEST (PresetsDirectoryContent, ScanListsItemFilesOfTheExtensionInAnyCase)
     writePreset (f.folder().getChildFile ("b.VXPRS"), "");
     writePreset (f.folder().getChildFile ("c.txt"), "");
     writePreset (f.folder().getChildFile ("sub").getChildFile ("d.vxprs"), "");
+    // What a write cut short by a crash left behind.
+    writePreset (f.folder().getChildFile (RegularFile::temporaryNameFor ("e.vxprs")), "");
     f.source().refresh (true);
 
     auto names = f.source().getItemNames();
@@ -152,6 +155,21 @@ TEST (PresetsDirectoryContent, ScanListsItemFilesOfTheExtensionInAnyCase)
     EXPECT_EQ (f.source().findItem ("a")->info.author, "Me");
     EXPECT_TRUE (f.source().loadItemByName ("b"));
     EXPECT_EQ (f.source().getItemFile ("B"), f.folder().getChildFile ("b.VXPRS"));
+}
+
+TEST (PresetsDirectoryContent, ANameOfManyByteCharactersWithinTheLimitSaves)
+{
+    PresetProductFixture f;
+    juce::String name;
+
+    // 78 characters of three bytes each: the file name is near the file system's limit in bytes.
+    for (int i = 0; i < 78; ++i)
+        name << juce::String::fromUTF8 ("\xe6\x98\x9f");
+
+    ASSERT_TRUE (f.source().saveCurrentAs (name));
+    EXPECT_NE (f.source().findItem (name), nullptr);
+    EXPECT_TRUE (f.presetFile (name).existsAsFile());
+    EXPECT_EQ (f.filesInFolder(), name + ".vxprs");
 }
 
 TEST (PresetsDirectoryContent, NamesThatTryToLeaveTheFolderAreRefused)

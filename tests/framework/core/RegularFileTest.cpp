@@ -1,0 +1,273 @@
+#include "framework/core/RegularFile.h"
+
+#include "framework/content/PackageWriter.h"
+#include "framework/core/InstanceOwner.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/support/FullDisk.h"
+#include "tests/support/TemporaryFolder.h"
+
+namespace
+{
+    juce::File makeLink (const juce::File& link, const juce::String& target)
+    {
+        link.getParentDirectory().createDirectory();
+        EXPECT_EQ (::symlink (target.toRawUTF8(), link.getFullPathName().toRawUTF8()), 0) << link.getFullPathName();
+        return link;
+    }
+
+    int modeOf (const juce::File& file)
+    {
+        struct stat info {};
+        return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (int) (info.st_mode & 0777) : -1;
+    }
+
+    /** The writer's temporary files anywhere under the folder. */
+    int countTemporaries (const juce::File& folder)
+    {
+        int count = 0;
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
+            count += RegularFile::isTemporaryName (file.getFileName()) ? 1 : 0;
+
+        return count;
+    }
+
+    // No process ever has the number the kernel counts up to.
+    juce::int64 processIdNeverUsed()
+    {
+        return juce::File ("/proc/sys/kernel/pid_max").loadFileAsString().trim().getLargeIntValue();
+    }
+
+    juce::String temporaryName (const juce::String& target, juce::int64 processId, const char* random = "0123456789abcdef")
+    {
+        return "." + target + "." + juce::String (processId) + "-" + random + ".tmp";
+    }
+}
+
+TEST (RegularFile, AWriteThroughALinkReplacesTheFileItLeadsToAndKeepsTheLink)
+{
+    TestSupport::TemporaryFolder temp;
+    const auto real = temp.file ("synced").getChildFile ("real.xml");
+    real.getParentDirectory().createDirectory();
+
+    struct Case { const char* label; juce::File link; juce::File target; };
+    const Case cases[] = {
+        { "a link beside its file", makeLink (temp.file ("beside.xml"), real.getFullPathName()), real },
+        { "a relative link into another folder", makeLink (temp.file ("config").getChildFile ("relative.xml"), "../synced/real.xml"), real },
+        { "a chain of links", makeLink (temp.file ("first.xml"), temp.file ("beside.xml").getFullPathName()), real },
+        { "a link through a linked folder", makeLink (temp.file ("via.xml"), "folder-link/real.xml"), real },
+        { "a link to nothing in a folder that exists", makeLink (temp.file ("dangling.xml"), "synced/new.xml"),
+          temp.file ("synced").getChildFile ("new.xml") },
+    };
+    makeLink (temp.file ("folder-link"), "synced");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const auto text = juce::String ("<written by=\"") + c.label + "\"/>";
+
+        EXPECT_EQ (RegularFile::resolveLinks (c.link), c.target);
+        ASSERT_TRUE (RegularFile::replace (c.link, text));
+        EXPECT_TRUE (c.link.isSymbolicLink()) << "the link stays";
+        EXPECT_EQ (c.target.loadFileAsString(), text);
+        EXPECT_EQ (countTemporaries (temp.root), 0);
+    }
+
+    // Nothing is written where the chain cannot end in a file.
+    makeLink (temp.file ("loop-a.xml"), "loop-b.xml");
+    makeLink (temp.file ("loop-b.xml"), "loop-a.xml");
+    const auto missingFolder = makeLink (temp.file ("lost.xml"), "gone/real.xml");
+    const auto toFolder = makeLink (temp.file ("folder.xml"), "synced");
+
+    for (const auto& link : { temp.file ("loop-a.xml"), missingFolder, toFolder })
+    {
+        SCOPED_TRACE (link.getFileName());
+        EXPECT_FALSE (RegularFile::replace (link, juce::String ("x")));
+        EXPECT_TRUE (link.isSymbolicLink());
+    }
+
+    EXPECT_FALSE (temp.file ("gone").exists());
+
+    // A disk that takes nothing keeps both the link and the file it leads to.
+    const auto before = real.loadFileAsString();
+
+    {
+        const TestSupport::FullDisk disk;
+        EXPECT_FALSE (RegularFile::replace (temp.file ("first.xml"), juce::String ("<lost/>")));
+    }
+
+    EXPECT_EQ (real.loadFileAsString(), before);
+    EXPECT_TRUE (temp.file ("first.xml").isSymbolicLink());
+    EXPECT_EQ (countTemporaries (temp.root), 0);
+}
+
+TEST (RegularFile, AReplacedFileKeepsItsModeAndANewOneGetsTheUsualMode)
+{
+    TestSupport::TemporaryFolder temp;
+
+    for (const auto mode : { 0600, 0640, 0444, 0755 })
+    {
+        SCOPED_TRACE (mode);
+        const auto file = temp.file ("kept.xml");
+        ASSERT_TRUE (file.replaceWithText ("old"));
+        ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), (mode_t) mode), 0);
+        const auto link = makeLink (temp.file ("link-" + juce::String (mode)), file.getFullPathName());
+
+        ASSERT_TRUE (RegularFile::replace (file, juce::String ("new")));
+        EXPECT_EQ (modeOf (file), mode);
+        ASSERT_TRUE (RegularFile::replace (link, juce::String ("through the link")));
+        EXPECT_EQ (modeOf (file), mode);
+        EXPECT_EQ (file.loadFileAsString(), "through the link");
+    }
+
+    // As any other program makes a new file.
+    const auto usual = temp.file ("usual");
+    const auto descriptor = ::open (usual.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    ASSERT_GE (descriptor, 0);
+    ::close (descriptor);
+
+    ASSERT_TRUE (RegularFile::replace (temp.file ("new.xml"), juce::String ("new")));
+    EXPECT_EQ (modeOf (temp.file ("new.xml")), modeOf (usual));
+}
+
+TEST (RegularFile, LongNamesOfManyByteCharactersSaveAndTheirTemporaryNamesStayWhole)
+{
+    TestSupport::TemporaryFolder temp;
+    const auto nameMax = (int) ::pathconf (temp.root.getFullPathName().toRawUTF8(), _PC_NAME_MAX);
+    ASSERT_GT (nameMax, 20);
+
+    const auto repeat = [] (const juce::String& piece, int count)
+    {
+        juce::String text;
+
+        for (int i = 0; i < count; ++i)
+            text << piece;
+
+        return text;
+    };
+
+    const auto cjk = juce::String::fromUTF8 ("\xe9\x9f\xb3");          // 3 bytes
+    const auto emoji = juce::String::fromUTF8 ("\xf0\x9f\x8e\xb5");    // 4 bytes
+    const auto accented = juce::String::fromUTF8 ("\xc3\xa9");          // 2 bytes
+
+    struct Case { const char* label; juce::String name; };
+    const Case cases[] = {
+        { "78 CJK characters and the extension", repeat (cjk, 78) + ".vxprs" },
+        { "CJK to the file system's limit", repeat ("a", nameMax % 3) + repeat (cjk, nameMax / 3) },
+        { "four-byte characters to the limit", repeat ("ab", nameMax % 4 / 2) + repeat (emoji, nameMax / 4) },
+        { "two-byte characters after an odd start", "x" + repeat (accented, (nameMax - 1) / 2) },
+        { "a short plain name", "a.xml" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        ASSERT_LE ((int) c.name.getNumBytesAsUTF8(), nameMax);
+
+        const auto temporary = RegularFile::temporaryNameFor (c.name);
+        const auto* bytes = temporary.toRawUTF8();
+        EXPECT_LE ((int) temporary.getNumBytesAsUTF8(), nameMax);
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (bytes, (int) temporary.getNumBytesAsUTF8())) << "no character split";
+        EXPECT_TRUE (RegularFile::isTemporaryName (temporary));
+
+        // ".<kept>.<process>-<random>.tmp"
+        const auto kept = temporary.substring (1).upToLastOccurrenceOf (".", false, false).upToLastOccurrenceOf (".", false, false);
+        EXPECT_TRUE (c.name.startsWith (kept)) << kept;
+        EXPECT_GE ((int) kept.getNumBytesAsUTF8(), juce::jmin ((int) c.name.getNumBytesAsUTF8(), RegularFile::maxTemporaryStemBytes - 3));
+
+        const auto file = temp.file (c.name);
+        ASSERT_TRUE (RegularFile::replace (file, c.name));
+        EXPECT_EQ (file.loadFileAsString(), c.name);
+    }
+
+    EXPECT_EQ (countTemporaries (temp.root), 0);
+}
+
+TEST (RegularFile, StaleTemporariesAreSkippedWhenPackedAndTheWriterRemovesOnlyThose)
+{
+    TestSupport::TemporaryFolder temp;
+    const auto folder = temp.file ("presets");
+    folder.createDirectory();
+
+    const auto gone = processIdNeverUsed();
+    ASSERT_GT (gone, 0);
+    const auto longAgo = juce::Time::getCurrentTime() - juce::RelativeTime::seconds (RegularFile::staleTemporaryAgeSeconds + 60);
+
+    const auto make = [&] (const juce::String& name, bool old)
+    {
+        const auto file = folder.getChildFile (name);
+        EXPECT_TRUE (file.replaceWithText ("unfinished"));
+
+        if (old)
+        {
+            EXPECT_TRUE (file.setLastModificationTime (longAgo));
+        }
+
+        return file;
+    };
+
+    const auto elsewhere = temp.file ("elsewhere.xml");
+    ASSERT_TRUE (elsewhere.replaceWithText ("kept"));
+    const auto linkNamedAsOne = makeLink (folder.getChildFile (temporaryName ("link.xml", gone)), elsewhere.getFullPathName());
+
+    struct Case { const char* label; juce::File file; bool kept; };
+    const Case cases[] = {
+        { "of a process that is gone, untouched long", make (temporaryName ("a.xml", gone), true), false },
+        { "of another target, gone and untouched long", make (temporaryName ("b.xml", gone), true), false },
+        { "of an earlier writer's form, untouched long", make (".a.xml.f0123456789abcde.tmp", true), false },
+        { "of a process that is gone, written lately", make (temporaryName ("a.xml", gone, "fedcba9876543210"), false), true },
+        { "of a running process, untouched long", make (temporaryName ("c.xml", (juce::int64) ::getppid()), true), true },
+        { "of this process, untouched long", make (temporaryName ("d.xml", (juce::int64) ::getpid()), true), true },
+        { "of an earlier writer's form, written lately", make (".e.xml.f0123456789abcde.tmp", false), true },
+        { "a hidden file of the user", make (".notes.cafe.tmp", true), true },
+        { "not hidden", make ("a.xml.1-0123456789abcdef.tmp", true), true },
+        { "a link named as one", linkNamedAsOne, true },
+    };
+
+    // Packing leaves every one of the writer's names out, and keeps the user's hidden files.
+    const auto packed = PackageWriter::collectFolder (folder);
+    ASSERT_TRUE (packed.has_value());
+    juce::StringArray names;
+
+    for (const auto& entry : *packed)
+        names.add (entry.name);
+
+    EXPECT_EQ (names, juce::StringArray (".notes.cafe.tmp", "a.xml.1-0123456789abcdef.tmp"));
+
+    ASSERT_TRUE (RegularFile::replace (folder.getChildFile ("a.xml"), juce::String ("<done/>")));
+
+    for (const auto& c : cases)
+        EXPECT_EQ (c.file.existsAsFile() || c.file.isSymbolicLink(), c.kept) << c.label;
+
+    EXPECT_EQ (elsewhere.loadFileAsString(), "kept");
+    EXPECT_EQ (folder.getChildFile ("a.xml").loadFileAsString(), "<done/>");
+}
+
+TEST (RegularFile, OnlyWhatTheUserKeepsIsFlushedToTheDisk)
+{
+    TestSupport::TemporaryFolder temp;
+    const auto flushes = [] { return RegularFile::flushesOnThisThread(); };
+
+    auto before = flushes();
+    ASSERT_TRUE (RegularFile::replace (temp.file ("kept.xml"), juce::String ("<kept/>")));
+    EXPECT_EQ (flushes() - before, 2) << "the file, then the folder holding its new name";
+
+    before = flushes();
+    ASSERT_TRUE (RegularFile::replace (temp.file ("scratch"), juce::String ("scratch"), RegularFile::Flush::no));
+    EXPECT_EQ (temp.file ("scratch").loadFileAsString(), "scratch");
+
+    // The instance's own record in its temporary folder.
+    const auto self = InstanceOwner::ofThisProcess();
+    ASSERT_TRUE (self.writeTo (temp.root));
+    EXPECT_EQ (flushes(), before);
+
+    const auto reread = InstanceOwner::readFrom (temp.root);
+    ASSERT_TRUE (reread.has_value());
+    EXPECT_EQ (reread->processId, self.processId);
+}
