@@ -10,6 +10,7 @@
 #include "framework/parameters/MidiControl.h"
 #include "framework/parameters/ParameterManager.h"
 #include "framework/parameters/StringParameter.h"
+#include "gui/DesktopWindowFrame.h"
 #include "gui/DisplayRefresh.h"
 #include "gui/XEventBacklog.h"
 #include "gui/skin/PackageSkin.h"
@@ -38,6 +39,8 @@ constexpr int aboutWindowWidth = 950;
 constexpr int aboutWindowHeight = 320;
 // How often, in timer ticks, an open browser's view state is kept for saves from other threads.
 constexpr int browsersStateTicks = 40;
+// Well within the three seconds after which JUCE lets go of a window's drawing image.
+constexpr int imageKeepTicks = 40;
 
 const juce::XmlElement* findFirstChildIgnoringCase (const juce::XmlElement& parent, const juce::String& tag)
 {
@@ -257,6 +260,12 @@ void BasePluginEditor::tick()
     // Pointer and key events Xlib took in while JUCE waited for an answer from the display
     // would otherwise wait for the next event to arrive: a click with the pointer at rest.
     XEventBacklog::dispatchSoonIfWaiting();
+
+    if (++ticksSinceImageKept >= imageKeepTicks)
+    {
+        ticksSinceImageKept = 0;
+        DesktopWindowFrame::keepDrawingImage (*this);
+    }
 
     if (isLoadingSkin())
         return;

@@ -495,6 +495,7 @@ private:
     juce::CriticalSection browsersStateLock;
     std::unique_ptr<juce::XmlElement> browsersState;
     int ticksSinceBrowsersStored = 0;
+    int ticksSinceImageKept = 0;
 
     // Before the browsers, which use it.
     ContentBrowserLAF browserLookAndFeel;

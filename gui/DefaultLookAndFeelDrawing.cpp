@@ -277,6 +277,12 @@ void DefaultLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label&
 
 juce::Font DefaultLookAndFeel::getLabelFont (juce::Label& label)
 {
+    // A label JUCE attaches beside the component it names (its own dialogs do) takes that
+    // component's height, a list of several rows too, and a width measured with this font before
+    // it has that height: it keeps the height of its own font, as its text then fits.
+    if (label.getAttachedComponent() != nullptr)
+        return getRegularFont().withHeight (label.getFont().getHeight());
+
     const auto border = getLabelBorderSize (label);
     const auto outlined = ! label.findColour (juce::Label::outlineColourId).isTransparent();
     const auto inset = juce::jmax (border.getTop() + border.getBottom(), outlined ? 2 : 0);

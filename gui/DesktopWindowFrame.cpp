@@ -106,6 +106,17 @@ juce::Point<int> DesktopWindowFrame::keptInside (juce::Rectangle<int> window, co
     return { window.getX(), outerTop + frame.getTop() };
 }
 
+void DesktopWindowFrame::keepDrawingImage (juce::Component& component)
+{
+    auto* window = dynamic_cast<juce::TopLevelWindow*> (component.getTopLevelComponent());
+
+    if (window == nullptr || ! window->isOnDesktop() || ! window->isVisible())
+        return;
+
+    if (auto* peer = window->getPeer())
+        peer->repaint ({ 1, 1 });
+}
+
 void DesktopWindowFrame::Resizer::resizeKeepingPlace (juce::TopLevelWindow& window, const std::function<void()>& resize)
 {
     if (! window.isOnDesktop())

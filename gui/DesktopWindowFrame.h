@@ -47,6 +47,19 @@ namespace DesktopWindowFrame
                                                juce::Rectangle<int> area) noexcept;
 
     /**
+        Keeps JUCE's drawing image of a top-level window of our own. JUCE lets go of it after
+        three seconds without painting, and when the window paints again it sends the bounds it
+        holds to the display once more: a window manager that frames the window without telling
+        JUCE (twm) takes that as a move of its frame's corner and puts the window lower by its
+        title bar, under a pointer at rest, so the clicks that follow land elsewhere in it.
+        Called at least once a second, this paints one pixel of the window as it is, so that the
+        image is kept. Windows inside a host's window are left alone.
+
+        Message thread.
+    */
+    void keepDrawingImage (juce::Component& component);
+
+    /**
         Resizes a top-level window of our own so that it stays where it is on the screen, or
         moves up only as far as keeps its frame on the screen it is on.
 

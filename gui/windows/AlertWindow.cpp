@@ -34,7 +34,10 @@ AlertWindow::AlertWindow (Caller* callerToUse, const juce::String& title, const 
     setWantsKeyboardFocus (true);
 }
 
-AlertWindow::~AlertWindow() = default;
+AlertWindow::~AlertWindow()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+}
 
 juce::TextButton* AlertWindow::addButton (int code, bool isEscape, bool isDefault, const juce::String& text)
 {
@@ -94,6 +97,7 @@ void AlertWindow::show (juce::Component* callerComponent)
 
     fitToContent();
     FrontWindow::showCentred (callerComponent, this);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
     focusNotification.triggerUpdate();
 }
 
@@ -179,6 +183,16 @@ bool AlertWindow::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
+    // The focused default button takes Return itself; this answers it wherever else in the
+    // alert the focus is.
+    if (defaultButton != nullptr && key.getKeyCode() == juce::KeyPress::returnKey)
+    {
+        if (defaultButton->isEnabled())
+            buttonClicked (defaultButton);
+
+        return true;
+    }
+
     return false;
 }
 
@@ -213,6 +227,7 @@ void AlertWindow::answer (int code)
         return;
 
     answered = true;
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
 
     if (auto* layer = FrontWindow::findFrontWindow (this))
         layer->hideComponent (this);
@@ -236,6 +251,31 @@ void AlertWindow::giveInitialFocus()
 {
     if (auto* target = getInitialFocusComponent(); target != nullptr && target->isShowing())
         target->grabKeyboardFocus();
+}
+
+void AlertWindow::globalFocusChanged (juce::Component* focused)
+{
+    // Focus that left the window (another application, a menu of its own) is not taken back.
+    if (answered || focused == nullptr || focused == this || isParentOf (focused) || ! isShowing()
+        || focused->getTopLevelComponent() != getTopLevelComponent() || ! isTopmostAlert())
+        return;
+
+    giveInitialFocus();
+}
+
+bool AlertWindow::isTopmostAlert() const
+{
+    auto* parent = getParentComponent();
+
+    if (parent == nullptr)
+        return false;
+
+    // Shown entries come to the front of their layer: a later alert lies above this one.
+    for (auto i = parent->getIndexOfChildComponent (this) + 1; i < parent->getNumChildComponents(); ++i)
+        if (auto* above = dynamic_cast<AlertWindow*> (parent->getChildComponent (i)); above != nullptr && above->isVisible() && ! above->answered)
+            return false;
+
+    return true;
 }
 
 //==============================================================================

@@ -19,9 +19,14 @@ namespace Orv
     its own, never from inside one of the alert's handlers or callbacks: the owner deletes the
     alert there. An alert deleted before its answer arrives answers nobody.
 
+    Shown, it takes the keyboard and keeps it while it is the topmost alert of its window: focus
+    that moves behind it (a window given the focus back hands it to what had it before the alert
+    came) comes back to it. Return answers with the default button, Escape with the escape button.
+
     Message thread only.
 */
-class AlertWindow : public WindowComponent
+class AlertWindow : public WindowComponent,
+                    private juce::FocusChangeListener
 {
 public:
     /** Standard answer codes; getButtonText gives their button texts. */
@@ -66,7 +71,7 @@ public:
 
     /** Adds a button answering code, with the code's standard text when text is empty. The
         escape button also answers Escape and the close button; the default button gets the
-        accent colours and the keyboard focus. A later button with a flag takes that role. */
+        accent colours and the keyboard focus, and answers Return while it is enabled. A later button with a flag takes that role. */
     juce::TextButton* addButton (int code, bool isEscape, bool isDefault, const juce::String& text = {});
 
     /** An alert with "OK", shown over the caller's component. The caller owns it. */
@@ -119,6 +124,8 @@ protected:
 private:
     void sendAnswer (int code);
     void giveInitialFocus();
+    void globalFocusChanged (juce::Component* focused) override;
+    [[nodiscard]] bool isTopmostAlert() const;
 
     DialogButtonLF buttonLookAndFeel;
     juce::OwnedArray<juce::TextButton> buttons;

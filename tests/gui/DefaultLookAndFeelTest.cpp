@@ -9,6 +9,7 @@
 #include "gui/SmallWidgets.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_utils/juce_audio_utils.h>
 
 using namespace gui_test;
 
@@ -330,4 +331,38 @@ TEST (DefaultLookAndFeel, FileBrowserRowShowsDetailsFrom451Pixels)
     }
 
     list.setLookAndFeel (nullptr);
+}
+
+TEST (DefaultLookAndFeel, LabelsJuceAttachesBesideAListKeepTheirFontAndFit)
+{
+    // JUCE's device settings, as the Standalone shows them under the process-wide look-and-feel:
+    // every label it attaches beside a box or a list is drawn in its own font, whole.
+    DefaultLookAndFeelScope scope;
+    juce::AudioDeviceManager devices;
+    juce::AudioDeviceSelectorComponent selector (devices, 0, 2, 0, 2, true, false, true, false);
+    selector.setSize (500, 450);
+
+    auto& lf = scope.getLookAndFeel();
+    juce::StringArray checked;
+
+    for (auto* child : selector.getChildren())
+    {
+        auto* label = dynamic_cast<juce::Label*> (child);
+
+        if (label == nullptr || label->getAttachedComponent() == nullptr || ! label->isVisible())
+            continue;
+
+        const auto font = lf.getLabelFont (*label);
+        const auto room = lf.getLabelBorderSize (*label).subtractedFrom (label->getLocalBounds());
+        EXPECT_FLOAT_EQ (font.getHeight(), label->getFont().getHeight()) << label->getText();
+        EXPECT_LE (font.getStringWidthFloat (label->getText()), (float) room.getWidth() + 1.0f) << label->getText();
+        checked.add (label->getText());
+    }
+
+    EXPECT_TRUE (checked.contains ("Active MIDI inputs:")) << checked.joinIntoString (", ");
+
+    // A label of its own still takes its font from its height.
+    juce::Label own ({}, "Text");
+    own.setBounds (0, 0, 100, 40);
+    EXPECT_FLOAT_EQ (lf.getLabelFont (own).getHeight(), 0.8f * 38.0f);
 }

@@ -4,8 +4,9 @@
 # must change on screen, and the rest of the panel must not. Then a click on the preset's name
 # unfolds the preset browser below the panel (the window grows by its height, or by what the
 # screen leaves, its frame staying on the screen) and a second one folds it away; a second round
-# leaves the window where the first put it. On the preset bar, "next" shows another preset's name and "save" opens the name
-# prompt, whose answer is written as a user preset. A click on "Settings" opens the main menu in
+# leaves the window where the first put it. On the preset bar, "next" shows another preset's name,
+# also for ten clicks with the pointer at rest, and "save" opens the name prompt, whose answer is
+# written as a user preset. A click on "Settings" opens the main menu in
 # a window of its own.
 # With VORNAXEL_SCREENSHOTS set to a folder, the screenshots are kept there.
 # Usage: run-standalone-product.sh STANDALONE SKIN_FOLDER PACKAGE_FOLDER [SKIN]
@@ -177,6 +178,20 @@ click_at "${preset_next[@]}"
 name_pixels="$(wait_for_change bar next "${preset_name_area[@]}")"
 [ "$name_pixels" -gt 20 ] || fail "a click on the preset bar's next button changed no name ($name_pixels pixels)$(screenshot_error)"
 echo "a click on next showed another preset's name ($name_pixels pixels)"
+
+# Ten more clicks on next with the pointer resting where the last one left it, each showing
+# another name: a click left waiting, or a window moved under the pointer, shows as a name that
+# stays. The first comes after the window has not painted for a few seconds, after which JUCE
+# draws it anew.
+sleep 4
+rest_clicks=0
+for _ in $(seq 1 10); do
+    cp "$work/next.png" "$work/rest.png"
+    xdotool click 1
+    [ "$(wait_for_change rest next "${preset_name_area[@]}")" -gt 20 ] && rest_clicks=$((rest_clicks + 1))
+done
+[ "$rest_clicks" -eq 10 ] || fail "only $rest_clicks of 10 clicks on next with the pointer at rest showed another name$(screenshot_error)"
+echo "10 of 10 clicks on next with the pointer at rest showed another name"
 
 click_at "${preset_save[@]}"
 prompt_pixels="$(wait_for_change next prompt "${prompt_area[@]}")"

@@ -3,8 +3,8 @@
 # Sets: work, HOME and the XDG folders, data (the shared data folder); start_standalone sets
 # app_pid and window, wait_for_window_size sets width and height, read_frame sets the window's
 # place and its frame.
-# With VORNAXEL_WINDOW_MANAGER set to openbox, that window manager frames the Standalone's window
-# with its title bar.
+# With VORNAXEL_WINDOW_MANAGER set to openbox or twm, that window manager frames the Standalone's
+# window with its title bar.
 
 for tool in xdotool xwininfo xprop import convert compare xvfb-run ${VORNAXEL_WINDOW_MANAGER:-}; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -53,21 +53,35 @@ start_window_manager()
             openbox >"$work/wm.log" 2>&1 &
             wm_pid=$!
             [ -n "$(first_line_within 10 window_framed)" ] || fail "openbox did not frame the window"
-            # Framing moves the window; the checks start once it is still.
-            local before now
-            now="$(xwininfo -id "$window" | grep Absolute)"
-            for _ in $(seq 1 25); do
-                sleep 0.4
-                before="$now"
-                now="$(xwininfo -id "$window" | grep Absolute)"
-                [ "$now" = "$before" ] && break
-            done
+            wait_until_still
+            ;;
+        twm)
+            # Its own default settings: a title bar, focus following the pointer, and no mark of
+            # the frame on the window.
+            twm >"$work/wm.log" 2>&1 &
+            wm_pid=$!
+            [ -n "$(first_line_within 10 window_reparented)" ] || fail "twm did not frame the window"
+            wait_until_still
             ;;
         *) fail "no set-up for the window manager $VORNAXEL_WINDOW_MANAGER" ;;
     esac
 }
 
 window_framed() { xprop -id "$window" _NET_FRAME_EXTENTS | grep '='; }
+window_reparented() { xwininfo -id "$window" -tree | grep 'Parent window id' | grep -v 'the root window'; }
+
+# Framing moves the window; the checks start once it is still.
+wait_until_still()
+{
+    local before now
+    now="$(xwininfo -id "$window" | grep Absolute)"
+    for _ in $(seq 1 25); do
+        sleep 0.4
+        before="$now"
+        now="$(xwininfo -id "$window" | grep Absolute)"
+        [ "$now" = "$before" ] && break
+    done
+}
 
 # Usage: start_standalone EXECUTABLE
 start_standalone()

@@ -46,6 +46,62 @@ TEST (DialogsInTheEditor, TheDefaultButtonOrTheEditorTakesTheFocusAndTheOwnerDel
     EXPECT_EQ (owner.answers, (std::vector<int> { 0, 3 }));
 }
 
+TEST (DialogsInTheEditor, APromptKeepsTheKeyboardWhenTheWindowHandsTheFocusBehindIt)
+{
+    GUI_TEST_NEEDS_DISPLAY();
+    editor_test::EditorRig rig;
+    rig.openWindow();
+    Owner owner (rig.editor());
+    owner.setWantsKeyboardFocus (true);
+    auto* peer = rig.editor().getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    // A list behind has the focus when a menu of its own window takes it; the menu's answer
+    // opens the prompt, and the window given the focus back hands it to the list.
+    const auto openedFromAMenu = [&] (auto makeAlert) -> Orv::AlertWindow&
+    {
+        owner.grabKeyboardFocus();
+        peer->handleFocusLoss();
+        auto& alert = makeAlert();
+        runMessages();
+        peer->handleFocusGain();
+        runMessages();
+        return alert;
+    };
+
+    auto& prompt = static_cast<Orv::InputTextWindow&> (openedFromAMenu ([&]() -> Orv::AlertWindow&
+    {
+        auto& made = owner.own (std::make_unique<Orv::InputTextWindow> (&owner, "Rename item", "New name:", "Tape", juce::StringArray(),
+                                                                        "Item already exists.", std::make_unique<FileNameInputFilter>()));
+        made.show (&owner);
+        return made;
+    }));
+    EXPECT_TRUE (prompt.getEditor().hasKeyboardFocus (false));
+    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 'a')));
+    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress ('z', {}, 'z')));
+    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey)));
+    owner.onAnswer = [] (Orv::AlertWindow& answered) { EXPECT_EQ (static_cast<Orv::InputTextWindow&> (answered).getText(), "z"); };
+    runMessages();
+    EXPECT_EQ (owner.answers, std::vector<int> { 3 });
+    owner.onAnswer = nullptr;
+
+    // A confirmation answers Return and Escape, also once a click into it gave it the focus.
+    for (const auto key : { juce::KeyPress::returnKey, juce::KeyPress::escapeKey })
+    {
+        auto& alert = openedFromAMenu ([&]() -> Orv::AlertWindow&
+        {
+            return owner.own (Orv::AlertWindow::showOkCancel (owner, "Delete confirmation", "Delete?"));
+        });
+        EXPECT_TRUE (alert.getDefaultButton()->hasKeyboardFocus (false));
+        alert.grabKeyboardFocus();
+        EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress (key)));
+        runMessages();
+        EXPECT_EQ (owner.answers.back(), key == juce::KeyPress::returnKey ? 3 : 0);
+    }
+
+    EXPECT_EQ (owner.answers.size(), 3u);
+}
+
 TEST (DialogsInTheEditor, ThePlugInGoesWhileAJobRuns)
 {
     auto rig = std::make_unique<editor_test::EditorRig>();
