@@ -63,6 +63,17 @@ struct Lv2ControlPortTracker::Port
         return false;
     }
 
+    [[nodiscard]] bool isUnsettled (float value) const noexcept
+    {
+        const auto count = numSent.load (std::memory_order_acquire);
+
+        for (auto i = numSettled.load (std::memory_order_relaxed); i != count; ++i)
+            if (sameValue (sent[i % capacity].load (std::memory_order_acquire), value))
+                return true;
+
+        return false;
+    }
+
     /** Every value sent so far is given up. */
     void settleAll() noexcept
     {
@@ -90,11 +101,6 @@ void Lv2ControlPortTracker::beginRun (uint32_t numSamples) noexcept
     if (restorePending.exchange (false, std::memory_order_acq_rel))
         for (size_t i = 0; i < numPorts; ++i)
             ports[i].known = false;
-}
-
-bool Lv2ControlPortTracker::isRestorePending() const noexcept
-{
-    return restorePending.load (std::memory_order_acquire);
 }
 
 bool Lv2ControlPortTracker::takesPortValue (size_t index, float value) noexcept
@@ -130,6 +136,16 @@ bool Lv2ControlPortTracker::takesPortValue (size_t index, float value) noexcept
     port.held = value;
     port.known = true;
     return (changed && ! fromWindow) || givesWay;
+}
+
+bool Lv2ControlPortTracker::isPendingHostWrite (size_t index, float value) const noexcept
+{
+    if (index >= numPorts)
+        return false;
+
+    const auto& port = ports[index];
+    return port.known && ! restorePending.load (std::memory_order_acquire) && ! sameValue (value, port.held)
+        && ! port.isUnsettled (value);
 }
 
 void Lv2ControlPortTracker::sentByWindow (size_t index, float value) noexcept

@@ -22,8 +22,8 @@
     has not handed back after a grace time of runs, counted in samples, gives way to what the
     port holds, which the plug-in then takes as it would a host write.
 
-    Threads: beginRun and takesPortValue on the audio thread, or on another thread while the
-    audio thread is kept out; sentByWindow on the window's thread; restored on any thread.
+    Threads: beginRun and takesPortValue on the audio thread; isPendingHostWrite on another
+    while the audio thread is kept out; sentByWindow on the window's thread; restored on any.
 */
 class Lv2ControlPortTracker
 {
@@ -41,13 +41,14 @@ public:
         time from the next run on. */
     void beginRun (uint32_t numSamples) noexcept;
 
-    /** Whether a restore waits for the next run, whose port values only a run may take. */
-    [[nodiscard]] bool isRestorePending() const noexcept;
-
     /** The port's value in this run. True when the plug-in takes it: a host write, or the host's
         value after a window's value gave way; false for a value the host already held or had
         from the window. */
     [[nodiscard]] bool takesPortValue (size_t port, float value) noexcept;
+
+    /** Whether takesPortValue would now take the value as a host write; nothing changes, so the
+        next run takes it as usual. For a save between runs, while the audio thread is kept out. */
+    [[nodiscard]] bool isPendingHostWrite (size_t port, float value) const noexcept;
 
     /** The window's thread: the window sent this value to the port. */
     void sentByWindow (size_t port, float value) noexcept;

@@ -61,8 +61,11 @@ void Lv2InstanceParameterPorts::takeHostWrites() noexcept
     while (reading.exchange (true, std::memory_order_acquire))
         std::this_thread::yield();
 
-    if (! tracker.isRestorePending())
-        readPorts();
+    // The next run takes them too, as it would without the save, so that the audio follows.
+    for (size_t i = 0; i < ports.size(); ++i)
+        if (const auto* port = connected[i].load (std::memory_order_acquire))
+            if (const auto value = *port; tracker.isPendingHostWrite (i, value))
+                parameters[i]->setValue (ports[i].toNormalised (value));
 
     reading.store (false, std::memory_order_release);
 }

@@ -15,7 +15,7 @@
 
     A state saved between a host's port write and the next run must hold that write, or a
     restore would set the port and the plug-in apart: takeHostWrites, called before a save,
-    reads the ports as a run would.
+    hands the parameters the host writes a run would take.
 
     Threads: run on the audio thread; takeHostWrites on any other, where it waits only while a
     run reads the ports (a run that finds it reading leaves the ports to the next run, so the
@@ -40,8 +40,9 @@ public:
     /** Audio thread: before the processor runs numSamples. */
     void run (uint32_t numSamples) noexcept;
 
-    /** Any thread but the audio thread: takes the host writes the ports hold now. Nothing while
-        a restore waits for its first run, whose port values are the host's. */
+    /** Any thread but the audio thread: the parameters take the host writes the ports hold now,
+        which the next run takes again. Nothing while a restore waits for its first run, whose
+        port values are the host's. */
     void takeHostWrites() noexcept;
 
     /** The parameter's current value as its port carries it. */

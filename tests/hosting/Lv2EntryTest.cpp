@@ -62,12 +62,13 @@ private:
 std::map<uint32_t, float> readDeclaredDefaults (const juce::File& bundle)
 {
     std::map<uint32_t, float> defaults;
-    const auto ports = juce::StringArray::fromTokens (bundle.getChildFile ("dsp.ttl").loadFileAsString().replace ("lv2:index ", "\x01"),
+    const auto ports = juce::StringArray::fromTokens (bundle.getChildFile ("dsp.ttl").loadFileAsString().replace ("] , [", "\x01"),
                                                       "\x01", {});
 
-    for (int i = 1; i < ports.size(); ++i)
-        if (ports[i].contains ("lv2:default "))
-            defaults[(uint32_t) ports[i].getIntValue()] = ports[i].fromFirstOccurrenceOf ("lv2:default ", false, false).getFloatValue();
+    for (const auto& port : ports)
+        if (port.contains ("lv2:index ") && port.contains ("lv2:default "))
+            defaults[(uint32_t) port.fromFirstOccurrenceOf ("lv2:index ", false, false).getIntValue()]
+                = port.fromFirstOccurrenceOf ("lv2:default ", false, false).getFloatValue();
 
     return defaults;
 }
@@ -287,14 +288,14 @@ TEST (LV2Hosting, TheEntryPointsSendNoMessagesAboutTheParametersPorts)
     for (int run = 0; run < 4; ++run)
         EXPECT_EQ (plugin.runAndCountPortPatchSets(), 0) << "run " << run;
 }
-/** The loudest output over the second half of a third of a second of a steady tone, once the
-    plug-in has settled on it. */
+/** The loudest output over the second of two seconds of a steady tone, once its echoes (the
+    default mix is all echo) have come in. */
 float settledOutput (DirectLv2& plugin)
 {
     float peak = 0.0f;
 
-    for (int run = 0; run < 64; ++run)
-        peak = run < 32 ? 0.0f : std::max (peak, plugin.runAndMeasureOutput (0.25f));
+    for (int run = 0; run < 375; ++run)
+        peak = run < 188 ? 0.0f : std::max (peak, plugin.runAndMeasureOutput (0.25f));
 
     return peak;
 }
@@ -387,7 +388,8 @@ TEST (LV2Hosting, AStateSavedAfterAPortWriteHoldsTheWrite)
     restored.parameterPort (outputVolumePort) = 0.0f;
     EXPECT_LT (settledOutput (restored), heard * 1.0e-3f);
 
-    // The original too plays what it saved.
+    // The original too plays what it saved, once the echoes it had have died away.
+    (void) settledOutput (original);
     EXPECT_LT (settledOutput (original), heard * 1.0e-3f);
 }
 } // namespace

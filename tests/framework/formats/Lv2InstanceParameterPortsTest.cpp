@@ -82,6 +82,8 @@ TEST (Lv2InstanceParameterPorts, ASaveTakesTheHostWritesTheRunsHaveNotYetRead)
     host.values[0] = 0.8f;
     ports.takeHostWrites();
     EXPECT_FLOAT_EQ (processor.gain->get(), 0.8f);
+    ports.run (blockLength);
+    EXPECT_FLOAT_EQ (processor.gain->get(), 0.8f);
 
     // Taken once: the plug-in's own change afterwards stays.
     *processor.gain = 0.3f;
@@ -89,14 +91,22 @@ TEST (Lv2InstanceParameterPorts, ASaveTakesTheHostWritesTheRunsHaveNotYetRead)
     ports.takeHostWrites();
     EXPECT_FLOAT_EQ (processor.gain->get(), 0.3f);
 
+    // A value the window sent is no host write when the host hands it back.
+    *processor.gain = 0.6f;
+    ports.markWrittenByWindow (0, 0.6f);
+    host.values[0] = 0.6f;
+    *processor.gain = 0.4f;
+    ports.takeHostWrites();
+    EXPECT_FLOAT_EQ (processor.gain->get(), 0.4f);
+
     // After a restore the next run's ports are what the host holds: a save before that run
     // keeps the restored values.
     host.values[0] = 0.1f;
     ports.stateRestored();
     ports.takeHostWrites();
-    EXPECT_FLOAT_EQ (processor.gain->get(), 0.3f);
+    EXPECT_FLOAT_EQ (processor.gain->get(), 0.4f);
     ports.run (blockLength);
-    EXPECT_FLOAT_EQ (processor.gain->get(), 0.3f);
+    EXPECT_FLOAT_EQ (processor.gain->get(), 0.4f);
 }
 
 // Saves on another thread while the audio thread runs: every write is taken by one or the
