@@ -6,9 +6,9 @@
 //
 // JUCE's wrapper declares the parameters as properties set by messages, which hosts such as
 // Ardour read only in part (no values back, no named steps). The bundle declares them as control
-// input ports instead (see Lv2ParameterPorts.h): the plug-in reads them in every run and takes a
-// value that differs from what the host last held as a host write (see Lv2ControlPortTracker.h),
-// and its window writes the values the plug-in sets itself to them.
+// input ports instead (see Lv2ParameterPorts.h): the plug-in reads them in every run and before
+// every save and takes what the host wrote (see Lv2InstanceParameterPorts.h), and its window
+// writes the values the plug-in sets itself to them.
 // Everything else goes to JUCE's entry points, whose names the build changes to the ones
 // declared here.
 
@@ -16,9 +16,8 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "effect/plugin/PluginEntry.h"
-#include "framework/formats/AtomSequenceMerge.h"
-#include "framework/formats/Lv2ControlPortTracker.h"
-#include "framework/formats/Lv2ParameterPorts.h"
+#include "framework/formats/Lv2AtomSequences.h"
+#include "framework/formats/Lv2InstanceParameterPorts.h"
 
 #include <lv2/core/lv2.h>
 #include <lv2/instance-access/instance-access.h>
@@ -63,81 +62,10 @@ const LV2UI_Descriptor& juceUiDescriptor()
     return *vornaxel_juce_lv2ui_descriptor (0);
 }
 
-/**
-    The parameters' control ports of one instance. The audio thread reads them and takes a host
-    write to its parameter; the window's thread writes the values the plug-in sets itself to
-    them through the host, and tells the tracker, so that the host handing them back is not
-    taken for a write.
-*/
-class ParameterPorts
-{
-public:
-    explicit ParameterPorts (juce::AudioProcessor& processorToUse)
-        : processor (processorToUse),
-          parameters (getLv2PortParameters (processor)),
-          ports (describeLv2ParameterPorts (processor)),
-          connected (ports.size(), nullptr),
-          tracker (ports.size())
-    {
-    }
-
-    [[nodiscard]] size_t size() const noexcept  { return ports.size(); }
-
-    /** False for a port that is not a parameter's. */
-    bool connect (uint32_t port, void* data) noexcept
-    {
-        if (port < firstParameterPort || port - firstParameterPort >= ports.size())
-            return false;
-
-        connected[port - firstParameterPort] = static_cast<const float*> (data);
-        return true;
-    }
-
-    /** Audio thread: takes every host write. */
-    void read() noexcept
-    {
-        tracker.beginRun();
-
-        for (size_t i = 0; i < ports.size(); ++i)
-            if (connected[i] != nullptr)
-                if (const auto value = *connected[i]; tracker.isHostWrite (i, value))
-                    parameters[i]->setValue (ports[i].toNormalised (value));
-    }
-
-    /** The parameter's current value as its port carries it. */
-    [[nodiscard]] float currentPortValue (size_t index) const
-    {
-        return ports[index].toPortValue (parameters[index]->getValue());
-    }
-
-    void markWrittenByWindow (size_t index, float value) noexcept  { tracker.sentByWindow (index, value); }
-    void stateRestored() noexcept                                   { tracker.restored(); }
-
-    [[nodiscard]] juce::AudioProcessor& getProcessor() const noexcept  { return processor; }
-    [[nodiscard]] const std::vector<Lv2ParameterPort>& getPorts() const noexcept  { return ports; }
-
-    /** The port of the processor's parameter with that index, or -1. */
-    [[nodiscard]] int findPort (int parameterIndex) const noexcept
-    {
-        for (size_t i = 0; i < parameters.size(); ++i)
-            if (parameters[i]->getParameterIndex() == parameterIndex)
-                return (int) i;
-
-        return -1;
-    }
-
-private:
-    juce::AudioProcessor& processor;
-    const std::vector<juce::AudioProcessorParameter*> parameters;
-    const std::vector<Lv2ParameterPort> ports;
-    std::vector<const float*> connected;
-    Lv2ControlPortTracker tracker;
-};
-
 struct Instance
 {
     LV2_Handle juce = nullptr;
-    std::unique_ptr<ParameterPorts> parameterPorts;
+    std::unique_ptr<Lv2InstanceParameterPorts> parameterPorts;
     const LV2_Atom_Sequence* hostEvents = nullptr;
     const LV2_Atom_Sequence* timeEvents = nullptr;
     const LV2_Atom_Sequence* connectedEvents = nullptr;
@@ -189,7 +117,7 @@ struct Instance
         else
             connectEvents (hostEvents);
 
-        parameterPorts->read();
+        parameterPorts->run (sampleCount);
         juceDescriptor().run (juce, sampleCount);
         (void) removePatchSets (outputEvents, patchSetUrids, portProperties.data(), portProperties.size());
     }
@@ -228,7 +156,7 @@ LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char* bu
 
         auto instance = std::make_unique<Instance>();
         instance->juce = juceHandle;
-        instance->parameterPorts = std::make_unique<ParameterPorts> (*processor);
+        instance->parameterPorts = std::make_unique<Lv2InstanceParameterPorts> (*processor, firstParameterPort, sampleRate);
         instance->findPortProperties (features);
         return instance.release();
     }
@@ -299,7 +227,14 @@ LV2_State_Status saveState (LV2_Handle handle, LV2_State_Store_Function store, L
                             uint32_t flags, const LV2_Feature* const* features)
 {
     const auto* juce = juceStateInterface();
-    return juce != nullptr ? juce->save (instanceOf (handle).juce, store, state, flags, features) : LV2_STATE_ERR_UNKNOWN;
+
+    if (juce == nullptr)
+        return LV2_STATE_ERR_UNKNOWN;
+
+    // The host saves its ports beside the state: the state holds every write they hold.
+    auto& instance = instanceOf (handle);
+    instance.parameterPorts->takeHostWrites();
+    return juce->save (instance.juce, store, state, flags, features);
 }
 
 LV2_State_Status restoreState (LV2_Handle handle, LV2_State_Retrieve_Function retrieve, LV2_State_Handle state,
@@ -397,7 +332,7 @@ struct UiInstance final : private juce::AudioProcessorListener
     LV2UI_Handle juce = nullptr;
     LV2UI_Write_Function write = nullptr;
     LV2UI_Controller controller = nullptr;
-    ParameterPorts* ports = nullptr;
+    Lv2InstanceParameterPorts* ports = nullptr;
     std::vector<float> hostValues;
     std::vector<float> seenValues;
     // Tells the host when the user takes and lets go of a parameter, for its touch automation.

@@ -162,6 +162,7 @@ void BasePlugin::completeSetup()
 
     createEditorOnce();
     loadDefaultState();
+    manager->storeBuiltInDefaults();
 
     if (mayTouchUserFiles())
         loadUserDefaultState();

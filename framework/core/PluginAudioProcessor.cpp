@@ -269,6 +269,14 @@ float PluginAudioProcessor::PluginAudioProcessorParameter::getDefaultValue() con
     return 0.0f;
 }
 
+float PluginAudioProcessor::PluginAudioProcessorParameter::getBuiltInDefaultValue() const
+{
+    if (const auto* parameter = getMappedParameter())
+        return plugin.getParameterManager().getBuiltInDefaultNormalised (parameter->getIndex());
+
+    return 0.0f;
+}
+
 juce::String PluginAudioProcessor::PluginAudioProcessorParameter::getName (int maximumStringLength) const
 {
     if (! isPublishedSlot())

@@ -98,6 +98,9 @@ public:
     /** A host write: the slot's parameter takes it without sending it back to the host. */
     void setValue (float newValue) override;
     float getDefaultValue() const override;
+    /** The default before any state of the user's: what a fixed description of the plug-in, such
+        as an LV2 bundle's, declares. */
+    [[nodiscard]] float getBuiltInDefaultValue() const;
     juce::String getName (int maximumStringLength) const override;
     juce::String getLabel() const override  { return {}; }
     /** The display text of the given value; the live value is not touched. */

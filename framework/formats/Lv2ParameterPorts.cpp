@@ -1,5 +1,7 @@
 #include "framework/formats/Lv2ParameterPorts.h"
 
+#include "framework/core/PluginAudioProcessor.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -164,7 +166,10 @@ std::vector<Lv2ParameterPort> describeLv2ParameterPorts (juce::AudioProcessor& p
                 port.stepNames.add (parameter->getText ((float) step / (float) (steps - 1), 1024));
         }
 
-        port.defaultValue = port.toPortValue (parameter->getDefaultValue());
+        // The bundle is written once for every user: its defaults are the built-in ones, whatever
+        // default state a user keeps.
+        const auto* slot = dynamic_cast<const PluginAudioProcessor::PluginAudioProcessorParameter*> (parameter);
+        port.defaultValue = port.toPortValue (slot != nullptr ? slot->getBuiltInDefaultValue() : parameter->getDefaultValue());
         ports.push_back (std::move (port));
     }
 

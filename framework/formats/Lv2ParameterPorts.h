@@ -18,6 +18,7 @@ struct Lv2ParameterPort
 {
     juce::String symbol;
     juce::String name;
+    /** The default the bundle declares, which a host's port starts at: the built-in one. */
     float defaultValue = 0.0f;
     /** 0 for a continuous parameter, otherwise the number of steps (at least 2). */
     int steps = 0;

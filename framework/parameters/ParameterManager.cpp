@@ -460,6 +460,12 @@ void ParameterManager::storeHostDefaults()
     }
 }
 
+void ParameterManager::storeBuiltInDefaults()
+{
+    for (const auto& parameter : parameters)
+        builtInDefaultNormalised[parameter->getIndex()] = parameter->getNormalisedValue();
+}
+
 namespace
 {
     template <typename Map>
@@ -472,5 +478,6 @@ namespace
 
 float ParameterManager::getHostDefaultNormalised (int index) const      { return lookupOr (hostDefaultNormalised, index, 0.0f); }
 juce::String ParameterManager::getHostDefaultText (int index) const     { return lookupOr (hostDefaultText, index, {}); }
+float ParameterManager::getBuiltInDefaultNormalised (int index) const  { return lookupOr (builtInDefaultNormalised, index, 0.0f); }
 float ParameterManager::getTableDefaultNormalised (int index) const     { return lookupOr (tableDefaultNormalised, index, 0.0f); }
 juce::String ParameterManager::getTableDefaultText (int index) const    { return lookupOr (tableDefaultText, index, {}); }

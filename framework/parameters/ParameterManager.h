@@ -127,9 +127,14 @@ public:
 
     void storeDefaultValues();
     void storeHostDefaults();
+    /** Records the current values as the built-in defaults: the host defaults before any state of
+        the user's, which is what a format's fixed description of the plug-in declares. */
+    void storeBuiltInDefaults();
 
     /** 0 when the index has no host default. */
     float getHostDefaultNormalised (int index) const;
+    /** 0 when the index has no built-in default. */
+    float getBuiltInDefaultNormalised (int index) const;
     juce::String getHostDefaultText (int index) const;
     float getTableDefaultNormalised (int index) const;
     juce::String getTableDefaultText (int index) const;
@@ -151,6 +156,7 @@ private:
     std::unordered_map<juce::String, Parameter*> byName;
     std::unordered_map<int, float> hostDefaultNormalised;
     std::unordered_map<int, juce::String> hostDefaultText;
+    std::unordered_map<int, float> builtInDefaultNormalised;
     std::unordered_map<int, float> tableDefaultNormalised;
     std::unordered_map<int, juce::String> tableDefaultText;
     std::vector<ParameterGroup> groups;

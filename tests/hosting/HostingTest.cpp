@@ -234,9 +234,8 @@ TEST_P (HostingTest, TypedValueNamesAndSnappedWritesReachTheHost)
     if (GetParam() == HostedFormat::lv2 && (editor = showEditor (*instance)) == nullptr)
         GTEST_SKIP() << "no display";
 
-    // A value between two items: the plug-in takes "1/2", and the host is told so. The write
-    // comes once the plug-in runs: to an LV2, what its ports hold at the first run is what the
-    // host held, never a write.
+    // A value between two items: the plug-in takes "1/2", and the host is told so. An LV2 takes
+    // the write when it next runs.
     settle (*instance);
     duration->setValueNotifyingHost (0.75f);
 

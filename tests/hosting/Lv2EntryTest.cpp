@@ -15,8 +15,11 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -27,6 +30,8 @@ constexpr uint32_t numAudioPorts = 4;
 constexpr uint32_t eventOutputPort = VORNAXEL_LV2_EVENT_OUTPUT_PORT;
 constexpr uint32_t firstParameterPort = VORNAXEL_LV2_FIRST_PARAMETER_PORT;
 constexpr uint32_t numParameterPorts = 25;
+// The port of the slot that holds the output volume by default.
+constexpr uint32_t outputVolumePort = 24;
 constexpr uint32_t blockSize = 256;
 constexpr uint32_t sequenceBytes = 64 * 1024;
 
@@ -53,8 +58,23 @@ private:
     std::vector<std::string> uris;
 };
 
+/** The defaults the bundle declares for its control ports, by port index, as a host reads them. */
+std::map<uint32_t, float> readDeclaredDefaults (const juce::File& bundle)
+{
+    std::map<uint32_t, float> defaults;
+    const auto ports = juce::StringArray::fromTokens (bundle.getChildFile ("dsp.ttl").loadFileAsString().replace ("] , [", "\x01"),
+                                                      "\x01", {});
+
+    for (const auto& port : ports)
+        if (port.contains ("lv2:index ") && port.contains ("lv2:default "))
+            defaults[(uint32_t) port.fromFirstOccurrenceOf ("lv2:index ", false, false).getIntValue()]
+                = port.fromFirstOccurrenceOf ("lv2:default ", false, false).getFloatValue();
+
+    return defaults;
+}
+
 /** The built LV2 instantiated with the features it requires, every port connected to a buffer
-    of its own. */
+    of its own; the control ports start at their declared defaults. */
 class DirectLv2
 {
 public:
@@ -85,8 +105,13 @@ public:
         if (instance == nullptr)
             return;
 
+        const auto defaults = readDeclaredDefaults (bundle);
+
         for (uint32_t port = 0; port < firstParameterPort + numParameterPorts; ++port)
         {
+            if (const auto declared = defaults.find (port); declared != defaults.end())
+                controls[port] = declared->second;
+
             if (port < numAudioPorts)
                 descriptor->connect_port (instance, port, audio[port].data());
             else if (port == VORNAXEL_LV2_EVENT_INPUT_PORT || port == VORNAXEL_LV2_TIME_INPUT_PORT || port == eventOutputPort)
@@ -111,22 +136,28 @@ public:
 
     float& parameterPort (uint32_t index)  { return controls[firstParameterPort + index]; }
 
+    /** One run with empty event inputs and a 750 Hz tone of the given level at the audio
+        inputs; the loudest output sample. */
+    float runAndMeasureOutput (float inputLevel)
+    {
+        for (uint32_t i = 0; i < blockSize; ++i, ++samplesRun)
+            audio[0][i] = audio[1][i] = inputLevel * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 750.0 * (double) samplesRun / 48000.0);
+
+        runOnce();
+        float peak = 0.0f;
+
+        for (uint32_t port = 2; port < numAudioPorts; ++port)
+            for (const auto sample : audio[port])
+                peak = std::max (peak, std::abs (sample));
+
+        return peak;
+    }
+
     /** One run with empty inputs; the patch:Set messages it put out about the parameters' ports. */
     int runAndCountPortPatchSets()
     {
-        for (const auto port : { (uint32_t) VORNAXEL_LV2_EVENT_INPUT_PORT, (uint32_t) VORNAXEL_LV2_TIME_INPUT_PORT })
-        {
-            auto* input = reinterpret_cast<LV2_Atom_Sequence*> (sequence (port).data());
-            input->atom = { (uint32_t) sizeof (LV2_Atom_Sequence_Body), urids.map (LV2_ATOM__Sequence) };
-            input->body = { 0, 0 };
-        }
-
-        // An output holds the room the plug-in may fill.
-        auto* output = reinterpret_cast<LV2_Atom_Sequence*> (sequence (eventOutputPort).data());
-        output->atom = { sequenceBytes - (uint32_t) sizeof (LV2_Atom), urids.map (LV2_ATOM__Chunk) };
-
-        descriptor->run (instance, blockSize);
-
+        runOnce();
+        const auto* output = reinterpret_cast<const LV2_Atom_Sequence*> (sequence (eventOutputPort).data());
         const auto set = urids.map (LV2_PATCH__Set), property = urids.map (LV2_PATCH__property);
         const auto object = urids.map (LV2_ATOM__Object), urid = urids.map (LV2_ATOM__URID);
         juce::Array<LV2_URID> portProperties;
@@ -200,6 +231,22 @@ public:
     }
 
 private:
+    void runOnce()
+    {
+        for (const auto port : { (uint32_t) VORNAXEL_LV2_EVENT_INPUT_PORT, (uint32_t) VORNAXEL_LV2_TIME_INPUT_PORT })
+        {
+            auto* input = reinterpret_cast<LV2_Atom_Sequence*> (sequence (port).data());
+            input->atom = { (uint32_t) sizeof (LV2_Atom_Sequence_Body), urids.map (LV2_ATOM__Sequence) };
+            input->body = { 0, 0 };
+        }
+
+        // An output holds the room the plug-in may fill.
+        auto* output = reinterpret_cast<LV2_Atom_Sequence*> (sequence (eventOutputPort).data());
+        output->atom = { sequenceBytes - (uint32_t) sizeof (LV2_Atom), urids.map (LV2_ATOM__Chunk) };
+
+        descriptor->run (instance, blockSize);
+    }
+
     const LV2_State_Interface* stateInterface() const
     {
         return static_cast<const LV2_State_Interface*> (descriptor->extension_data (LV2_STATE__interface));
@@ -217,6 +264,7 @@ private:
     std::array<std::vector<uint64_t>, 3> sequences { std::vector<uint64_t> (sequenceBytes / 8), std::vector<uint64_t> (sequenceBytes / 8),
                                                     std::vector<uint64_t> (sequenceBytes / 8) };
     std::array<float, firstParameterPort + numParameterPorts> controls {};
+    uint64_t samplesRun = 0;
 };
 
 // Hosts know the parameters that are ports by their ports alone: a message about such a
@@ -239,5 +287,109 @@ TEST (LV2Hosting, TheEntryPointsSendNoMessagesAboutTheParametersPorts)
 
     for (int run = 0; run < 4; ++run)
         EXPECT_EQ (plugin.runAndCountPortPatchSets(), 0) << "run " << run;
+}
+/** The loudest output over the second of two seconds of a steady tone, once its echoes (the
+    default mix is all echo) have come in. */
+float settledOutput (DirectLv2& plugin)
+{
+    float peak = 0.0f;
+
+    for (int run = 0; run < 375; ++run)
+        peak = run < 188 ? 0.0f : std::max (peak, plugin.runAndMeasureOutput (0.25f));
+
+    return peak;
+}
+
+/** A user default state with the output turned off, in a user folder of its own for as long as
+    it lives. */
+class SilentUserDefaultState
+{
+public:
+    SilentUserDefaultState()
+        : previousConfigHome (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
+    {
+        const auto folder = home.getFile().getChildFile ("Orv Group").getChildFile ("Vornaxel");
+        written = folder.createDirectory()
+               && folder.getChildFile ("Vornaxel.ini").replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
+<PluginState application="Vornaxel">
+  <ParametersState>
+    <Preset name="Mine">
+      <Parameters>
+        <param name="Output Volume" value="-320"/>
+      </Parameters>
+    </Preset>
+  </ParametersState>
+</PluginState>
+)");
+        ::setenv ("XDG_CONFIG_HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~SilentUserDefaultState()
+    {
+        ::setenv ("XDG_CONFIG_HOME", previousConfigHome.toRawUTF8(), 1);
+        home.getFile().deleteRecursively();
+    }
+
+    bool written = false;
+
+private:
+    const juce::String previousConfigHome;
+    const juce::TemporaryFile home;
+};
+
+// The host's ports start at the bundle's defaults: a value it sets before the first run (a
+// command line's, a preset of port values applied before it activates) is its write, and a
+// port at its declared default leaves the value the plug-in started with (a user default state).
+TEST (LV2Hosting, PortValuesTheHostSetsBeforeTheFirstRunTakeEffect)
+{
+    ASSERT_EQ (readDeclaredDefaults (juce::File (VORNAXEL_LV2_BUNDLE)).count (firstParameterPort + outputVolumePort), 1u);
+
+    DirectLv2 atDefaults;
+    ASSERT_TRUE (atDefaults.isReady());
+    const auto heard = settledOutput (atDefaults);
+    ASSERT_GT (heard, 0.01f);
+
+    DirectLv2 silenced;
+    ASSERT_TRUE (silenced.isReady());
+    silenced.parameterPort (outputVolumePort) = 0.0f;
+    EXPECT_LT (settledOutput (silenced), heard * 1.0e-3f);
+
+    const SilentUserDefaultState userDefault;
+    ASSERT_TRUE (userDefault.written);
+
+    DirectLv2 startsSilent;
+    ASSERT_TRUE (startsSilent.isReady());
+    startsSilent.parameterPort (outputVolumePort) = atDefaults.parameterPort (outputVolumePort);
+    EXPECT_LT (settledOutput (startsSilent), heard * 1.0e-3f);
+
+    DirectLv2 turnedUp;
+    ASSERT_TRUE (turnedUp.isReady());
+    turnedUp.parameterPort (outputVolumePort) = 1.0f;
+    EXPECT_GT (settledOutput (turnedUp), heard);
+}
+
+// A host saves its ports beside the plug-in's state, and sets them from what it saved when it
+// restores that state: a write the plug-in has not run since must be in the state too, or the
+// port and the plug-in part.
+TEST (LV2Hosting, AStateSavedAfterAPortWriteHoldsTheWrite)
+{
+    DirectLv2 original;
+    ASSERT_TRUE (original.isReady());
+    const auto heard = settledOutput (original);
+    ASSERT_GT (heard, 0.01f);
+
+    original.parameterPort (outputVolumePort) = 0.0f;
+    const auto state = original.saveState();
+    ASSERT_FALSE (state.value.empty());
+
+    DirectLv2 restored;
+    ASSERT_TRUE (restored.isReady());
+    ASSERT_EQ (restored.restoreState (state), LV2_STATE_SUCCESS);
+    restored.parameterPort (outputVolumePort) = 0.0f;
+    EXPECT_LT (settledOutput (restored), heard * 1.0e-3f);
+
+    // The original too plays what it saved, once the echoes it had have died away.
+    (void) settledOutput (original);
+    EXPECT_LT (settledOutput (original), heard * 1.0e-3f);
 }
 } // namespace

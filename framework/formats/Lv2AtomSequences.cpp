@@ -1,4 +1,4 @@
-#include "framework/formats/AtomSequenceMerge.h"
+#include "framework/formats/Lv2AtomSequences.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "framework/formats/AtomSequenceMerge.h"
+#include "framework/formats/Lv2AtomSequences.h"
 
 // The forge's header, as JUCE ships it, trips a warning of its own.
 #pragma GCC diagnostic push
@@ -79,7 +79,7 @@ private:
 using Events = std::vector<std::pair<int64_t, int>>;
 } // namespace
 
-TEST (AtomSequenceMerge, OrdersByTimeWithTheFirstSequenceFirstAtEqualTimes)
+TEST (Lv2AtomSequences, OrdersByTimeWithTheFirstSequenceFirstAtEqualTimes)
 {
     Sequence midi, positions, merged;
     midi.add (0, 1).add (10, 2, 9).add (64, 3);
@@ -91,7 +91,7 @@ TEST (AtomSequenceMerge, OrdersByTimeWithTheFirstSequenceFirstAtEqualTimes)
     EXPECT_EQ (merged.get()->body.unit, frameUnit);
 }
 
-TEST (AtomSequenceMerge, EmptyAndMissingSequences)
+TEST (Lv2AtomSequences, EmptyAndMissingSequences)
 {
     Sequence events, empty, merged;
     events.add (5, 4);
@@ -114,7 +114,7 @@ TEST (AtomSequenceMerge, EmptyAndMissingSequences)
     EXPECT_FALSE (hasAtomEvents (nullptr));
 }
 
-TEST (AtomSequenceMerge, FullDestinationDropsOnlyEventsOfTheSecond)
+TEST (Lv2AtomSequences, FullDestinationDropsOnlyEventsOfTheSecond)
 {
     Sequence midi, positions;
     midi.add (0, 1).add (20, 2);
@@ -131,7 +131,7 @@ TEST (AtomSequenceMerge, FullDestinationDropsOnlyEventsOfTheSecond)
     EXPECT_FALSE (mergeAtomSequences (midi.get(), positions.get(), merged.get(), 4));
 }
 
-TEST (AtomSequenceMerge, AnEventClaimingMoreThanTheSequenceHoldsEndsTheWalk)
+TEST (Lv2AtomSequences, AnEventClaimingMoreThanTheSequenceHoldsEndsTheWalk)
 {
     Sequence broken, merged;
     broken.add (0, 1).add (5, 2);
@@ -167,7 +167,7 @@ struct UridMap
 };
 } // namespace
 
-TEST (AtomSequenceMerge, RemovesOnlyThePatchSetsOfTheGivenProperties)
+TEST (Lv2AtomSequences, RemovesOnlyThePatchSetsOfTheGivenProperties)
 {
     UridMap map;
     LV2_Atom_Forge forge;

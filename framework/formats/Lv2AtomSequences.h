@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// The LV2 entry's edits of atom sequences, in place of JUCE's wrapper's one input and one
+// output: the events of two inputs merged into one, and messages taken out of an output.
+
 /**
     Merges the events of two LV2 atom sequences into one, ordered by time; at equal times the
     events of the first come first. Both sequences must count time the same way (the host's
