@@ -17,7 +17,7 @@ juce::AudioProcessor* takeProcessorMadeOnThisThread() noexcept
 
 bool canRunAtSampleRate (double sampleRate) noexcept
 {
-    return SampleRateConstants::isWithinHighestRate (sampleRate);
+    return SampleRateConstants::isSupportedRate (sampleRate);
 }
 
 bool isReadyToRun (juce::AudioProcessor& processor) noexcept
