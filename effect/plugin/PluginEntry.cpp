@@ -26,6 +26,14 @@ bool isReadyToRun (juce::AudioProcessor& processor) noexcept
     return adapter == nullptr || ! adapter->getPlugin().isUnusable();
 }
 
+void prepareAgainIfReleased (juce::AudioProcessor& processor)
+{
+    const auto* adapter = dynamic_cast<PluginAudioProcessor*> (&processor);
+
+    if (adapter != nullptr && ! adapter->getPlugin().isPrepared())
+        processor.prepareToPlay (processor.getSampleRate(), processor.getBlockSize());
+}
+
 // JUCE's wrappers take ownership of the processor they are handed.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
