@@ -179,47 +179,46 @@ void VornaxelCore::prepare (bool rateChanged, bool blockSizeChanged)
 {
     // Hosts prepare outside processing, but the message thread may be pushing parameters.
     const juce::ScopedLock lock (getPlugin().getCoreLock());
-    const auto& rateConstants = getConstants();
 
-    if (blockSizeChanged)
+    if (blockSizeChanged && getPlugin().getBlockSize() > allocatedBlockSize)
+        allocate (getPlugin().getBlockSize());
+
+    // A new rate or block size, and the first preparation after construction or a release: the
+    // stages are made for them and every state starts from silence, as in a new instance.
+    if (rateChanged || blockSizeChanged)
     {
-        const auto requested = getPlugin().getBlockSize();
-
-        if (requested > allocatedBlockSize)
-            allocate (requested);
-        else
-            clearRingsAndBuffers();
-
         prepareStages();
-
-        // The targets the next piece would set, so that the first piece starts settled.
-        setSmootherTargets();
-        outputSmoother.jump();
-        inputSmoother.jump();
+        startFromSilence();
     }
+}
 
-    if (rateChanged)
-    {
-        outputSmoother.reset();
-        inputSmoother.reset();
-        updateEnvelopeDecay();
-        envelopeLeft = envelopeRight = 1.0;
-        activeLeft = activeRight = true;
-        tailTimer = 0.0;
+void VornaxelCore::startFromSilence()
+{
+    clearRingsAndBuffers();
+    dryIndex = wetIndex = 0;
 
-        pitchLeft.sampleRateChanged();
-        pitchRight.sampleRateChanged();
+    // The smoothing starts settled on the targets the next piece would set.
+    outputSmoother.reset();
+    inputSmoother.reset();
+    setSmootherTargets();
+    outputSmoother.jump();
+    inputSmoother.jump();
 
-        if (! blockSizeChanged)
-            prepareStages();
+    updateEnvelopeDecay();
+    envelopeLeft = envelopeRight = 1.0;
+    activeLeft = activeRight = true;
+    tailTimer = 0.0;
 
-        decimator.prepare (rateConstants.sampleRate);
-        meterDecaySteps = 0;
+    drive.reset();
+    pitchLeft.reset();
+    pitchRight.reset();
+    decimator.prepare (getConstants().sampleRate);
+    feedbackLowPass.reset();
+    feedbackFilter.prepare();
 
-        feedbackLowPass.reset();
-
-        feedbackFilter.prepare();
-    }
+    meterLast = meterPeak = {};
+    meterDecaySteps = 0;
+    publishMeters();
 }
 
 //==============================================================================

@@ -99,6 +99,7 @@ private:
     void clearRingsAndBuffers() noexcept;
     void prepareStages();
     void setSmootherTargets() noexcept;
+    void startFromSilence();
 
     void processPiece (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
     void processBypassed (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;

@@ -125,12 +125,22 @@ void Decimator::prepare (double sampleRate)
 {
     (void) constants.setSampleRate (sampleRate);
 
-    inputPosition = 0;
     envelopeDecay = 1.0 - constants.rateFactor * envelopeDecayBase;
     smoother.reset();
     smoother.jump();
     clearRings();
     setRate (targetFrequency);
+
+    // Nothing of what played before carries over: the stage starts as a new one does.
+    inputPosition = 0;
+    stepPosition = 0;
+    holdPhase = 0.0;
+    heldLeft = heldRight = 0.0;
+    ditherX = initialDitherX;
+    ditherY = initialDitherY;
+    activeLeft = activeRight = false;
+    envelopeLeft = envelopeRight = 0.0;
+    tailTimer = 0.0;
 }
 
 void Decimator::clearRings() noexcept

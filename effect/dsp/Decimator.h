@@ -47,8 +47,9 @@ public:
     Decimator (const Decimator&) = delete;
     Decimator& operator= (const Decimator&) = delete;
 
-    /** Takes the host's rate: clears the rings and re-derives the hold clock from the stored
-        frequency. Held values, hold phase, dither and activity carry over. */
+    /** Takes the host's rate and starts from silence: clears the rings, the held values, the
+        hold phase, the dither and the activity, and re-derives the hold clock from the stored
+        frequency. The settings are kept. */
     void prepare (double sampleRate);
 
     /** The frequency at which values are held, in Hz. It is kept between lowestFrequency and the
@@ -119,7 +120,8 @@ private:
     std::array<double, historyLength> residualPositions {};
     int stepPosition = 0;
 
-    std::uint32_t ditherX = 0x67452301u, ditherY = 0xEFCDAB89u;
+    static constexpr std::uint32_t initialDitherX = 0x67452301u, initialDitherY = 0xEFCDAB89u;
+    std::uint32_t ditherX = initialDitherX, ditherY = initialDitherY;
 
     bool activeLeft = false, activeRight = false;
     double envelopeLeft = 0.0, envelopeRight = 0.0;

@@ -123,6 +123,13 @@ InputDrive::InputDrive()
     (void) SimdLanes::wideLanesAvailable();
 }
 
+void InputDrive::reset() noexcept
+{
+    for (auto* stages : { &normalStage, &highStage, &ultraStage })
+        for (auto& stage : *stages)
+            stage.reset();
+}
+
 float InputDrive::saturate (float x) noexcept
 {
     if (std::isnan (x))

@@ -7,8 +7,8 @@
 /** The hyperbolic-tangent drive at the head of the wet path, at the base rate ("Draft") or
     oversampled 4, 8 or 16 times so its harmonics do not fold back.
 
-    Owns the oversamplers of every quality for a left and a right channel. They are never reset:
-    a quality picks up from whatever its rings held when it was last used.
+    Owns the oversamplers of every quality for a left and a right channel. A change of quality
+    resets none of them: a quality picks up from whatever its rings held when it was last used.
 */
 class InputDrive
 {
@@ -28,6 +28,9 @@ public:
         the input gain. A sample that is not a number is taken as silence; any other sample,
         infinite ones included, gives a finite result within -1..1. */
     void process (int quality, int channel, float* samples, int n) noexcept;
+
+    /** Clears every oversampler's rings, as in a new drive. */
+    void reset() noexcept;
 
     /** The base-rate tangent, 1 - 2 / (exp (2 x) + 1). */
     [[nodiscard]] static float saturate (float x) noexcept;

@@ -1,5 +1,6 @@
 #include "effect/dsp/PitchShifter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -37,6 +38,18 @@ void PitchShifter::sampleRateChanged() noexcept
 {
     setDepth (depthCents);
     setWobbleRate (wobbleHz);
+}
+
+void PitchShifter::reset() noexcept
+{
+    std::fill (ring.begin(), ring.end(), 0.0f);
+    phaseA = 0.0f;
+    phaseB = halfTurn;
+    headFlag = false;
+    wrapped = false;
+    offsetA = offsetB = 0.0f;
+    writePosition = 0;
+    sampleRateChanged();
 }
 
 float PitchShifter::advanceOffset (float offset) const noexcept

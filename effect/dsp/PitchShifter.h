@@ -34,6 +34,11 @@ public:
     /** Re-derives the wobble clock's step after the constants changed; nothing is cleared. */
     void sampleRateChanged() noexcept;
 
+    /** Starts from silence, as a new shifter does: clears the ring and puts the heads and the
+        wobble clock back at their start. The settings are kept, and the clock's step is
+        re-derived from the constants. */
+    void reset() noexcept;
+
     [[nodiscard]] float processSample (float x) noexcept;
 
     /** In place, sample by sample. */

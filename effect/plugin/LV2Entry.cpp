@@ -195,8 +195,13 @@ void connectPort (LV2_Handle handle, uint32_t port, void* data)
     juceDescriptor().connect_port (instance.juce, port, data);
 }
 
+// JUCE's wrapper prepares its processor only when it makes it. LV2 requires every activation to
+// start without the history of the last: deactivate releases the processor, and activate
+// prepares it again, which starts it from silence.
 void activate (LV2_Handle handle)
 {
+    prepareAgainIfReleased (instanceOf (handle).parameterPorts->getProcessor());
+
     if (const auto call = juceDescriptor().activate)
         call (instanceOf (handle).juce);
 }
@@ -210,6 +215,8 @@ void deactivate (LV2_Handle handle)
 {
     if (const auto call = juceDescriptor().deactivate)
         call (instanceOf (handle).juce);
+
+    instanceOf (handle).parameterPorts->getProcessor().releaseResources();
 }
 
 void cleanup (LV2_Handle handle)

@@ -17,13 +17,21 @@ juce::AudioProcessor* takeProcessorMadeOnThisThread() noexcept
 
 bool canRunAtSampleRate (double sampleRate) noexcept
 {
-    return SampleRateConstants::isWithinHighestRate (sampleRate);
+    return SampleRateConstants::isSupportedRate (sampleRate);
 }
 
 bool isReadyToRun (juce::AudioProcessor& processor) noexcept
 {
     const auto* adapter = dynamic_cast<PluginAudioProcessor*> (&processor);
     return adapter == nullptr || ! adapter->getPlugin().isUnusable();
+}
+
+void prepareAgainIfReleased (juce::AudioProcessor& processor)
+{
+    const auto* adapter = dynamic_cast<PluginAudioProcessor*> (&processor);
+
+    if (adapter != nullptr && ! adapter->getPlugin().isPrepared())
+        processor.prepareToPlay (processor.getSampleRate(), processor.getBlockSize());
 }
 
 // JUCE's wrappers take ownership of the processor they are handed.

@@ -11,3 +11,7 @@
 
 /** False when the processor's last preparation was refused or could not be made. */
 [[nodiscard]] bool isReadyToRun (juce::AudioProcessor& processor) noexcept;
+
+/** LV2's activate: a processor released since its last preparation is prepared again at the rate
+    and block size it had, and so starts from silence; one still prepared is left as it is. */
+void prepareAgainIfReleased (juce::AudioProcessor& processor);

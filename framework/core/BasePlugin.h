@@ -177,7 +177,9 @@ public:
     /** After the host parameters exist: the product creates its DSP core here. */
     virtual void createProcessingObjects();
     virtual void setupCompleted();
-    /** Outside processing, without the core lock. The first preparation always reports a rate change. */
+    /** Outside processing, without the core lock. The first preparation, and the first after a
+        release, report both changes: the product then starts from silence, with every state as a
+        new instance's and its smoothing settled on the current parameter values. */
     virtual void prepare (bool rateChangedOrFirstPreparation, bool blockSizeChanged);
     virtual void releaseResources();
     /** Audio thread, with denormals flushed to zero. */
@@ -270,11 +272,11 @@ public:
     //==============================================================================
     // Audio frame
 
-    /** The adapter's prepareToPlay, including its latency report. A rate above the highest one
-        supported, or a preparation the memory cannot take, leaves the plug-in unprepared and
-        silent until a preparation succeeds; nothing is thrown. */
+    /** The adapter's prepareToPlay, including its latency report. A rate the DSP does not
+        support (SampleRateConstants::isSupportedRate), or a preparation the memory cannot take,
+        leaves the plug-in unprepared and silent until a preparation succeeds; nothing is thrown. */
     void prepareToPlay (double sampleRate, int maximumBlockSize);
-    /** The adapter's releaseResources. */
+    /** The adapter's releaseResources. The next preparation starts from silence. */
     void release();
     /** Audio thread: the quality switch (unbypassed blocks only), then processBlock with
         denormals flushed to zero. */
@@ -523,7 +525,7 @@ private:
     Parameter* offlineQuality = nullptr;
     SampleRateConstants sampleRateConstants;
     int blockSize = 0;
-    bool preparedOnce = false;
+    bool preparedSinceRelease = false;
     juce::CriticalSection coreLock;
     std::function<void (int)> contentChangedCallback;
     ContentChangeNotificator notificator { *this };

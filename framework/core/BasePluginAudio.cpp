@@ -4,7 +4,7 @@
 
 void BasePlugin::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    if (! SampleRateConstants::isWithinHighestRate (sampleRate))
+    if (! SampleRateConstants::isSupportedRate (sampleRate))
     {
         prepared.store (0);
         unusable.store (1);
@@ -16,9 +16,11 @@ void BasePlugin::prepareToPlay (double sampleRate, int maximumBlockSize)
         const auto previousBlockSize = blockSize;
         blockSize = maximumBlockSize;
 
+        // The first preparation, and the first after a release, start from silence as a new
+        // instance does, whatever rate and size the one before had.
         const auto rateChanged = sampleRateConstants.setSampleRate (sampleRate);
-        const auto firstPreparation = ! preparedOnce;
-        preparedOnce = true;
+        const auto fromSilence = ! preparedSinceRelease;
+        preparedSinceRelease = true;
 
         offline.store (adapter != nullptr && adapter->isNonRealtime() ? 1 : 0);
         prepared.store (1);
@@ -26,13 +28,13 @@ void BasePlugin::prepareToPlay (double sampleRate, int maximumBlockSize)
         // The product's listeners see the quality that applies now, before it prepares.
         applyProcessingQuality();
 
-        prepare (rateChanged || firstPreparation, blockSize != previousBlockSize);
+        prepare (rateChanged || fromSilence, fromSilence || blockSize != previousBlockSize);
         unusable.store (0);
     }
     catch (const std::bad_alloc&)
     {
         // Whatever the failed preparation left half made, the next one makes again in full.
-        preparedOnce = false;
+        preparedSinceRelease = false;
         blockSize = 0;
         prepared.store (0);
         unusable.store (1);
@@ -45,6 +47,7 @@ void BasePlugin::prepareToPlay (double sampleRate, int maximumBlockSize)
 void BasePlugin::release()
 {
     prepared.store (0);
+    preparedSinceRelease = false;
     releaseResources();
 }
 

@@ -23,6 +23,8 @@ public:
     BasePluginCore (const BasePluginCore&) = delete;
     BasePluginCore& operator= (const BasePluginCore&) = delete;
 
+    /** Both are true at the first preparation and the first after a release, when the core
+        starts from silence as a new one does. */
     virtual void prepare (bool rateChanged, bool blockSizeChanged);
     virtual void parameterChanged (Parameter* parameter);
     virtual void beginContentChange (int contentType);

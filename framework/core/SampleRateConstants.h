@@ -19,12 +19,21 @@ public:
 
     static constexpr double referenceRate = 44100.0;
 
+    /** The lowest rate the plug-in runs at, the lowest hosts offer. Below it the fixed corners of
+        the DSP (the 2 kHz tone band, the 3.5 kHz analog low-pass) reach or pass the Nyquist
+        limit, and the filters built on them stop being stable. */
+    static constexpr double lowestRate = 8000.0;
+
     /** The highest rate the plug-in runs at: its buffers and its preparation time grow with the
         rate, and a host asking for far more would get gigabytes and seconds of waiting. */
     static constexpr double highestRate = 384000.0;
 
-    /** False for a rate above highestRate, infinite or not a number; a plug-in refuses to run at it. */
-    [[nodiscard]] static constexpr bool isWithinHighestRate (double rate) noexcept   { return rate <= highestRate; }
+    /** True for a rate from lowestRate to highestRate; false for any other, and for infinities and
+        not a number. A plug-in refuses to run at a rate this refuses. */
+    [[nodiscard]] static constexpr bool isSupportedRate (double rate) noexcept
+    {
+        return rate >= lowestRate && rate <= highestRate;
+    }
 
     double sampleRate = -1.0;
     float sampleRateFloat = -1.0f;

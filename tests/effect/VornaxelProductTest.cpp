@@ -195,7 +195,7 @@ TEST (Vornaxel, LongNotesAtSlowTempiHoldAtTheLongestDelay)
     rig.playHead.bpm = 30.0;
     rig.setText (6, "1/1");
     rig.setText (7, "Dotted");
-    const auto lowRate = 4000.0;
+    const auto lowRate = SampleRateConstants::lowestRate;
     rig.prepare (lowRate, 512);
 
     EXPECT_DOUBLE_EQ (rig.product().getSyncedLeftDelaySeconds(), 12.0);

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -78,7 +79,7 @@ std::map<uint32_t, float> readDeclaredDefaults (const juce::File& bundle)
 class DirectLv2
 {
 public:
-    DirectLv2()
+    explicit DirectLv2 (double sampleRate = 48000.0)
     {
         const auto bundle = juce::File (VORNAXEL_LV2_BUNDLE);
         const auto library = bundle.findChildFiles (juce::File::findFiles, false, "*.so");
@@ -100,7 +101,7 @@ public:
         features = { LV2_Feature { LV2_URID__map, &urids.feature }, LV2_Feature { LV2_OPTIONS__options, options.data() },
                      LV2_Feature { LV2_BUF_SIZE__boundedBlockLength, nullptr } };
         const LV2_Feature* featureList[] = { &features[0], &features[1], &features[2], nullptr };
-        instance = descriptor->instantiate (descriptor, 48000.0, (bundle.getFullPathName() + "/").toRawUTF8(), featureList);
+        instance = descriptor->instantiate (descriptor, sampleRate, (bundle.getFullPathName() + "/").toRawUTF8(), featureList);
 
         if (instance == nullptr)
             return;
@@ -156,8 +157,7 @@ public:
     /** One run with empty inputs; the patch:Set messages it put out about the parameters' ports. */
     int runAndCountPortPatchSets()
     {
-        runOnce();
-        const auto* output = reinterpret_cast<const LV2_Atom_Sequence*> (sequence (eventOutputPort).data());
+        const auto* output = runOnce();
         const auto set = urids.map (LV2_PATCH__Set), property = urids.map (LV2_PATCH__property);
         const auto object = urids.map (LV2_ATOM__Object), urid = urids.map (LV2_ATOM__URID);
         juce::Array<LV2_URID> portProperties;
@@ -230,8 +230,45 @@ public:
         }, const_cast<State*> (&state), 0, nullptr);
     }
 
+    /** The input through the audio ports in runs of the block size, with empty event inputs. */
+    std::array<std::vector<float>, 2> runAudio (const std::array<std::vector<float>, 2>& input)
+    {
+        std::array<std::vector<float>, 2> output { std::vector<float> (input[0].size()), std::vector<float> (input[0].size()) };
+
+        for (size_t start = 0; start < input[0].size(); start += blockSize)
+        {
+            const auto n = (uint32_t) std::min ((size_t) blockSize, input[0].size() - start);
+
+            for (size_t side = 0; side < 2; ++side)
+                std::copy_n (input[side].begin() + (long) start, n, audio[side].begin());
+
+            (void) runOnce (n);
+
+            for (size_t side = 0; side < 2; ++side)
+                std::copy_n (audio[side + 2].begin(), n, output[side].begin() + (long) start);
+        }
+
+        return output;
+    }
+
+    /** What a host does when it stops the plug-in and starts it again. */
+    void deactivateAndActivate()
+    {
+        descriptor->deactivate (instance);
+        descriptor->activate (instance);
+    }
+
 private:
-    void runOnce()
+    /** One run of the given length with empty event inputs; the event output it filled. */
+    const LV2_Atom_Sequence* runOnce (uint32_t length = blockSize)
+    {
+        const auto* output = emptyEvents();
+        descriptor->run (instance, length);
+        return output;
+    }
+
+    /** Empty event inputs, and an output that holds the room the plug-in may fill. */
+    LV2_Atom_Sequence* emptyEvents()
     {
         for (const auto port : { (uint32_t) VORNAXEL_LV2_EVENT_INPUT_PORT, (uint32_t) VORNAXEL_LV2_TIME_INPUT_PORT })
         {
@@ -240,11 +277,9 @@ private:
             input->body = { 0, 0 };
         }
 
-        // An output holds the room the plug-in may fill.
         auto* output = reinterpret_cast<LV2_Atom_Sequence*> (sequence (eventOutputPort).data());
         output->atom = { sequenceBytes - (uint32_t) sizeof (LV2_Atom), urids.map (LV2_ATOM__Chunk) };
-
-        descriptor->run (instance, blockSize);
+        return output;
     }
 
     const LV2_State_Interface* stateInterface() const
@@ -391,5 +426,50 @@ TEST (LV2Hosting, AStateSavedAfterAPortWriteHoldsTheWrite)
     // The original too plays what it saved, once the echoes it had have died away.
     (void) settledOutput (original);
     EXPECT_LT (settledOutput (original), heard * 1.0e-3f);
+}
+
+// LV2 requires an activation to start without the history of the one before: after noise, a
+// deactivation and an activation, a click sounds as it does in a new instance.
+TEST (LV2Hosting, AnActivationAfterADeactivationSoundsAsANewInstanceDoes)
+{
+    DirectLv2 played, fresh;
+    ASSERT_TRUE (played.isReady());
+    ASSERT_TRUE (fresh.isReady());
+
+    constexpr size_t length = 96000;
+    std::array<std::vector<float>, 2> noise { std::vector<float> (length), std::vector<float> (length) };
+    juce::Random random (9);
+
+    for (auto& side : noise)
+        for (auto& sample : side)
+            sample = random.nextFloat() - 0.5f;
+
+    std::array<std::vector<float>, 2> click { std::vector<float> (length), std::vector<float> (length) };
+    click[0][100] = click[1][100] = 0.5f;
+
+    (void) played.runAudio (noise);
+    played.deactivateAndActivate();
+
+    const auto heard = played.runAudio (click);
+    const auto expected = fresh.runAudio (click);
+    const auto [lowest, highest] = std::minmax_element (expected[0].begin(), expected[0].end());
+    EXPECT_GT (std::max (-*lowest, *highest), 0.05f);
+    EXPECT_EQ (heard[0], expected[0]);
+    EXPECT_EQ (heard[1], expected[1]);
+}
+
+// A host is told at instantiation that the plug-in cannot run at a rate outside the range its
+// DSP supports, low or high.
+TEST (LV2Hosting, InstantiationIsRefusedAtARateOutsideTheSupportedRange)
+{
+    const struct { double rate; bool runs; } cases[] {
+        { 8000.0, true }, { 384000.0, true },
+        { 7999.0, false }, { 3000.0, false }, { 1.0, false }, { 1.0e-300, false }, { 0.0, false }, { -48000.0, false },
+        { std::numeric_limits<double>::quiet_NaN(), false }, { 384001.0, false }, { 1.0e9, false },
+        { std::numeric_limits<double>::infinity(), false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (DirectLv2 (c.rate).isReady(), c.runs) << c.rate;
 }
 } // namespace

@@ -256,7 +256,14 @@ TEST (BasePluginAudio, PreparationReportsRateAndBlockSizeChanges)
     product.prepareToPlay (44100.0, 256);
     product.prepareToPlay (48000.0, 256);
 
-    const std::vector<std::pair<bool, bool>> expected { { true, true }, { false, false }, { false, true }, { true, false } };
+    // After a release, the next preparation starts from silence as the first did.
+    product.release();
+    EXPECT_FALSE (product.isPrepared());
+    product.prepareToPlay (48000.0, 256);
+    product.prepareToPlay (48000.0, 256);
+
+    const std::vector<std::pair<bool, bool>> expected { { true, true }, { false, false }, { false, true }, { true, false },
+                                                        { true, true }, { false, false } };
     EXPECT_EQ (product.prepareCalls, expected);
     EXPECT_TRUE (product.isPrepared());
     EXPECT_EQ (product.getSampleRateConstants().sampleRate, 48000.0);
@@ -289,7 +296,12 @@ TEST (BasePluginAudio, ARefusedRateOrAPreparationWithoutMemoryLeavesItSilentUnti
     EXPECT_EQ (processed, 1);
 
     // Refused before anything is made for them: the product never sees these rates.
-    for (const double rate : { 1.0e7, 1.0e8, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() })
+    const auto infinity = std::numeric_limits<double>::infinity();
+    const double refused[] { SampleRateConstants::highestRate + 1.0, 1.0e7, 1.0e8, infinity, std::numeric_limits<double>::quiet_NaN(),
+                             SampleRateConstants::lowestRate - 1.0, 7999.99, 4000.0, 3000.0, 1.0, 1.0e-300,
+                             std::numeric_limits<double>::denorm_min(), 0.0, -0.0, -1.0, -48000.0, -infinity };
+
+    for (const double rate : refused)
     {
         SCOPED_TRACE (rate);
         product.prepareCalls.clear();
@@ -302,10 +314,13 @@ TEST (BasePluginAudio, ARefusedRateOrAPreparationWithoutMemoryLeavesItSilentUnti
         EXPECT_EQ (processed, 1);
     }
 
-    product.prepareToPlay (SampleRateConstants::highestRate, 32);
-    EXPECT_FALSE (product.isUnusable());
-    EXPECT_EQ (product.getSampleRateConstants().sampleRate, SampleRateConstants::highestRate);
-    EXPECT_EQ (peakOfOnes(), 1.0f);
+    for (const double rate : { SampleRateConstants::lowestRate, SampleRateConstants::highestRate })
+    {
+        product.prepareToPlay (rate, 32);
+        EXPECT_FALSE (product.isUnusable());
+        EXPECT_EQ (product.getSampleRateConstants().sampleRate, rate);
+        EXPECT_EQ (peakOfOnes(), 1.0f);
+    }
 
     // Memory runs out in the middle of a preparation: nothing reaches the host.
     product.onPrepare = [] { throw std::bad_alloc(); };
@@ -313,7 +328,7 @@ TEST (BasePluginAudio, ARefusedRateOrAPreparationWithoutMemoryLeavesItSilentUnti
     EXPECT_TRUE (product.isUnusable());
     EXPECT_FALSE (product.isPrepared());
     EXPECT_EQ (peakOfOnes(), 0.0f);
-    EXPECT_EQ (processed, 2);
+    EXPECT_EQ (processed, 3);
 
     // The same rate and size again: whatever was half made is made again in full.
     product.onPrepare = nullptr;
@@ -324,7 +339,7 @@ TEST (BasePluginAudio, ARefusedRateOrAPreparationWithoutMemoryLeavesItSilentUnti
     EXPECT_FALSE (product.isUnusable());
     EXPECT_TRUE (product.isPrepared());
     EXPECT_EQ (peakOfOnes(), 1.0f);
-    EXPECT_EQ (processed, 3);
+    EXPECT_EQ (processed, 4);
 }
 
 TEST (BasePluginAudio, QualityFollowsTheHostsOfflineState)
