@@ -19,9 +19,10 @@ public:
 
     static constexpr double referenceRate = 44100.0;
 
-    /** The lowest rate the plug-in runs at, the lowest hosts offer. Below it the fixed corners of
-        the DSP (the 2 kHz tone band, the 3.5 kHz analog low-pass) reach or pass the Nyquist
-        limit, and the filters built on them stop being stable. */
+    /** The lowest rate the plug-in runs at, the lowest hosts offer. The colour stage's tone band
+        sits at a fixed 2 kHz: at 8 kHz it is half the Nyquist limit, while below 4 kHz it passes
+        that limit and its filter stops being stable. Every filter whose corner follows a
+        parameter keeps that corner below the Nyquist limit itself. */
     static constexpr double lowestRate = 8000.0;
 
     /** The highest rate the plug-in runs at: its buffers and its preparation time grow with the
