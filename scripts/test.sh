@@ -17,9 +17,11 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-xvfb-run -a -s "-screen 0 1920x1080x24" \
+# Each run gets a display of its own, whose number the X server picks as it starts: never one
+# that another program on the machine started at the same moment takes too.
+tests/hosting/run-on-own-display.sh \
     ctest --test-dir build/asan --output-on-failure --parallel "$jobs" --label-exclude hosting
-xvfb-run -a -s "-screen 0 1920x1080x24" \
+tests/hosting/run-on-own-display.sh \
     ctest --test-dir build/test --output-on-failure --parallel "$jobs" --label-exclude hosting
 # The hosting checks run once each: a check of the product's own behaviour passes the first time
 # or fails. Only a host's own crash (Ardour's aborts) is run again, inside that check; each one
@@ -28,5 +30,5 @@ retries="$PWD/build/test/hosting-retries"
 rm -rf "$retries"
 mkdir -p "$retries"
 trap 'scripts/report-retries.sh "$retries"' EXIT
-xvfb-run -a -s "-screen 0 1920x1080x24" \
+tests/hosting/run-on-own-display.sh \
     ctest --test-dir build/test --output-on-failure --parallel "$jobs" --label-regex hosting

@@ -6,6 +6,7 @@
 #include "browser/SourcesManager.h"
 #include "tests/browser/BrowserTestRig.h"
 #include "tests/framework/content/PresetProductFixture.h"
+#include "tests/support/Waiting.h"
 
 /** A browser in miniature over a product's user presets: its sources pane, result list,
     information pane and content actions, wired as the browser wires them. */
@@ -71,10 +72,13 @@ namespace browser_rig
             list.setItems (pane.findItems ({}, {}, false, false));
         }
 
-        /** Pumps the message loop until the job has answered; reader runs between messages. */
+        /** Pumps the message loop until the job has answered (false if the test seems hung);
+            reader runs between messages. */
         bool waitForJob (const std::function<void()>& reader = {})
         {
-            for (int round = 0; round < 1000; ++round)
+            const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) TestSupport::hungAfterMs;
+
+            while (juce::Time::getMillisecondCounter() < deadline)
             {
                 if (! isJobRunning())
                     return true;

@@ -10,6 +10,7 @@
 #include "gui/widgets/PresetNameDisplay.h"
 #include "tests/gui/BackloggedClick.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -369,10 +370,10 @@ TEST (EditorWindow, AClickXlibTookInWhileJuceWaitedForAnAnswerReachesTheEditorWi
         juce::Thread::sleep (10);
     }
 
-    // Nothing follows the click on the connection; the window's ticks must bring it in. The
-    // bound is generous: a tick comes every few tens of milliseconds.
+    // Nothing follows the click on the connection; the window's ticks must bring it in. A tick
+    // comes every few tens of milliseconds; the wait ends only a hung test.
     gui_test::clickWhileWaitingForAnAnswer (editor, { 40, 40 });
-    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) TestSupport::hungAfterMs;
 
     while (count.presses == 0 && juce::Time::getMillisecondCounter() < deadline)
     {

@@ -5,6 +5,7 @@
 #include "gui/skin/Panel.h"
 #include "gui/skin/Skin.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +15,22 @@ using namespace editor_test;
 
 namespace
 {
-/** Runs the message loop (timers, posted messages, deferred updates) until done or 5 s passed. */
+/** Runs the message loop (timers, posted messages, deferred updates) until done, looking after
+    every message, so that a state one message brings is seen before the next one ends it; false
+    if the test seems hung. */
 bool runUntil (const std::function<bool()>& done)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) TestSupport::hungAfterMs;
 
     while (! done())
     {
         if (juce::Time::getMillisecondCounter() > deadline)
             return false;
 
-        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+
         DeferredUpdater::deliverAllPending();
-        juce::Thread::sleep (1);
     }
 
     return true;
@@ -276,7 +280,10 @@ TEST (SkinLoading, LoadsBackToBackAllFinish)
 
 TEST (SkinLoading, DestroyingTheEditorDuringALoadStopsIt)
 {
-    // Once while the thread waits for the message thread, once before it started.
+    // Once while the thread waits for the message thread, once before it started. The load
+    // builds only while it holds the message thread, and hands its result over on a later timer
+    // tick: with the messages run one at a time, the tick that starts the thread is the last one
+    // run, and the load is still waiting when the editor goes.
     for (const bool threadStarted : { true, false })
     {
         OpenedRig rig;
@@ -289,6 +296,10 @@ TEST (SkinLoading, DestroyingTheEditorDuringALoadStopsIt)
         {
             ASSERT_TRUE (runUntil ([&] { return editor.isLoadingSkin(); }));
         }
+
+        // The load is under way or yet to start, not over: the editor shows the skin it opened with.
+        EXPECT_EQ (editor.isLoadingSkin(), threadStarted);
+        EXPECT_TRUE (currentOf (editor).matches ({ smallSkin.theme, smallSkin.name }));
 
         // As a host ends: its window first, then the plug-in with its editor.
         rig.window.reset();

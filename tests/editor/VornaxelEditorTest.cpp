@@ -19,7 +19,8 @@
 #include "tests/effect/VornaxelProductRig.h"
 #include "tests/gui/DesktopMouse.h"
 #include "tests/gui/GuiTestSupport.h"
-#include "tests/support/WorkLimit.h"
+#include "tests/support/Waiting.h"
+#include "tests/support/WorkGrowth.h"
 
 #include <gtest/gtest.h>
 
@@ -571,7 +572,7 @@ TEST (VornaxelEditorBrowsers, OnAScreenTooShortTheBrowserTakesTheRoomLeftAndTheW
 
     // The large skin: unfolded at full height it would be taller than the screen.
     editor.requestSkin ({ "Default", "1475" }, false, false);
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) TestSupport::hungAfterMs;
 
     while ((editor.isLoadingSkin() || editor.getWidth() != 1475) && juce::Time::getMillisecondCounter() < deadline)
     {
@@ -1125,7 +1126,7 @@ TEST (VornaxelEditorPresetBar, ANameCutShortShowsWholeInATooltip)
         return window != nullptr && window->isVisible();
     };
 
-    while (! tipShown() && juce::Time::getMillisecondCounter() - start < 4000)
+    while (! tipShown() && juce::Time::getMillisecondCounter() - start < (juce::uint32) TestSupport::hungAfterMs)
     {
         gui_test::pumpMessages();
         juce::Thread::sleep (20);
@@ -1178,7 +1179,7 @@ namespace
 
 TEST (VornaxelEditorBrowsers, HostileViewStatesAreAppliedInBoundedWorkAndTheEditorStillOpens)
 {
-    using Edit = std::function<void (juce::XmlElement& browsers, juce::XmlElement& presets)>;
+    using Edit = std::function<void (juce::XmlElement& browsers, juce::XmlElement& presets, int size)>;
 
     const auto filterOf = [] (juce::XmlElement& presets) -> juce::XmlElement&
     {
@@ -1194,12 +1195,13 @@ TEST (VornaxelEditorBrowsers, HostileViewStatesAreAppliedInBoundedWorkAndTheEdit
         return *presets.getChildByName ("SourcesManager")->getChildByName ("Sources")->getChildByName ("ContentSource");
     };
 
-    const std::initializer_list<std::pair<const char*, Edit>> cases {
-        { "80,000 tag groups", [&] (juce::XmlElement&, juce::XmlElement& presets)
+    struct Case { const char* name; int size; Edit edit; };
+    const Case cases[] {
+        { "80,000 tag groups", 80000, [&] (juce::XmlElement&, juce::XmlElement& presets, int size)
           {
               auto& filter = filterOf (presets);
 
-              addNumberedChildren (filter, 80000, [] (int g)
+              addNumberedChildren (filter, size, [] (int g)
               {
                   auto* group = new juce::XmlElement ("group");
                   group->setAttribute ("name", "g" + juce::String (g));
@@ -1207,28 +1209,28 @@ TEST (VornaxelEditorBrowsers, HostileViewStatesAreAppliedInBoundedWorkAndTheEdit
                   return group;
               });
           } },
-        { "a group of a million tags", [&] (juce::XmlElement&, juce::XmlElement& presets)
+        { "a group of a million tags", 1000000, [&] (juce::XmlElement&, juce::XmlElement& presets, int size)
           {
               auto* group = filterOf (presets).createNewChildElement ("group");
               group->setAttribute ("name", "Huge");
-              group->setAttribute ("tags", joinedNumbered ("t", 1000000));
+              group->setAttribute ("tags", joinedNumbered ("t", size));
           } },
-        { "50,000 browsers", [] (juce::XmlElement& browsers, juce::XmlElement& presets)
+        { "50,000 browsers", 50000, [] (juce::XmlElement& browsers, juce::XmlElement& presets, int size)
           {
-              addNumberedChildren (browsers, 50000, [&presets] (int)
+              addNumberedChildren (browsers, size, [&presets] (int)
               {
                   auto* copy = new juce::XmlElement (presets);
                   copy->deleteAllChildElements();
                   return copy;
               });
           } },
-        { "200,000 pins and 50,000 source states", [&] (juce::XmlElement&, juce::XmlElement& presets)
+        { "200,000 pins and 50,000 source states", 200000, [&] (juce::XmlElement&, juce::XmlElement& presets, int size)
           {
               auto& source = sourceStateOf (presets);
               auto* pins = source.getChildByName ("UserAttributes");
               pins->deleteAllChildElements();
 
-              addNumberedChildren (*pins, 200000, [] (int p)
+              addNumberedChildren (*pins, size, [] (int p)
               {
                   auto* item = new juce::XmlElement ("item");
                   item->setAttribute ("name", "p" + juce::String (p));
@@ -1236,9 +1238,9 @@ TEST (VornaxelEditorBrowsers, HostileViewStatesAreAppliedInBoundedWorkAndTheEdit
               });
 
           } },
-        { "a million characters of search text", [] (juce::XmlElement&, juce::XmlElement& presets)
+        { "a million characters of search text", 1000000, [] (juce::XmlElement&, juce::XmlElement& presets, int size)
           {
-              presets.setAttribute ("search", juce::String::repeatedString ("a", 1000000));
+              presets.setAttribute ("search", juce::String::repeatedString ("a", size));
           } },
     };
 
@@ -1249,28 +1251,37 @@ TEST (VornaxelEditorBrowsers, HostileViewStatesAreAppliedInBoundedWorkAndTheEdit
     ASSERT_NE (base, nullptr);
     rig.window.reset();
 
-    for (const auto& [name, edit] : cases)
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (name);
-        auto state = std::make_unique<juce::XmlElement> (*base);
-        auto* browsers = state->getChildByName ("Editor")->getChildByName ("Browsers");
-        auto* presets = childNamed (*browsers, "ContentBrowser", "Presets");
-        ASSERT_NE (presets, nullptr);
-        presets->setAttribute ("search", "applied");
-        edit (*browsers, *presets);
+        SCOPED_TRACE (c.name);
 
-        juce::MemoryBlock chunk;
-        juce::AudioProcessor::copyXmlToBinary (*state, chunk);
+        // The state with the case's part at a given size, applied as a host applies it.
+        const auto applying = [&] (int size) -> std::function<void()>
+        {
+            auto state = std::make_unique<juce::XmlElement> (*base);
+            auto* browsers = state->getChildByName ("Editor")->getChildByName ("Browsers");
+            auto* presets = childNamed (*browsers, "ContentBrowser", "Presets");
+
+            if (presets == nullptr)
+                return [] { ADD_FAILURE() << "no preset browser in the state"; };
+
+            presets->setAttribute ("search", "applied");
+            c.edit (*browsers, *presets, size);
+
+            auto chunk = std::make_shared<juce::MemoryBlock>();
+            juce::AudioProcessor::copyXmlToBinary (*state, *chunk);
+
+            return [&rig, chunk]
+            {
+                rig.processor->setStateInformation (chunk->getData(), (int) chunk->getSize());
+                DeferredUpdater::deliverAllPending();
+            };
+        };
 
         // Bounded work: the cases took from 14 s to minutes while their work grew with the square
-        // of their size; applied in proportion to it they take a small part of this, even in the
-        // sanitizer build.
-        EXPECT_LT (TestSupport::millisecondsTaken ([&]
-                   {
-                       rig.processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
-                       DeferredUpdater::deliverAllPending();
-                   }),
-                   TestSupport::workLimitMs);
+        // of their size; now it grows in proportion to it, or stops at a limit.
+        EXPECT_TRUE (TestSupport::growsInProportion (applying, c.size, 8, 3.0, 2));
+        applying (c.size)();
 
         auto& browser = *rig.editor().getPresetBrowser();
         // The chunk passed the safe reader and was applied.

@@ -7,8 +7,11 @@
 #include "tests/support/DamagedPng.h"
 #include "tests/support/GifWriter.h"
 #include "tests/support/TestJpeg.h"
+#include "tests/support/WorkGrowth.h"
 
+#include <algorithm>
 #include <climits>
+#include <limits>
 
 using namespace skin_fixtures;
 using package_fixtures::entry;
@@ -231,17 +234,30 @@ TEST (HostileSkin, IsRefusedWholeWithAReason)
           "Skin has more than 2048 widgets." },
     };
 
+    // Never runs away: no refusal takes more than a few times what building a sound skin with
+    // the largest image a skin may hold takes, measured beside it (the least of two builds).
+    auto soundMs = std::numeric_limits<double>::max();
+
+    for (int round = 0; round < 2; ++round)
+    {
+        TestSkin sound ({ entry ("gui.orvgui", editorWith ("<Panel background=\"big.png\"/>")), { "big.png", blank } });
+        std::unique_ptr<juce::Component> root;
+        soundMs = std::min (soundMs, TestSupport::threadMillisecondsTaken ([&] { root = sound.buildRoot(); }));
+        ASSERT_NE (root, nullptr);
+    }
+
     for (const auto& c : cases)
     {
         TestSkin test (c.entries);
-        const auto started = juce::Time::getMillisecondCounterHiRes();
+        std::unique_ptr<juce::Component> root;
+        const auto refusalMs = TestSupport::threadMillisecondsTaken ([&] { root = test.buildRoot(); });
 
-        EXPECT_EQ (test.buildRoot(), nullptr) << c.what;
+        EXPECT_EQ (root, nullptr) << c.what;
         EXPECT_TRUE (test.skin->isRefused()) << c.what;
         EXPECT_EQ (test.skin->getErrorText(), c.error) << c.what;
         // Nothing built before the refusal stays reachable by name.
         EXPECT_EQ (test.skin->findComponentByName ("l0"), nullptr) << c.what;
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 10000.0) << c.what;
+        EXPECT_LT (refusalMs, 4.0 * soundMs) << c.what << ": " << refusalMs << " ms against " << soundMs << " ms";
     }
 }
 

@@ -9,7 +9,8 @@ start_dummy_jack()
     export JACK_NO_START_SERVER=1
     jackd --no-realtime -n "$1" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
     jackd_pid=$!
-    jack_wait -w -t 10 >/dev/null 2>&1 || fail "the dummy JACK server did not start"
+    # The wait ends only a server that never comes up: a busy machine starts it late.
+    jack_wait -w -t 60 >/dev/null 2>&1 || fail "the dummy JACK server did not start"
 }
 
 stop_jack()

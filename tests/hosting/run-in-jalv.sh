@@ -29,10 +29,11 @@ export LV2_PATH="$(dirname "$bundle")"
 start_dummy_jack "$server"
 
 # jalv runs until its standard input closes: the feeder below keeps it open for a few seconds,
-# connects the server's capture ports to the plug-in once it has registered them (a slow machine
-# takes a while to build the instance) and lists the ports while it runs.
+# connects the server's capture ports to the plug-in once it has registered them (a slow or busy
+# machine takes a while to build the instance; the waits end only a hung run) and lists the ports
+# while it runs.
 {
-    for _ in $(seq 1 150); do
+    for _ in $(seq 1 600); do
         jack_lsp 2>/dev/null | grep -q "^Vornaxel:audio_out_2$" && break
         sleep 0.2
     done
@@ -42,7 +43,7 @@ start_dummy_jack "$server"
     jack_connect Vornaxel:audio_out_2 system:playback_2 >>"$work/connect.log" 2>&1
     jack_lsp -c >"$work/ports.log" 2>&1
     sleep 3
-} | timeout 60 jalv -n Vornaxel -x "$uri" >"$work/jalv.log" 2>&1
+} | timeout 240 jalv -n Vornaxel -x "$uri" >"$work/jalv.log" 2>&1
 status=$?
 
 [ "$status" -eq 0 ] || fail "jalv exited with status $status"

@@ -42,7 +42,7 @@ plugin_window()
     top="$(xdotool search --onlyvisible --pid "$app_pid" --name '^Vornaxel$' | head -n 1)" || return
     [ -n "$top" ] && xwininfo -tree -id "$top" | awk -v w="$skin_width" '$0 ~ " " w "x[0-9]+\\+" { id = $1 } END { if (id) print id }'
 }
-window="$(first_line_within 30 plugin_window)"
+window="$(first_line_within 90 plugin_window)"
 [ -n "$window" ] || fail "jalv showed no window of the plug-in"
 
 has_height() { [ "$width" -eq "$skin_width" ] && [ "$height" -eq "$1" ]; }

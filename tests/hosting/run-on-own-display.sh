@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # Runs a command on a virtual display of its own. The X server picks a free display number itself
-# and says which once it is ready, so checks started at the same moment never ask for the same one.
+# (its lock file claims the number as it binds it) and writes it once it listens, so checks started
+# at the same moment never share a display. The number is read from a pipe: the read waits for the
+# server however long a busy machine keeps it, and ends at once if the server dies first.
 # Usage: run-on-own-display.sh COMMAND [ARGUMENTS...]
 set -uo pipefail
 work="$(mktemp -d)"
+server=""
+trap '[ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null; rm -rf "$work"' EXIT
+
+mkfifo "$work/display"
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$work"' EXIT
+read -r number <"$work/display"
+[ -n "${number:-}" ] || { echo "FAIL: the virtual display did not start"; cat "$work/xvfb.log"; exit 1; }
 
-for _ in $(seq 1 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "FAIL: the virtual display did not start"; cat "$work/xvfb.log"; exit 1; }
-
-export DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY=":$number"
 unset XAUTHORITY
 "$@"

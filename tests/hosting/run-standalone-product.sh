@@ -55,19 +55,6 @@ top="$(awk -v h="$height" -v s="$skin_height" -v k="$scale" 'BEGIN { printf "%d"
 at() { awk -v v="$1" -v k="$scale" -v o="$2" 'BEGIN { printf "%d", o + v * k }'; }
 crop() { echo "$(at "$3" 0)x$(at "$4" 0)+$(at "$1" 1)+$(at "$2" "$top")"; }
 
-cp "$work/settle-0.png" "$work/before.png"
-
-x="$(at "$knob_x" 1)"
-y="$(at "$knob_y" "$top")"
-xdotool mousemove --window "$window" "$x" "$y" mousedown 1
-for step in $(seq 1 10); do
-    xdotool mousemove --window "$window" "$x" $((y - 6 * step))
-    sleep 0.05
-done
-xdotool mouseup 1
-sleep 1
-import -window "$window" "$work/after.png" || fail "no screenshot after the drag"
-
 # Usage: changed FIRST SECOND X Y W H
 # The number of pixels that differ between two screenshots (names in the work folder, without
 # ".png") inside an area given in skin units.
@@ -81,9 +68,41 @@ changed()
     compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 | awk '{ print int($1) }'
 }
 
-readout_pixels="$(changed before after "${readout[@]}")"
+# Usage: wait_for_change BEFORE AFTER X Y W H
+# Takes the screenshot AFTER again until it differs from BEFORE by more than 20 pixels inside
+# the area, for at most twenty seconds; prints the last count. A screenshot that fails leaves its
+# error in screenshot.log, which the failure then shows (its count is not the window's).
+wait_for_change()
+{
+    local before="$1" after="$2" pixels=0
+    shift 2
+    for _ in $(seq 1 100); do
+        if import -window "$window" "$work/$after.png" 2>"$work/screenshot.log"; then
+            pixels="$(changed "$before" "$after" "$@")"
+            [ "$pixels" -gt 20 ] && break
+        fi
+        sleep 0.2
+    done
+    echo "$pixels"
+}
+
+screenshot_error() { [ -s "$work/screenshot.log" ] && echo "; the last screenshot failed: $(head -n 3 "$work/screenshot.log")"; }
+
+cp "$work/settle-0.png" "$work/before.png"
+
+# The readout changes once the application has handled the drag, however long a busy machine
+# keeps it.
+x="$(at "$knob_x" 1)"
+y="$(at "$knob_y" "$top")"
+xdotool mousemove --window "$window" "$x" "$y" mousedown 1
+for step in $(seq 1 10); do
+    xdotool mousemove --window "$window" "$x" $((y - 6 * step))
+    sleep 0.05
+done
+xdotool mouseup 1
+readout_pixels="$(wait_for_change before after "${readout[@]}")"
 other_pixels="$(changed before after "${untouched[@]}")"
-[ "$readout_pixels" -gt 20 ] || fail "the gain readout did not change after the drag ($readout_pixels pixels)"
+[ "$readout_pixels" -gt 20 ] || fail "the gain readout did not change after the drag ($readout_pixels pixels)$(screenshot_error)"
 [ "$other_pixels" -eq 0 ] || fail "the delay panel changed too ($other_pixels pixels)"
 
 echo "window $width x $height shows the product; a drag on the gain knob changed its readout ($readout_pixels pixels)"
@@ -151,26 +170,6 @@ for round in 1 2; do
 done
 echo "a click on the preset's name unfolded the preset browser ($unfolded high, its frame on the screen) and a second folded it; twice, the window staying in place"
 
-# Usage: wait_for_change BEFORE AFTER X Y W H
-# Takes the screenshot AFTER again until it differs from BEFORE by more than 20 pixels inside
-# the area, for at most five seconds; prints the last count. A screenshot that fails leaves its
-# error in screenshot.log, which the failure then shows (its count is not the window's).
-wait_for_change()
-{
-    local before="$1" after="$2" pixels=0
-    shift 2
-    for _ in $(seq 1 25); do
-        if import -window "$window" "$work/$after.png" 2>"$work/screenshot.log"; then
-            pixels="$(changed "$before" "$after" "$@")"
-            [ "$pixels" -gt 20 ] && break
-        fi
-        sleep 0.2
-    done
-    echo "$pixels"
-}
-
-screenshot_error() { [ -s "$work/screenshot.log" ] && echo "; the last screenshot failed: $(head -n 3 "$work/screenshot.log")"; }
-
 # The preset bar: "next" loads the next preset, whose name the bar then shows; "save" asks for
 # a name in a prompt over the panel, and the answer is written as a user preset.
 import -window "$window" "$work/bar.png" || fail "no screenshot of the preset bar"
@@ -198,7 +197,7 @@ prompt_pixels="$(wait_for_change next prompt "${prompt_area[@]}")"
 [ "$prompt_pixels" -gt 1000 ] || fail "a click on the preset bar's save button opened no prompt ($prompt_pixels pixels)$(screenshot_error)"
 xdotool type --delay 50 "Hand Saved"
 xdotool key Return
-saved="$(first_line_within 5 find "$HOME" -type f -name 'Hand Saved*')"
+saved="$(first_line_within 20 find "$HOME" -type f -name 'Hand Saved*')"
 [ -n "$saved" ] || fail "the save prompt wrote no preset named Hand Saved"
 echo "a click on save opened the name prompt, which saved ${saved#"$HOME"/}"
 
@@ -206,7 +205,7 @@ windows_of_app() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | s
 new_windows() { comm -13 <(echo "$before_menu") <(windows_of_app); }
 before_menu="$(windows_of_app)"
 click_at "${settings[@]}"
-menu="$(first_line_within 3 new_windows)"
+menu="$(first_line_within 20 new_windows)"
 [ -n "$menu" ] || fail "a click on Settings opened no menu window"
 sleep 0.5
 import -window root "$work/menu.png" || fail "no screenshot of the menu"

@@ -28,15 +28,25 @@ fits()
 # Give the window a moment to lay out and draw.
 wait_for_window_size fits || fail "window is $width x $height, the skin is $skin_width x $skin_height"
 
-sleep 1
-import -window "$window" "$work/shot.png" || fail "no screenshot"
+# Near the editor's bottom corners: the skin's green background, not black. The screenshot is
+# taken again until the window shows it, for at most twenty seconds: a busy machine paints late.
+skin_shown()
+{
+    local x pixel red green blue
+    import -window "$window" "$work/shot.png" 2>"$work/screenshot.log" || return 1
+    for x in 6 $((width - 7)); do
+        pixel="$(convert "$work/shot.png" -format "%[fx:int(255*p{$x,$((height - 6))}.r)] %[fx:int(255*p{$x,$((height - 6))}.g)] %[fx:int(255*p{$x,$((height - 6))}.b)]" info:)"
+        read -r red green blue <<<"$pixel"
+        [ "$green" -gt 60 ] && [ "$green" -gt "$red" ] && [ "$green" -gt "$blue" ] \
+            || { echo "pixel at $x, $((height - 6)) is $pixel, not the skin's background" >"$work/shown.log"; return 1; }
+    done
+}
 
-# Near the editor's bottom corners: the skin's green background, not black.
-for x in 6 $((width - 7)); do
-    pixel="$(convert "$work/shot.png" -format "%[fx:int(255*p{$x,$((height - 6))}.r)] %[fx:int(255*p{$x,$((height - 6))}.g)] %[fx:int(255*p{$x,$((height - 6))}.b)]" info:)"
-    read -r red green blue <<<"$pixel"
-    [ "$green" -gt 60 ] && [ "$green" -gt "$red" ] && [ "$green" -gt "$blue" ] \
-        || fail "pixel at $x, $((height - 6)) is $pixel, not the skin's background"
+shown=""
+for _ in $(seq 1 100); do
+    skin_shown && { shown=1; break; }
+    sleep 0.2
 done
+[ -n "$shown" ] || fail "$(cat "$work/shown.log" "$work/screenshot.log" 2>/dev/null)"
 
 echo "window $width x $height shows the skin"

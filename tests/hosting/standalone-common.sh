@@ -6,13 +6,13 @@
 # With VORNAXEL_WINDOW_MANAGER set to openbox or twm, that window manager frames the Standalone's
 # window with its title bar.
 
-for tool in xdotool xwininfo xprop import convert compare xvfb-run ${VORNAXEL_WINDOW_MANAGER:-}; do
+for tool in xdotool xwininfo xprop import convert compare Xvfb ${VORNAXEL_WINDOW_MANAGER:-}; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
 # A display of its own: windows of tests running beside it would be found by name or cover it.
 if [ -z "${VORNAXEL_OWN_DISPLAY:-}" ]; then
-    VORNAXEL_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
+    VORNAXEL_OWN_DISPLAY=1 exec "$(dirname "$0")/run-on-own-display.sh" "$0" "$@"
 fi
 
 work="$(mktemp -d)"
@@ -52,7 +52,7 @@ start_window_manager()
         openbox)
             openbox >"$work/wm.log" 2>&1 &
             wm_pid=$!
-            [ -n "$(first_line_within 10 window_framed)" ] || fail "openbox did not frame the window"
+            [ -n "$(first_line_within 60 window_framed)" ] || fail "openbox did not frame the window"
             wait_until_still
             ;;
         twm)
@@ -60,7 +60,7 @@ start_window_manager()
             # the frame on the window.
             twm >"$work/wm.log" 2>&1 &
             wm_pid=$!
-            [ -n "$(first_line_within 10 window_reparented)" ] || fail "twm did not frame the window"
+            [ -n "$(first_line_within 60 window_reparented)" ] || fail "twm did not frame the window"
             wait_until_still
             ;;
         *) fail "no set-up for the window manager $VORNAXEL_WINDOW_MANAGER" ;;
@@ -91,7 +91,7 @@ start_standalone()
 
     # Searched again until it shows: a search walks every window, and one that goes away
     # meanwhile (the application makes and drops windows as it starts) ends it with an X error.
-    window="$(first_line_within 30 xdotool search --onlyvisible --name '^Vornaxel$')"
+    window="$(first_line_within 90 xdotool search --onlyvisible --name '^Vornaxel$')"
     [ -n "$window" ] || fail "no window named Vornaxel appeared"
     start_window_manager
 }
@@ -113,11 +113,11 @@ first_line_within()
 
 # Usage: wait_for_window_size CHECK [ARGUMENTS...]
 # Reads the window's size into width and height until the command CHECK succeeds, for at most
-# ten seconds; returns CHECK's answer on the last size read.
+# thirty seconds; returns CHECK's answer on the last size read.
 wait_for_window_size()
 {
     local info
-    for _ in $(seq 1 50); do
+    for _ in $(seq 1 150); do
         info="$(xwininfo -id "$window")"
         width="$(awk '/^ *Width:/ { print $2 }' <<<"$info")"
         height="$(awk '/^ *Height:/ { print $2 }' <<<"$info")"
@@ -129,12 +129,12 @@ wait_for_window_size()
 
 # Looks at the window every 0.3 seconds until it is painted (more than a few colours: a window
 # framed anew shows black until it paints again) and its place, size and contents are the same in
-# two looks in a row, for at most ten seconds: what a window manager's framing, moving and
+# two looks in a row, for at most thirty seconds: what a window manager's framing, moving and
 # focusing bring, and the painting that follows, is over. Fails if the window does not settle.
 wait_until_settled()
 {
     local look geometry previous="" pixels
-    for look in $(seq 1 33); do
+    for look in $(seq 1 100); do
         geometry="$(xwininfo -id "$window" | grep -E 'Absolute|Width|Height')"
         import -window "$window" "$work/settle-$((look % 2)).png" 2>/dev/null || { previous=""; sleep 0.3; continue; }
         if [ -n "$previous" ] && [ "$geometry" = "$previous" ]; then
@@ -144,7 +144,7 @@ wait_until_settled()
         previous="$geometry"
         sleep 0.3
     done
-    fail "the window did not settle: it still moved, resized or changed its contents after ten seconds"
+    fail "the window did not settle: it still moved, resized or changed its contents after thirty seconds"
 }
 
 # Reads the window's place on the screen into x and y, and the room its frame takes above and

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include "tests/support/Waiting.h"
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -38,11 +40,11 @@ struct CountingUpdater : public DeferredUpdater
     std::function<void()> onDelivery;
 };
 
-/** Runs the message loop until the condition holds, for at most five seconds. */
+/** Runs the message loop until the condition holds, or until the test seems hung. */
 template <typename Condition>
 bool runMessageLoopUntil (Condition condition)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (TestSupport::hungAfterMs);
 
     while (! condition() && std::chrono::steady_clock::now() < end)
         if (! juce::dispatchNextMessageOnSystemQueue (true))

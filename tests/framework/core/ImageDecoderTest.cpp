@@ -5,6 +5,9 @@
 #include "tests/support/DamagedPng.h"
 #include "tests/support/GifWriter.h"
 #include "tests/support/TestJpeg.h"
+#include "tests/support/WorkGrowth.h"
+
+#include <tuple>
 
 #include <zlib.h>
 
@@ -73,11 +76,12 @@ namespace
         return out.getMemoryBlock();
     }
 
-    juce::MemoryBlock deflated (size_t zeros)
+    /** Zeros in a zlib stream: packed small, or at level 0 stored as they are. */
+    juce::MemoryBlock deflated (size_t zeros, int level = 9)
     {
         std::vector<Bytef> input (zeros), output (compressBound ((uLong) zeros));
         auto size = (uLongf) output.size();
-        compress2 (output.data(), &size, input.data(), (uLong) zeros, 9);
+        compress2 (output.data(), &size, input.data(), (uLong) zeros, level);
         return { output.data(), size };
     }
 }
@@ -163,25 +167,37 @@ TEST (ImageDecoder, DamagedGifsAreRefused)
 
 TEST (ImageDecoder, AncillaryPngChunksAreNeverExpanded)
 {
-    // 900 compressed chunks of 15 MB each would take 13 GB if they were inflated.
+    // 900 compressed chunks of 15 MB each would take 13 GB if they were inflated. Beside them, as
+    // many chunks of the same length that hold only what they take: reading past the large ones
+    // is no more work than past these.
     const auto text = deflated (15 << 20);
-    juce::MemoryBlock zText ("Comment\0\0", 9), iText ("Comment\0\1\0\0\0", 12);
-    zText.append (text.getData(), text.getSize());
-    iText.append (text.getData(), text.getSize());
+    const auto stored = deflated (text.getSize() - 11, 0);
+    ASSERT_EQ (stored.getSize(), text.getSize());
+
+    const auto chunksOf = [] (const juce::MemoryBlock& compressed)
+    {
+        juce::MemoryBlock zText ("Comment\0\0", 9), iText ("Comment\0\1\0\0\0", 12);
+        zText.append (compressed.getData(), compressed.getSize());
+        iText.append (compressed.getData(), compressed.getSize());
+        return std::pair { zText, iText };
+    };
+    const auto [zText, iText] = chunksOf (text);
+    const auto [zStored, iStored] = chunksOf (stored);
 
     juce::Image image (juce::Image::ARGB, 6, 4, true, juce::SoftwareImageType());
     image.clear ({ 1, 1, 3, 2 }, juce::Colours::teal);
 
-    for (const auto& [type, data] : { std::pair { "zTXt", zText }, { "iTXt", iText } })
+    for (const auto& [type, data, reference] : { std::tuple { "zTXt", zText, zStored }, { "iTXt", iText, iStored } })
     {
         const auto bytes = pngWithChunks (image, type, data, 900);
-        const auto started = juce::Time::getMillisecondCounterHiRes();
+        const auto referenceBytes = pngWithChunks (image, type, reference, 900);
         const auto result = decode (bytes);
 
         ASSERT_EQ (result.outcome, Outcome::decoded) << type;
         EXPECT_EQ (result.image.getPixelAt (2, 2), juce::Colours::teal) << type;
         EXPECT_EQ (result.image.getPixelAt (0, 0), juce::Colour()) << type;
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 10000.0) << type;
+        EXPECT_TRUE (TestSupport::takesAtMost (4.0, [&] { (void) decode (bytes); }, [&] { (void) decode (referenceBytes); }))
+            << type;
     }
 }
 

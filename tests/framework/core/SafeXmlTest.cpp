@@ -12,7 +12,7 @@
 #include <vector>
 #include "tests/support/FullDisk.h"
 #include "tests/support/TemporaryFolder.h"
-#include "tests/support/WorkLimit.h"
+#include "tests/support/WorkGrowth.h"
 
 namespace
 {
@@ -156,26 +156,32 @@ TEST (SafeXmlTest, LongTextIsDecodedInTimeLinearInItsLength)
 {
     // Two megabytes: appended character by character they took minutes, once made in one piece
     // they take milliseconds.
-    const auto body = std::string (2000000, 'x');
-    const auto document = "<r>" + body + "</r>";
+    constexpr int length = 2000000;
+    const auto documentOf = [] (int size) { return "<r>" + std::string ((size_t) size, 'x') + "</r>"; };
 
-    auto invalidUtf8 = utf8Bytes (document);
-    invalidUtf8[10] = 0xe9;
-
-    struct Case { const char* label; Bytes bytes; };
+    struct Case { const char* label; std::function<Bytes (int)> bytesOf; };
     const Case cases[] = {
-        { "UTF-8 with one invalid byte", invalidUtf8 },
-        { "UTF-16", utf16Bytes (juce::String (document), false) },
+        { "UTF-8 with one invalid byte", [&] (int size)
+          {
+              auto bytes = utf8Bytes (documentOf (size));
+              bytes[10] = 0xe9;
+              return bytes;
+          } },
+        { "UTF-16", [&] (int size) { return utf16Bytes (juce::String (documentOf (size)), false); } },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.label);
-        std::unique_ptr<juce::XmlElement> element;
-        EXPECT_LT (TestSupport::millisecondsTaken ([&] { element = SafeXml::parseBytes (c.bytes.data(), c.bytes.size()); }),
-                   TestSupport::workLimitMs);
+        EXPECT_TRUE (TestSupport::growsInProportion ([&c] (int size)
+        {
+            return [bytes = c.bytesOf (size)] { (void) SafeXml::parseBytes (bytes.data(), bytes.size()); };
+        }, length));
+
+        const auto bytes = c.bytesOf (length);
+        const auto element = SafeXml::parseBytes (bytes.data(), bytes.size());
         ASSERT_NE (element, nullptr);
-        EXPECT_EQ (element->getAllSubText().length(), (int) body.size());
+        EXPECT_EQ (element->getAllSubText().length(), length);
     }
 }
 
@@ -194,18 +200,26 @@ TEST (SafeXmlTest, CopiesWithoutTextKeepElementsAndAttributesInOrder)
                R"(<r a="1"><b x="1" y="2"><c/><d><e/></d></b><f/></r>)");
 
     // Text and elements in turn, hundreds of thousands of them, in time linear in their number.
-    juce::MemoryOutputStream text;
-    text << "<r>";
+    const auto alternating = [] (int count)
+    {
+        juce::MemoryOutputStream text;
+        text << "<r>";
 
-    for (int i = 0; i < 200000; ++i)
-        text << "t<c/>";
+        for (int i = 0; i < count; ++i)
+            text << "t<c/>";
 
-    text << "</r>";
-    const auto many = SafeXml::parseText (text.toString());
+        text << "</r>";
+        return std::shared_ptr<juce::XmlElement> (SafeXml::parseText (text.toString()));
+    };
+
+    EXPECT_TRUE (TestSupport::growsInProportion ([&] (int count)
+    {
+        return [many = alternating (count)] { (void) SafeXml::copyWithoutText (*many); };
+    }, 200000));
+
+    const auto many = alternating (200000);
     ASSERT_NE (many, nullptr);
-
-    std::unique_ptr<juce::XmlElement> manyCopy;
-    EXPECT_LT (TestSupport::millisecondsTaken ([&] { manyCopy = SafeXml::copyWithoutText (*many); }), TestSupport::workLimitMs);
+    const auto manyCopy = SafeXml::copyWithoutText (*many);
     ASSERT_NE (manyCopy, nullptr);
     EXPECT_EQ (manyCopy->getNumChildElements(), 200000);
 }

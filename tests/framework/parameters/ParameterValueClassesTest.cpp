@@ -5,7 +5,7 @@
 #include "framework/parameters/StringParameter.h"
 #include "framework/parameters/ValueParsing.h"
 #include "tests/framework/parameters/RecordingListener.h"
-#include "tests/support/WorkLimit.h"
+#include "tests/support/WorkGrowth.h"
 
 #include <gtest/gtest.h>
 
@@ -115,21 +115,26 @@ TEST (ValueParsing, ScanPositionsCountCharacters)
 TEST (ValueParsing, LongNumbersAreReadInTimeLinearInTheirLength)
 {
     // 200,000 digits: read by position they took minutes, read in one walk they take milliseconds.
-    const auto digits = juce::String::repeatedString ("7", 200000);
-    const juce::String texts[] = { digits, "0." + digits, " -" + digits + "e-199990 Hz",
-                                   juce::String::fromUTF8 ("\xc3\xa4 ") + digits };
+    const auto textsOf = [] (int length)
+    {
+        const auto digits = juce::String::repeatedString ("7", length);
+        return std::vector<juce::String> { digits, "0." + digits, " -" + digits + "e-" + juce::String (length - 10) + " Hz",
+                                           juce::String::fromUTF8 ("\xc3\xa4 ") + digits };
+    };
 
-    EXPECT_LT (TestSupport::millisecondsTaken ([&]
-               {
-                   for (const auto& text : texts)
-                   {
-                       (void) readDoubleValue (text);
-                       (void) leadingRealNumber (text);
-                       (void) scanRealNumber (text, 2);
-                   }
-               }),
-               TestSupport::workLimitMs);
-    EXPECT_DOUBLE_EQ (readDoubleValue (texts[2]), -7.7777777777777777e9);
+    EXPECT_TRUE (TestSupport::growsInProportion ([&] (int length)
+    {
+        return [texts = textsOf (length)]
+        {
+            for (const auto& text : texts)
+            {
+                (void) readDoubleValue (text);
+                (void) leadingRealNumber (text);
+                (void) scanRealNumber (text, 2);
+            }
+        };
+    }, 200000));
+    EXPECT_DOUBLE_EQ (readDoubleValue (textsOf (200000)[2]), -7.7777777777777777e9);
 }
 
 //==============================================================================

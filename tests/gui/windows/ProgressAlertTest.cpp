@@ -1,6 +1,7 @@
 #include "gui/windows/ProgressAlert.h"
 
 #include "tests/gui/windows/DialogTestRig.h"
+#include "tests/support/Waiting.h"
 
 #include <atomic>
 #include <cmath>
@@ -13,10 +14,13 @@ using Orv::ProgressAlert;
 
 namespace
 {
-    /** Polls as the alert's timer would, until the worker has ended and the answer is in. */
+    /** Polls as the alert's timer would, until the worker has ended and the answer is in, or
+        the test seems hung. */
     void pollUntilAnswered (Owner& owner)
     {
-        for (int i = 0; i < 2000 && owner.answers.empty(); ++i)
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) TestSupport::hungAfterMs;
+
+        while (owner.answers.empty() && juce::Time::getMillisecondCounter() < deadline)
         {
             if (auto* alert = dynamic_cast<ProgressAlert*> (owner.alert.get()))
             {
