@@ -2,16 +2,20 @@
 // sanitizer build the tests run in):
 //
 //     vornaxel_fuzz_replay <target> <file or folder>... [-timeout=<s>] [-rss_limit_mb=<MB>]
+//                          [-expect_decoded=<png,gif,jpeg>]
 //
 // Folders are read whole, their files in name order. Every input runs once through the target;
 // one that runs past the time limit, or leaves the process's resident memory past the limit, ends
 // the run with its file named, as a crash does under the sanitizers. Leaks are the sanitizers'
-// to report at exit.
+// to report at exit. With -expect_decoded the run fails unless the inputs together had an image
+// of each format named decoded whole, so that kept images keep reaching their decoders.
 #include "fuzz/FuzzSupport.h"
+#include "framework/core/ImageDecoder.h"
 
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <utility>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -123,7 +127,8 @@ int main (int argc, char** argv)
 {
     if (argc < 3)
     {
-        std::fprintf (stderr, "usage: %s <target> <file or folder>... [-timeout=<s>] [-rss_limit_mb=<MB>]\ntargets:", argv[0]);
+        std::fprintf (stderr, "usage: %s <target> <file or folder>... [-timeout=<s>] [-rss_limit_mb=<MB>]"
+                              " [-expect_decoded=<png,gif,jpeg>]\ntargets:", argv[0]);
 
         for (const auto& target : targets)
             std::fprintf (stderr, " %s", target.name);
@@ -146,6 +151,7 @@ int main (int argc, char** argv)
 
     std::int64_t timeoutSeconds = 10, rssLimitMb = 2048;
     juce::Array<juce::File> inputs;
+    juce::StringArray expectedFormats;
 
     for (int i = 2; i < argc; ++i)
     {
@@ -155,6 +161,8 @@ int main (int argc, char** argv)
             timeoutSeconds = juce::jmax ((juce::int64) 1, argument.fromFirstOccurrenceOf ("=", false, false).getLargeIntValue());
         else if (argument.startsWith ("-rss_limit_mb="))
             rssLimitMb = juce::jmax ((juce::int64) 1, argument.fromFirstOccurrenceOf ("=", false, false).getLargeIntValue());
+        else if (argument.startsWith ("-expect_decoded="))
+            expectedFormats.addTokens (argument.fromFirstOccurrenceOf ("=", false, false), ",", {});
         else
             collect (juce::File::getCurrentWorkingDirectory().getChildFile (argument), inputs);
     }
@@ -213,5 +221,31 @@ int main (int argc, char** argv)
     fuzz::shutdown();
     std::printf ("%s: %d inputs, the slowest %.1f ms (%s), peak resident memory %lld MB\n", argv[1], inputs.size(),
                  (double) slowestNs / 1.0e6, slowest.toRawUTF8(), (long long) peakResidentMegabytes());
-    return 0;
+
+    const std::pair<const char*, ImageDecoder::Format> formats[] = {
+        { "png", ImageDecoder::Format::png }, { "gif", ImageDecoder::Format::gif }, { "jpeg", ImageDecoder::Format::jpeg },
+    };
+    auto result = 0;
+
+    for (const auto& [name, format] : formats)
+    {
+        const auto count = ImageDecoder::numDecoded (format);
+        std::printf ("%s: %d %s images decoded\n", argv[1], count, name);
+
+        if (count == 0 && expectedFormats.contains (name))
+        {
+            std::fprintf (stderr, "vornaxel_fuzz_replay: no input had a %s image decoded\n", name);
+            result = 1;
+        }
+
+        expectedFormats.removeString (name);
+    }
+
+    for (const auto& name : expectedFormats)
+    {
+        std::fprintf (stderr, "vornaxel_fuzz_replay: no image format named %s\n", name.toRawUTF8());
+        result = 2;
+    }
+
+    return result;
 }

@@ -2,10 +2,14 @@
 
 #include "framework/core/ImageCodecs.h"
 
+#include <atomic>
+
 namespace ImageDecoder
 {
 namespace
 {
+    std::atomic<int> decodedCounts[3] {};
+
     int bigEndian16 (const juce::uint8* p)  { return (p[0] << 8) | p[1]; }
     int littleEndian16 (const juce::uint8* p) { return p[0] | (p[1] << 8); }
 
@@ -139,17 +143,21 @@ Decoded decodeImage (const void* data, size_t numBytes, juce::int64 maxPixels)
 
     const auto* p = static_cast<const juce::uint8*> (data);
     std::optional<juce::Image> image;
+    Format format;
 
     if (pngSize (p, numBytes).has_value())
     {
+        format = Format::png;
         image = ImageCodecs::decodePng (data, numBytes, *size);
     }
     else if (gifSize (p, numBytes).has_value())
     {
+        format = Format::gif;
         image = ImageCodecs::decodeGif (data, numBytes, *size);
     }
     else
     {
+        format = Format::jpeg;
         image = ImageCodecs::decodeJpeg (data, numBytes, *size);
     }
 
@@ -157,6 +165,12 @@ Decoded decodeImage (const void* data, size_t numBytes, juce::int64 maxPixels)
     if (! image.has_value() || ! image->isValid() || image->getBounds() != *size)
         return { {}, Outcome::damaged };
 
+    decodedCounts[(size_t) format].fetch_add (1, std::memory_order_relaxed);
     return { *image, Outcome::decoded };
+}
+
+int numDecoded (Format format) noexcept
+{
+    return decodedCounts[(size_t) format].load (std::memory_order_relaxed);
 }
 }

@@ -28,4 +28,16 @@ namespace ImageDecoder
     };
 
     [[nodiscard]] Decoded decodeImage (const void* data, size_t numBytes, juce::int64 maxPixels);
+
+    /** The formats decodeImage reads. */
+    enum class Format
+    {
+        png,
+        gif,
+        jpeg
+    };
+
+    /** How many images of the format decodeImage has decoded in this process, so that a replay
+        of kept inputs can check that they reach each decoder. */
+    [[nodiscard]] int numDecoded (Format format) noexcept;
 }

@@ -1,6 +1,7 @@
 #include "framework/core/InstanceOwner.h"
 
 #include "framework/core/RegularFile.h"
+#include "framework/core/SafeXml.h"
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
  #include <cerrno>
@@ -16,7 +17,10 @@ namespace
     juce::String readSmallFile (const juce::File& file)
     {
         juce::MemoryBlock bytes;
-        return RegularFile::read (file, bytes, maxRecordBytes) ? bytes.toString().trim() : juce::String();
+        // Decoded as other outside text is: JUCE's own decoding reads past a text that is a
+        // byte-order mark alone.
+        return RegularFile::read (file, bytes, maxRecordBytes) ? SafeXml::decodeText (bytes.getData(), bytes.getSize()).trim()
+                                                               : juce::String();
     }
 
     juce::File processFolder (juce::int64 processId)

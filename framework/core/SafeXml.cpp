@@ -34,8 +34,14 @@ namespace
             bytes.append (encoded, (size_t) (end.getAddress() - encoded));
         }
 
+        /** Appends bytes already known to be well-formed UTF-8. */
+        void addBytes (const char* start, size_t numBytes)  { bytes.append (start, numBytes); }
+
         juce::String toString() const
         {
+            if (bytes.empty())
+                return {};
+
             return juce::String (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size()));
         }
 
@@ -81,45 +87,56 @@ namespace
         return text.toString();
     }
 
-    /** True when the bytes are well-formed UTF-8, each character in its shortest form and no
-        surrogate among them. JUCE's own check lets overlong forms through, which its strings
-        then measure by the characters they stand for rather than by their bytes. */
-    bool isWellFormedUtf8 (const uint8_t* bytes, size_t numBytes) noexcept
+    /** The length of the well-formed UTF-8 character that starts the bytes, or 0 when they start
+        with none: an overlong form, a surrogate, a code point beyond U+10FFFF, a stray
+        continuation byte or a character cut short. JUCE's own check lets overlong forms through,
+        which its strings then measure by the characters they stand for rather than by their bytes. */
+    size_t wellFormedLength (const uint8_t* bytes, size_t numBytes) noexcept
     {
-        for (size_t i = 0; i < numBytes;)
+        const auto lead = bytes[0];
+
+        if (lead < 0x80)
+            return 1;
+
+        // The second byte's range depends on the lead; the later ones are 0x80..0xbf.
+        size_t length = 0;
+        uint8_t secondMin = 0x80, secondMax = 0xbf;
+
+        if (lead >= 0xc2 && lead <= 0xdf)       length = 2;
+        else if (lead == 0xe0)                  { length = 3; secondMin = 0xa0; }
+        else if (lead == 0xed)                  { length = 3; secondMax = 0x9f; }
+        else if (lead >= 0xe1 && lead <= 0xef)  length = 3;
+        else if (lead == 0xf0)                  { length = 4; secondMin = 0x90; }
+        else if (lead == 0xf4)                  { length = 4; secondMax = 0x8f; }
+        else if (lead >= 0xf1 && lead <= 0xf3)  length = 4;
+        else                                    return 0;
+
+        if (numBytes < length || bytes[1] < secondMin || bytes[1] > secondMax)
+            return 0;
+
+        for (size_t k = 2; k < length; ++k)
+            if (bytes[k] < 0x80 || bytes[k] > 0xbf)
+                return 0;
+
+        return length;
+    }
+
+    /** Where the first byte that starts no well-formed UTF-8 character lies, or numBytes. */
+    size_t firstInvalidUtf8 (const uint8_t* bytes, size_t numBytes) noexcept
+    {
+        size_t i = 0;
+
+        while (i < numBytes)
         {
-            const auto lead = bytes[i];
+            const auto length = wellFormedLength (bytes + i, numBytes - i);
 
-            if (lead < 0x80)
-            {
-                ++i;
-                continue;
-            }
-
-            // The second byte's range depends on the lead; the later ones are 0x80..0xbf.
-            size_t length = 0;
-            uint8_t secondMin = 0x80, secondMax = 0xbf;
-
-            if (lead >= 0xc2 && lead <= 0xdf)       length = 2;
-            else if (lead == 0xe0)                  { length = 3; secondMin = 0xa0; }
-            else if (lead == 0xed)                  { length = 3; secondMax = 0x9f; }
-            else if (lead >= 0xe1 && lead <= 0xef)  length = 3;
-            else if (lead == 0xf0)                  { length = 4; secondMin = 0x90; }
-            else if (lead == 0xf4)                  { length = 4; secondMax = 0x8f; }
-            else if (lead >= 0xf1 && lead <= 0xf3)  length = 4;
-            else                                    return false;
-
-            if (numBytes - i < length || bytes[i + 1] < secondMin || bytes[i + 1] > secondMax)
-                return false;
-
-            for (size_t k = 2; k < length; ++k)
-                if (bytes[i + k] < 0x80 || bytes[i + k] > 0xbf)
-                    return false;
+            if (length == 0)
+                break;
 
             i += length;
         }
 
-        return true;
+        return i;
     }
 
     /** Removes the text elements under the element, in time linear in their number: children are
@@ -524,14 +541,29 @@ juce::String decodeUtf8 (const char* start, size_t numBytes)
     if (const auto* zero = std::memchr (start, 0, numBytes))
         numBytes = (size_t) (static_cast<const char*> (zero) - start);
 
-    if (isWellFormedUtf8 (reinterpret_cast<const uint8_t*> (start), numBytes))
+    // JUCE reads the first byte of a range before it compares the range's ends, so an empty
+    // range (a text that was a byte-order mark alone) is never handed on.
+    if (numBytes == 0)
+        return {};
+
+    const auto* bytes = reinterpret_cast<const uint8_t*> (start);
+    auto i = firstInvalidUtf8 (bytes, numBytes);
+
+    if (i == numBytes)
         return juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (start + numBytes));
 
-    // Not UTF-8 after all: keep the bytes readable rather than handing invalid text on.
+    // The well-formed characters are kept as they are; each byte that starts none is read as
+    // one Latin-1 character, so one stray byte leaves the rest of the text as it was.
     TextBuilder text (numBytes * 2);
+    text.addBytes (start, i);
 
-    for (size_t i = 0; i < numBytes; ++i)
-        text.add ((juce::juce_wchar) (uint8_t) start[i]);
+    while (i < numBytes)
+    {
+        text.add ((juce::juce_wchar) bytes[i++]);
+        const auto validEnd = i + firstInvalidUtf8 (bytes + i, numBytes - i);
+        text.addBytes (start + i, validEnd - i);
+        i = validEnd;
+    }
 
     return text.toString();
 }

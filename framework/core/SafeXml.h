@@ -66,8 +66,10 @@ namespace SafeXml
     [[nodiscard]] Shape checkShape (const juce::String& text, Scope scope = Scope::wholeDocument,
                                     const Bounds& bounds = {});
 
-    /** Bytes meant as UTF-8 as valid text: when they are not valid UTF-8, each byte up to the
-        first zero is read as one Latin-1 character. */
+    /** Bytes meant as UTF-8 as valid text, up to the first zero byte: every well-formed UTF-8
+        character is read as such, and each byte that starts none (an overlong form, a surrogate,
+        a code point beyond U+10FFFF, a stray or missing continuation byte) as one Latin-1
+        character. */
     [[nodiscard]] juce::String decodeUtf8 (const char* start, size_t numBytes);
 
     /** Decodes raw bytes to text by their byte-order mark. */

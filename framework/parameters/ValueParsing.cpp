@@ -1,6 +1,7 @@
 #include "framework/parameters/ValueParsing.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -43,13 +44,15 @@ std::optional<ScannedNumber> scanRealNumber (const juce::String& text, int start
         advance();
     }
 
-    // The significant digits, as many as the locale-independent reader below looks at, and the
-    // power of ten they are scaled by. However long the text, the reader gets a short number.
-    constexpr size_t maxDigits = 18;
-    char digits[maxDigits];
+    // The significant digits and the power of ten they are scaled by. However long the text, the
+    // reader below gets a number of bounded length: a decimal halfway between two doubles has at
+    // most 767 significant digits, so the first 768 and a final 1 standing for any nonzero digits
+    // dropped after them round as the whole number does.
+    constexpr size_t maxDigits = 768;
+    char digits[maxDigits + 1 + 24];
     size_t numDigits = 0;
     juce::int64 scale = 0;
-    bool hasDigits = false;
+    bool hasDigits = false, droppedNonZero = false;
 
     auto addDigit = [&] (juce::juce_wchar c, bool inFraction)
     {
@@ -65,9 +68,10 @@ std::optional<ScannedNumber> scanRealNumber (const juce::String& text, int start
             digits[numDigits++] = (char) c;
             scale -= inFraction ? 1 : 0;
         }
-        else if (! inFraction)
+        else
         {
-            ++scale;    // an integer's digit past those kept is a power of ten
+            droppedNonZero = droppedNonZero || c != '0';
+            scale += inFraction ? 0 : 1;    // an integer's digit past those kept is a power of ten
         }
     };
 
@@ -119,13 +123,32 @@ std::optional<ScannedNumber> scanRealNumber (const juce::String& text, int start
         }
     }
 
-    if (numDigits == 0)
-        return ScannedNumber { 0.0, position };
+    const auto sign = negative ? -1.0 : 1.0;
 
-    // Past four digits either way the power is beyond any double, giving the same infinity or 0.
-    const auto power = juce::jlimit ((juce::int64) -9999, (juce::int64) 9999, exponent + scale);
-    const auto number = (negative ? "-" : "") + juce::String (digits, numDigits) + "e" + juce::String (power);
-    return ScannedNumber { number.getDoubleValue(), position };
+    if (numDigits == 0)
+        return ScannedNumber { sign * 0.0, position };
+
+    if (droppedNonZero)
+    {
+        digits[numDigits++] = '1';
+        --scale;
+    }
+
+    // The digits as a whole number times a power of ten; past the widest power any double
+    // needs, with at most 769 digits, the result is the same infinity or 0.
+    const auto power = juce::jlimit ((juce::int64) -99999, (juce::int64) 99999, exponent + scale);
+    auto* end = digits + numDigits;
+    *end++ = 'e';
+    end = std::to_chars (end, digits + sizeof (digits), power).ptr;
+
+    // Read without a locale and exactly rounded; out of range, the digits' own magnitude tells an
+    // overflow from an underflow.
+    double magnitude = 0.0;
+
+    if (std::from_chars (digits, end, magnitude).ec == std::errc::result_out_of_range)
+        magnitude = power + (juce::int64) numDigits > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+
+    return ScannedNumber { sign * magnitude, position };
 }
 
 double readDoubleValue (const juce::String& text)

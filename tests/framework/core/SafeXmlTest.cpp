@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 #include "tests/support/FullDisk.h"
@@ -149,6 +151,90 @@ TEST (SafeXmlTest, DecodesByByteOrderMark)
         const auto decoded = SafeXml::decodeText (bytes.data(), bytes.size());
         EXPECT_EQ (decoded.length(), (int) bytes.size()) << juce::String::toHexString (bytes.data(), (int) bytes.size());
         EXPECT_EQ (decoded.getNumBytesAsUTF8(), std::strlen (decoded.toRawUTF8()));
+    }
+}
+
+TEST (SafeXmlTest, ByteOrderMarksWithNothingAfterThemAreNoText)
+{
+    // Each held in a buffer of exactly its size, so that a read past the end shows under the
+    // address sanitizer.
+    const Bytes cases[] = {
+        { 0xef, 0xbb, 0xbf },
+        { 0xef, 0xbb, 0xbf, 0 },
+        { 0xfe, 0xff },
+        { 0xff, 0xfe },
+        { 0xfe, 0xff, 'x' },
+        { 0xff, 0xfe, 'x' },
+        { 0xef, 0xbb },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto bytes = std::make_unique<uint8_t[]> (c.size());
+        std::copy (c.begin(), c.end(), bytes.get());
+        const auto label = juce::String::toHexString (c.data(), (int) c.size());
+
+        const auto decoded = SafeXml::decodeText (bytes.get(), c.size());
+        EXPECT_EQ (decoded.getNumBytesAsUTF8(), std::strlen (decoded.toRawUTF8())) << label;
+        EXPECT_EQ (SafeXml::parseBytes (bytes.get(), c.size()), nullptr) << label;
+
+        if (c[0] != 0xef || c.size() > 2)
+            EXPECT_TRUE (decoded.isEmpty()) << label;
+    }
+}
+
+TEST (SafeXmlTest, OnlyTheBytesThatAreNoUtf8AreReadOneByOne)
+{
+    const auto cafe = juce::String::fromUTF8 ("caf\xc3\xa9");
+    const auto latin1 = [] (std::initializer_list<int> bytes)
+    {
+        juce::String text;
+
+        for (const auto b : bytes)
+            text += juce::String::charToString ((juce::juce_wchar) b);
+
+        return text;
+    };
+
+    struct Case
+    {
+        const char* description;
+        std::string bytes;
+        juce::String expected;
+    };
+
+    const Case cases[] = {
+        { "a surrogate", "caf\xc3\xa9 \xed\xa0\x80", cafe + " " + latin1 ({ 0xed, 0xa0, 0x80 }) },
+        { "beyond U+10FFFF", "\xf4\x90\x80\x80" "caf\xc3\xa9", latin1 ({ 0xf4, 0x90, 0x80, 0x80 }) + cafe },
+        { "an overlong form", "caf\xc3\xa9\xc0\xaf" "caf\xc3\xa9", cafe + latin1 ({ 0xc0, 0xaf }) + cafe },
+        { "a stray continuation byte", "\xf0\x9f\x98\x80\x80!", nonBmpText + latin1 ({ 0x80 }) + "!" },
+        { "a lone Latin-1 byte", "caf\xe9 caf\xc3\xa9", latin1 ({ 'c', 'a', 'f', 0xe9 }) + " " + cafe },
+        { "cut short at the end", "caf\xc3\xa9\xe2\x82", cafe + latin1 ({ 0xe2, 0x82 }) },
+        { "a lead byte before a character", "\xe2\xc3\xa9", latin1 ({ 0xe2 }) + juce::String::fromUTF8 ("\xc3\xa9") },
+        { "ends at a zero byte", std::string ("caf\xc3\xa9\xff\0\xc3\xa9", 9), cafe + latin1 ({ 0xff }) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+        const auto bytes = utf8Bytes (c.bytes);
+        const auto decoded = SafeXml::decodeText (bytes.data(), bytes.size());
+        EXPECT_EQ (decoded, c.expected);
+
+        // Written back as UTF-8 and read again, the text stays as it was read.
+        const auto written = utf8Bytes (decoded.toStdString());
+        EXPECT_EQ (SafeXml::decodeText (written.data(), written.size()), decoded);
+
+        // The same through the XML reader and writer.
+        auto document = utf8Bytes ("<r name=\"" + c.bytes.substr (0, c.bytes.find ('\0')) + "\"/>");
+        const auto element = SafeXml::parseBytes (document.data(), document.size());
+        ASSERT_NE (element, nullptr);
+        EXPECT_EQ (element->getStringAttribute ("name"), decoded);
+
+        const auto rewritten = utf8Bytes (element->toString().toStdString());
+        const auto reread = SafeXml::parseBytes (rewritten.data(), rewritten.size());
+        ASSERT_NE (reread, nullptr);
+        EXPECT_EQ (reread->getStringAttribute ("name"), decoded);
     }
 }
 

@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <optional>
+#include <string>
 #include <typeinfo>
 
 namespace
@@ -86,6 +89,76 @@ TEST (ValueParsing, AnyNumberOfDigitsReadsAsItsValue)
         ASSERT_TRUE (scanned.has_value());
         EXPECT_EQ (scanned->end, c.text.length());
     }
+}
+
+TEST (ValueParsing, ReadsTheDoubleNearestTheNumber)
+{
+    const auto repeated = [] (const char* digit, int count) { return juce::String::repeatedString (digit, count).toStdString(); };
+
+    // The decimal digits of 5^n: 5^n times 10^-n is 2^-n exactly, so these make numbers that lie
+    // exactly halfway between two subnormal doubles.
+    const auto powerOfFive = [] (int n)
+    {
+        std::string digits = "1";    // least significant first
+
+        for (int i = 0; i < n; ++i)
+        {
+            int carry = 0;
+
+            for (auto& d : digits)
+            {
+                const auto product = (d - '0') * 5 + carry;
+                d = (char) ('0' + product % 10);
+                carry = product / 10;
+            }
+
+            if (carry > 0)
+                digits += (char) ('0' + carry);
+        }
+
+        return std::string (digits.rbegin(), digits.rend());
+    };
+
+    // 5 * 2^-1075: halfway between 2 and 3 times the smallest subnormal, so rounded to the even 2;
+    // a nonzero digit far past the 768th lifts it to 3.
+    const auto halfway = powerOfFive (1076);
+    const auto count = (int) halfway.size();
+
+    const std::string texts[] = {
+        "1.2345678901e-300", "2.2250738585072014e-308", "2.2250738585072011e-308",
+        "4.9406564584124654e-324", "2.4703282292062328e-324", "2.4703282292062327e-324",
+        "-0.0", "-0", "-0e99", "-1e-400", "-1e400", "1.7976931348623157e308", "1.7976931348623159e308",
+        "1e99999999999999999999", "-1e-99999999999999999999", "0." + repeated ("0", 400) + "1e400",
+        "9007199254740993", "9007199254740993.000000000000000000000000001",
+        "9007199254740993." + repeated ("0", 900) + "1", "1" + repeated ("2", 1000) + "e-1300",
+        "4.9406564584124654417656879286822137236505980e-324", "0.1", "123456.789e-3",
+        halfway + "e-1075",
+        halfway + repeated ("0", 100) + "e-1175",
+        halfway + repeated ("0", 100) + "1e-1176",
+        "-0." + repeated ("0", 1075 - count) + halfway + repeated ("0", 50) + "1",
+    };
+
+    static const auto cLocale = newlocale (LC_ALL_MASK, "C", nullptr);
+
+    for (const auto& text : texts)
+    {
+        SCOPED_TRACE (text.substr (0, 60) + (text.size() > 60 ? "... (" + std::to_string (text.size()) + " characters)" : ""));
+        const auto expected = strtod_l (text.c_str(), nullptr, cLocale);
+        const auto value = readDoubleValue (juce::String (text));
+
+        // The same double, the sign of a zero included.
+        EXPECT_EQ (value, expected);
+        EXPECT_EQ (std::signbit (value), std::signbit (expected));
+
+        const auto scanned = scanRealNumber (juce::String (text) + " s");
+        ASSERT_TRUE (scanned.has_value());
+        EXPECT_EQ (scanned->end, (int) text.size());
+        EXPECT_EQ (std::signbit (scanned->value), std::signbit (expected));
+    }
+
+    EXPECT_EQ (readDoubleValue (juce::String (halfway + repeated ("0", 100) + "1e-1176")),
+               3 * std::numeric_limits<double>::denorm_min());
+    EXPECT_TRUE (std::signbit (leadingRealNumber ("-0.0")));
 }
 
 TEST (ValueParsing, ScanPositionsCountCharacters)
