@@ -200,7 +200,16 @@ void connectPort (LV2_Handle handle, uint32_t port, void* data)
 // prepares it again, which starts it from silence.
 void activate (LV2_Handle handle)
 {
-    prepareAgainIfReleased (instanceOf (handle).parameterPorts->getProcessor());
+    // A host that activates from another thread while its audio thread may still run the
+    // plug-in must not have the preparation change what a run is using: JUCE's run holds this
+    // lock while it processes, so the preparation waits for a run in progress, and the next run
+    // waits for the preparation.
+    auto& processor = instanceOf (handle).parameterPorts->getProcessor();
+
+    {
+        const juce::ScopedLock lock (processor.getCallbackLock());
+        prepareAgainIfReleased (processor);
+    }
 
     if (const auto call = juceDescriptor().activate)
         call (instanceOf (handle).juce);
@@ -216,7 +225,9 @@ void deactivate (LV2_Handle handle)
     if (const auto call = juceDescriptor().deactivate)
         call (instanceOf (handle).juce);
 
-    instanceOf (handle).parameterPorts->getProcessor().releaseResources();
+    auto& processor = instanceOf (handle).parameterPorts->getProcessor();
+    const juce::ScopedLock lock (processor.getCallbackLock());
+    processor.releaseResources();
 }
 
 void cleanup (LV2_Handle handle)

@@ -23,14 +23,16 @@ cp "$here/ardour/vornaxel_test_click.lua" "$XDG_CONFIG_HOME/ardour7/scripts/"
 # Usage: check NAME SCRIPT ARGUMENTS...; its log in $work/NAME.log.
 # Ardour 7.3 itself now and then aborts with a corrupted heap, before or after the verdict: as
 # often with its own a-delay in our place (3 runs in 12 on a loaded machine), and under valgrind
-# the same run is clean. A run without a verdict is tried again, a verdict counts. A check that
+# the same run is clean; on a machine loaded twice over it aborts in about a third of the runs,
+# in its export's own teardown, for our plug-in as for one built before its activation prepared
+# anything. A run without a verdict is tried again, up to eight runs; a verdict counts. A check that
 # needed another run leaves its first failed one in $VORNAXEL_RETRIES_DIR, which the test command
 # lists at the end of the run.
 check()
 {
     local name="$1" script="$2" attempt tries=0
     shift 2
-    for attempt in 1 2 3 4 5; do
+    for attempt in 1 2 3 4 5 6 7 8; do
         tries=$attempt
         rm -rf "$work/$name" && mkdir -p "$work/$name"
         timeout 120 ardour7-lua "$here/ardour/$script" "$work/$name" "$@" >"$work/$name.log" 2>&1
