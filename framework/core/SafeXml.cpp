@@ -635,8 +635,10 @@ bool readBytes (juce::InputStream& stream, juce::MemoryBlock& dest, juce::int64 
     if (remaining > maxBytes)
         return false;
 
+    // Grown with the bytes the stream really gives, never sized first from the length it
+    // reports, so that the work follows what is read.
     juce::MemoryOutputStream out (dest, false);
-    const auto numRead = out.writeFromInputStream (stream, maxBytes + 1);
+    const auto numRead = out.juce::OutputStream::writeFromInputStream (stream, maxBytes + 1);
     out.flush();
 
     if (numRead > maxBytes)
