@@ -52,7 +52,7 @@ void Lv2InstanceParameterPorts::run (uint32_t numSamples) noexcept
         return;
 
     tracker.beginRun (numSamples);
-    readPorts();
+    applyPortValues (false);
     reading.store (false, std::memory_order_release);
 }
 
@@ -62,19 +62,17 @@ void Lv2InstanceParameterPorts::takeHostWrites() noexcept
         std::this_thread::yield();
 
     // The next run takes them too, as it would without the save, so that the audio follows.
-    for (size_t i = 0; i < ports.size(); ++i)
-        if (const auto* port = connected[i].load (std::memory_order_acquire))
-            if (const auto value = *port; tracker.isPendingHostWrite (i, value))
-                parameters[i]->setValue (ports[i].toNormalised (value));
+    applyPortValues (true);
 
     reading.store (false, std::memory_order_release);
 }
 
-void Lv2InstanceParameterPorts::readPorts() noexcept
+void Lv2InstanceParameterPorts::applyPortValues (bool pendingWritesOnly) noexcept
 {
     for (size_t i = 0; i < ports.size(); ++i)
         if (const auto* port = connected[i].load (std::memory_order_acquire))
-            if (const auto value = *port; tracker.takesPortValue (i, value))
+            if (const auto value = *port; pendingWritesOnly ? tracker.isPendingHostWrite (i, value)
+                                                            : tracker.takesPortValue (i, value))
                 parameters[i]->setValue (ports[i].toNormalised (value));
 }
 

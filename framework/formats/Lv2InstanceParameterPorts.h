@@ -58,7 +58,9 @@ public:
     [[nodiscard]] int findPort (int parameterIndex) const noexcept;
 
 private:
-    void readPorts() noexcept;
+    /** Hands the parameters the ports' values the tracker takes: in a run, every value it takes
+        (which the run also records); for a save, only the pending host writes, recording nothing. */
+    void applyPortValues (bool pendingWritesOnly) noexcept;
 
     juce::AudioProcessor& processor;
     const uint32_t firstPort;
