@@ -510,24 +510,37 @@ juce::Button* DefaultLookAndFeel::createFileBrowserGoUpButton()
 void DefaultLookAndFeel::layoutFileBrowserComponent (juce::FileBrowserComponent& browser,
                                                      juce::DirectoryContentsDisplayComponent* fileList,
                                                      juce::FilePreviewComponent* preview,
-                                                     juce::ComboBox* currentPathBox, juce::TextEditor*,
+                                                     juce::ComboBox* currentPathBox, juce::TextEditor* filenameBox,
                                                      juce::Button* goUpButton)
 {
+    constexpr int rowHeight = 22;
+    constexpr int gap = 4;
+    // Room left of the name box for the label JUCE attaches there ("file:", "folder:").
+    constexpr int nameLabelWidth = 50;
+
     auto w = browser.getWidth();
     const auto h = browser.getHeight();
 
     if (preview != nullptr)
     {
         preview->setBounds (w - w / 3, 0, w / 3, h);
-        w -= w / 3 + 4;
+        w -= w / 3 + gap;
     }
 
     if (currentPathBox != nullptr)
-        currentPathBox->setBounds (0, 0, w - 56, 22);
+        currentPathBox->setBounds (0, 0, w - 56, rowHeight);
 
     if (goUpButton != nullptr)
-        goUpButton->setBounds (w - 50, 0, 50, 22);
+        goUpButton->setBounds (w - 50, 0, 50, rowHeight);
+
+    // The name row sits at the bottom, the list between it and the path row: a save dialog
+    // takes the name typed here.
+    const auto listTop = rowHeight + gap;
+    const auto nameTop = juce::jmax (listTop, h - rowHeight - gap);
 
     if (auto* listComponent = dynamic_cast<juce::Component*> (fileList))
-        listComponent->setBounds (0, 26, w, h - 26);
+        listComponent->setBounds (0, listTop, w, juce::jmax (0, nameTop - gap - listTop));
+
+    if (filenameBox != nullptr)
+        filenameBox->setBounds (nameLabelWidth, nameTop, juce::jmax (0, w - nameLabelWidth), rowHeight);
 }

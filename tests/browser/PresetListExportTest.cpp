@@ -1,7 +1,10 @@
 #include "browser/PresetListExport.h"
 
 #include "framework/content/ExpansionContent.h"
+#include "gui/DefaultLookAndFeel.h"
+#include "tests/editor/EditorTestRig.h"
 #include "tests/framework/content/PackageFixtures.h"
+#include "tests/gui/FileDialogDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +152,41 @@ TEST (PresetListExport, WritesTheChosenFileOnlyWhenAnswered)
     exporter.reset();
     pendingAnswer (target);
     EXPECT_FALSE (target.exists());
+}
+
+TEST (PresetListExport, TheSaveDialogTakesATypedName)
+{
+    // JUCE's own dialog under the product's look-and-feel, as a system without zenity or kdialog
+    // shows it: the user goes to a folder, types a name over the suggested one and clicks Save.
+    GUI_TEST_NEEDS_DISPLAY();
+
+    if (! file_dialog_test::showsOwnDialog())
+        GTEST_SKIP() << "a platform file dialog (zenity or kdialog) is installed; it runs outside the test's reach";
+
+    editor_test::ignoreXErrors();
+    juce::SharedResourcePointer<DefaultLookAndFeelScope> lookAndFeel;
+    ExportRig rig;
+    PresetListExporter exporter;
+    juce::File finishedWith;
+    exporter.onFinished = [&] (const juce::File& file, bool written) { finishedWith = written ? file : juce::File(); };
+
+    exporter.exportPresetList (*rig.expansion, exportDesign());
+    ASSERT_TRUE (file_dialog_test::waitFor ([] { return file_dialog_test::findDialog() != nullptr; }));
+    auto* dialog = file_dialog_test::findDialog();
+    EXPECT_EQ (dialog->getName(), juce::String ("Save Expansion List of Presets in CSV"));
+    auto* browser = file_dialog_test::findWithin<juce::FileBrowserComponent> (*dialog);
+    ASSERT_NE (browser, nullptr);
+    EXPECT_EQ (file_dialog_test::findNameBox (*browser)->getText(), juce::String ("Vol.2 - List of Presets.csv"));
+
+    ASSERT_EQ (file_dialog_test::saveAs (rig.folder.file ({}), "presets.csv"), juce::String());
+    const auto target = rig.folder.file ("presets.csv");
+    ASSERT_TRUE (file_dialog_test::waitFor ([&] { return finishedWith != juce::File(); }));
+    EXPECT_EQ (finishedWith, target);
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (target.loadFileAsData (bytes));
+    EXPECT_EQ (bytes.toString(), goldenList);
+    EXPECT_TRUE (file_dialog_test::waitFor ([] { return file_dialog_test::findDialog() == nullptr; }));
 }
 
 TEST (ExpansionContent, AnswersItsDetailsAndEmptyTextForTheRest)

@@ -3,6 +3,8 @@
 #include "framework/core/BasePlugin.h"
 #include "framework/core/DeferredUpdater.h"
 #include "framework/parameters/MidiControl.h"
+#include "framework/core/SafeXml.h"
+#include "tests/gui/FileDialogDriver.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/FullDisk.h"
 
@@ -347,6 +349,70 @@ TEST (MainMenu, EverySaveTheDiskCutsShortKeepsTheFileThereAndSaysSo)
         EXPECT_NE (c.file.loadFileAsString(), "kept");
         EXPECT_EQ (editor.getMessageAlert(), nullptr);
     }
+}
+
+TEST (MainMenu, EverySaveDialogTakesATypedName)
+{
+    // JUCE's own dialog, as a system without zenity or kdialog shows it: the user goes to a
+    // folder, types a name into the name box and clicks Save.
+    GUI_TEST_NEEDS_DISPLAY();
+
+    if (! file_dialog_test::showsOwnDialog())
+        GTEST_SKIP() << "a platform file dialog (zenity or kdialog) is installed; it runs outside the test's reach";
+
+    ShownRig rig (MappedRig::withAutomationMap());
+    ignoreXErrors();
+    auto& editor = rig.editor();
+    auto& plugin = rig.processor->getPlugin();
+    plugin.getMidiControl().assign (&rig.parameter (3), 12);
+    plugin.assignHostSlot (4, &rig.parameter (3), false);
+    const auto folder = rig.scratch.file ("chosen");
+    ASSERT_TRUE (folder.createDirectory());
+
+    const auto textOf = [] (const std::unique_ptr<juce::XmlElement>& xml) { return xml != nullptr ? SafeXml::toText (*xml) : juce::String(); };
+    const auto sameText = [] (const juce::String& expected)
+    {
+        return [expected] (const juce::File& file) { return expected.isNotEmpty() && file.loadFileAsString() == expected; };
+    };
+    const auto editorPicture = [&editor] (const juce::File& file)
+    {
+        const auto image = juce::ImageFileFormat::loadFrom (file);
+        return image.isValid() && image.getBounds() == editor.getLocalBounds();
+    };
+
+    struct Case
+    {
+        const char* title;
+        std::function<void()> open;
+        const char* typed;
+        const char* written;
+        std::function<bool (const juce::File&)> holdsWhatWasSaved;
+    };
+
+    const Case cases[] = {
+        { "Save MIDI CC Map", [&] { editor.handleMenuResult (BasePluginEditor::saveMidiMapId); }, "mymap", "mymap.XXccmap",
+          sameText (textOf (plugin.getMidiControl().createXml())) },
+        { "Save Host Automation Map", [&] { editor.handleMenuResult (BasePluginEditor::saveAutomationMapId); }, "template.txt",
+          "template.XXautomap", sameText (textOf (plugin.createHostAutomationMap().createXml())) },
+        { "Save snapshot as", [&] { editor.saveSnapshot(); }, "shot.png", "shot.png", editorPicture },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.title);
+        c.open();
+        ASSERT_TRUE (file_dialog_test::waitFor ([] { return file_dialog_test::findDialog() != nullptr; }));
+        EXPECT_EQ (file_dialog_test::findDialog()->getName(), juce::String (c.title));
+
+        ASSERT_EQ (file_dialog_test::saveAs (folder, c.typed), juce::String());
+        const auto written = folder.getChildFile (c.written);
+        ASSERT_TRUE (file_dialog_test::waitFor ([&] { return file_dialog_test::findDialog() == nullptr; }));
+        ASSERT_TRUE (written.existsAsFile());
+        EXPECT_TRUE (c.holdsWhatWasSaved (written));
+        EXPECT_EQ (editor.getMessageAlert(), nullptr);
+    }
+
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 3);
 }
 
 TEST (MainMenu, ExtensionsAddTheirItemsAndReceiveTheirResults)

@@ -7,6 +7,8 @@
 #include "gui/GuiDrawing.h"
 #include "gui/LookAndFeelVariants.h"
 #include "gui/SmallWidgets.h"
+#include "tests/gui/FileDialogDriver.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -331,6 +333,99 @@ TEST (DefaultLookAndFeel, FileBrowserRowShowsDetailsFrom451Pixels)
     }
 
     list.setLookAndFeel (nullptr);
+}
+
+namespace
+{
+struct BlankPreview : juce::FilePreviewComponent
+{
+    void selectedFileChanged (const juce::File&) override {}
+};
+}
+
+TEST (DefaultLookAndFeel, FileBrowserPlacesTheNameBoxUnderTheList)
+{
+    // A save dialog takes the name typed into the name box: it and its label must be on show,
+    // below the list and beside the preview, at every size the dialog can have.
+    DefaultLookAndFeel lf;
+    TestSupport::TemporaryFolder folder;
+    juce::WildcardFileFilter filter ("*.png", "*", "PNG");
+
+    struct Case { int width, height; bool preview; };
+    constexpr Case cases[] = { { 584, 412, false }, { 584, 412, true }, { 300, 150, false },
+                               { 300, 150, true }, { 1200, 900, false }, { 1200, 900, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + (c.preview ? " with preview" : ""));
+        BlankPreview preview;
+        juce::FileBrowserComponent browser (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+                                            folder.file ({}), &filter, c.preview ? &preview : nullptr);
+        browser.setLookAndFeel (&lf);
+        browser.setSize (c.width, c.height);
+        browser.setVisible (true);
+
+        auto* nameBox = file_dialog_test::findNameBox (browser);
+        auto* list = file_dialog_test::findWithin<juce::Component> (browser, [] (juce::Component& comp)
+                                                                    { return dynamic_cast<juce::DirectoryContentsDisplayComponent*> (&comp) != nullptr; });
+        auto* label = file_dialog_test::findWithin<juce::Label> (browser, [] (juce::Label& l) { return l.getAttachedComponent() != nullptr; });
+        auto* pathBox = file_dialog_test::findWithin<juce::ComboBox> (browser);
+        ASSERT_TRUE (nameBox != nullptr && list != nullptr && label != nullptr && pathBox != nullptr);
+
+        const auto w = c.preview ? c.width - c.width / 3 - 4 : c.width;
+        const auto box = nameBox->getBounds();
+        EXPECT_EQ (pathBox->getBounds(), juce::Rectangle<int> (0, 0, w - 56, 22));
+        EXPECT_EQ (list->getBounds(), juce::Rectangle<int> (0, 26, w, c.height - 56));
+        EXPECT_EQ (box, juce::Rectangle<int> (50, c.height - 26, w - 50, 22));
+        EXPECT_TRUE (browser.getLocalBounds().contains (box));
+        EXPECT_TRUE (file_dialog_test::clickLandsOn (browser, *nameBox));
+
+        if (c.preview)
+        {
+            EXPECT_EQ (preview.getBounds(), juce::Rectangle<int> (c.width - c.width / 3, 0, c.width / 3, c.height));
+        }
+
+        // The label, left of the box in the same row, shows its text whole.
+        const auto room = lf.getLabelBorderSize (*label).subtractedFrom (label->getLocalBounds());
+        EXPECT_TRUE (label->isVisible());
+        EXPECT_EQ (label->getRight(), box.getX());
+        EXPECT_EQ (label->getY(), box.getY());
+        EXPECT_GE (label->getX(), 0);
+        EXPECT_LE (lf.getLabelFont (*label).getStringWidthFloat (label->getText()), (float) room.getWidth() + 1.0f);
+
+        browser.setLookAndFeel (nullptr);
+    }
+}
+
+TEST (DefaultLookAndFeel, SaveDialogShowsItsNameRow)
+{
+    // JUCE's own save dialog under the process-wide look-and-feel, rendered: the name row is drawn
+    // between the list and the buttons.
+    DefaultLookAndFeelScope scope;
+    TestSupport::TemporaryFolder folder;
+    juce::WildcardFileFilter filter ("*.png", "*", "PNG");
+    juce::FileBrowserComponent browser (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+                                        folder.file ("shot.png"), &filter, nullptr);
+    juce::Component holder;
+    juce::FileChooserDialogBox dialog ("Save snapshot as", {}, browser, true, juce::Colours::lightgrey, &holder);
+    dialog.setSize (600, 500);
+    auto* nameBox = file_dialog_test::findNameBox (browser);
+    ASSERT_NE (nameBox, nullptr);
+    EXPECT_EQ (nameBox->getText(), "shot.png");
+
+    const auto image = render (dialog);
+    const auto row = dialog.getLocalArea (nameBox, nameBox->getLocalBounds());
+    int dark = 0;
+
+    // The name's glyphs are drawn in the box.
+    for (int y = row.getY(); y < row.getBottom(); ++y)
+        for (int x = row.getX(); x < row.getRight(); ++x)
+            dark += image.getPixelAt (x, y).getBrightness() < 0.4f ? 1 : 0;
+
+    EXPECT_GT (dark, 20);
+
+    if (const auto gallery = juce::SystemStats::getEnvironmentVariable ("VORNAXEL_GALLERY_DIR", {}); gallery.isNotEmpty())
+        writePng (image, juce::File (gallery).getChildFile ("save-dialog.png"));
 }
 
 TEST (DefaultLookAndFeel, LabelsJuceAttachesBesideAListKeepTheirFontAndFit)
