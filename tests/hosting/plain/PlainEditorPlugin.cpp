@@ -8,7 +8,7 @@ namespace
 class PlainEditor : public juce::AudioProcessorEditor
 {
 public:
-    explicit PlainEditor (juce::AudioProcessor& processor) : AudioProcessorEditor (processor)
+    explicit PlainEditor (juce::AudioProcessor& owner) : AudioProcessorEditor (owner)
     {
         setSize (400, 300);
     }
