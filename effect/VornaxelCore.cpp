@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -116,9 +117,7 @@ VornaxelCore::VornaxelCore (BasePlugin& p)
 {
     updateEnvelopeDecay();
     allocate (initialBlockSize);
-    setSmootherTargets();
-    outputSmoother.jump();
-    inputSmoother.jump();
+    settleOnValuesSet();
 }
 
 void VornaxelCore::updateEnvelopeDecay() noexcept
@@ -175,6 +174,18 @@ void VornaxelCore::setSmootherTargets() noexcept
     inputSmoother.setTargets (inputGain, 0.0f, 0.0f, 0.0f);
 }
 
+void VornaxelCore::settleOnValuesSet() noexcept
+{
+    setSmootherTargets();
+    outputSmoother.jump();
+    inputSmoother.jump();
+
+    for (auto* stage : { &firstEcho, &repeats })
+        stage->settle();
+
+    preDelay.settle();
+}
+
 void VornaxelCore::prepare (bool rateChanged, bool blockSizeChanged)
 {
     // Hosts prepare outside processing, but the message thread may be pushing parameters.
@@ -197,12 +208,12 @@ void VornaxelCore::startFromSilence()
     clearRingsAndBuffers();
     dryIndex = wetIndex = 0;
 
-    // The smoothing starts settled on the targets the next piece would set.
+    // The smoothing starts settled on the targets the next piece would set, and settles again
+    // on any value set before that piece: the first block plays every value as set.
     outputSmoother.reset();
     inputSmoother.reset();
-    setSmootherTargets();
-    outputSmoother.jump();
-    inputSmoother.jump();
+    settleOnValuesSet();
+    startPending = true;
 
     updateEnvelopeDecay();
     envelopeLeft = envelopeRight = 1.0;
@@ -538,7 +549,10 @@ void VornaxelCore::processStereo (const float* inL, const float* inR, float* out
     if (numSamples <= 0 || allocatedBlockSize <= 0)
         return;
 
-    setSmootherTargets();
+    if (std::exchange (startPending, false))
+        settleOnValuesSet();
+    else
+        setSmootherTargets();
 
     for (int start = 0; start < numSamples; start += allocatedBlockSize)
     {

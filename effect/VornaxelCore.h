@@ -99,6 +99,7 @@ private:
     void clearRingsAndBuffers() noexcept;
     void prepareStages();
     void setSmootherTargets() noexcept;
+    void settleOnValuesSet() noexcept;
     void startFromSilence();
 
     void processPiece (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
@@ -186,4 +187,8 @@ private:
 
     // Samples of zeros written into each ring since it last held anything else.
     int zeroDrySamples = 0, zeroWetSamples = 0;
+
+    // Set by a start from silence until the next block: values set in between never played, so
+    // the block starts on them rather than gliding in from what they replaced.
+    bool startPending = true;
 };

@@ -238,12 +238,8 @@ void DelayCore::prepare (double rate, int blockSize, double maximumSeconds)
 
     loopSmoother.setBase (loopSmootherBase);
     colourSmoother.reset();
-    setSmootherTargets();
-    loopSmoother.jump();
-    colourSmoother.jump();
-
     lengthCoefficient = constants.smoothing * lengthSmoothing;
-    lengthStage1 = lengthStage2 = { leftLength, rightLength };
+    settle();
 
     feedbackFilter.prepare();
     dcBlocker.prepare();
@@ -253,6 +249,14 @@ void DelayCore::prepare (double rate, int blockSize, double maximumSeconds)
 
     for (int s = 0; s < 2; ++s)
         setFeedback (s, feedback[(std::size_t) s]);
+}
+
+void DelayCore::settle() noexcept
+{
+    setSmootherTargets();
+    loopSmoother.jump();
+    colourSmoother.jump();
+    lengthStage1 = lengthStage2 = { leftLength, rightLength };
 }
 
 void DelayCore::resetLoop() noexcept

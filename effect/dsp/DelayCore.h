@@ -80,6 +80,10 @@ public:
         the loop or the filters. */
     void advanceIdle (int n) noexcept;
 
+    /** The smoothed settings and lengths take the values set at once, as a preparation gives
+        them: for a start on values that never played. */
+    void settle() noexcept;
+
 private:
     using Float4 = SimdLanes::Float4;
     template <int stages> using Float = typename StereoLanes::Lanes<stages>::Float;

@@ -20,7 +20,7 @@ void PreDelayCore::prepare (double rate, int blockSize, double maximumSeconds)
 
     resetRings();
     lengthCoefficient = constants.smoothing * lengthSmoothing;
-    smoothedLength = { leftLength, rightLength };
+    settle();
 }
 
 void PreDelayCore::process (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept

@@ -21,6 +21,9 @@ public:
         silence. */
     void process (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
 
+    /** The lengths take the times set at once, as a preparation gives them. */
+    void settle() noexcept                                      { smoothedLength = { leftLength, rightLength }; }
+
 private:
     std::array<double, 2> smoothedLength {};
     double lengthCoefficient = 0.0;

@@ -18,6 +18,7 @@
 #include "effect/plugin/PluginEntry.h"
 #include "framework/formats/Lv2AtomSequences.h"
 #include "framework/formats/Lv2InstanceParameterPorts.h"
+#include "gui/XServerLoss.h"
 
 #include <lv2/core/lv2.h>
 #include <lv2/instance-access/instance-access.h>
@@ -158,6 +159,10 @@ LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char* bu
         instance->juce = juceHandle;
         instance->parameterPorts = std::make_unique<Lv2InstanceParameterPorts> (*processor, firstParameterPort, sampleRate);
         instance->findPortProperties (features);
+
+        // JUCE's wrapper has opened its display connection by now, window or not: losing its X
+        // server must not take the host down.
+        XServerLoss::hold();
         return instance.release();
     }
     catch (...)
@@ -233,6 +238,7 @@ void deactivate (LV2_Handle handle)
 void cleanup (LV2_Handle handle)
 {
     std::unique_ptr<Instance> instance (static_cast<Instance*> (handle));
+    XServerLoss::release();
     juceDescriptor().cleanup (instance->juce);
 }
 
@@ -508,6 +514,10 @@ LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, cons
                             LV2UI_Write_Function writeFunction, LV2UI_Controller controller,
                             LV2UI_Widget* widget, const LV2_Feature* const* features)
 {
+    // A window needs the display JUCE's connection led to.
+    if (XServerLoss::isLost())
+        return nullptr;
+
     // The editor reaches the plug-in through the instance the host hands over, which is ours:
     // JUCE's editor is given JUCE's instance inside it.
     auto ui = std::make_unique<UiInstance>();

@@ -203,3 +203,79 @@ TEST (VornaxelLifecycle, EverySupportedRatePlaysFiniteAndBoundedAtAnySettings)
         }
     }
 }
+
+//==============================================================================
+// Values a host sets after a preparation and before the first block (a restored session, the
+// values of its controls, a state) never played: the first block plays them from its first
+// sample, as an instance that held them from the start does. Only a change during playback
+// glides.
+TEST (VornaxelLifecycle, ValuesSetBeforeTheFirstBlockPlayFromItsFirstSample)
+{
+    constexpr double rate = 48000.0;
+    const auto click = impulse ((std::size_t) rate, 0);
+
+    const auto setValues = [] (ProductRig& rig)
+    {
+        for (const auto& [index, text] : std::initializer_list<std::pair<int, const char*>> {
+                 { Index::mixLeftIndex, "50" }, { Index::mixRightIndex, "30" }, { Index::outputVolumeIndex, "-6" },
+                 { Index::inputGainIndex, "3" }, { Index::syncModeIndex, "None" }, { Index::delayLeftTimeIndex, "120" },
+                 { Index::delayRightTimeIndex, "170" }, { 11, "70" }, { 26, "20" }, { 23, "60" } })
+            rig.setText (index, text);
+    };
+
+    ProductRig reference;
+    setValues (reference);
+    reference.prepareOnly (rate, blockSize);
+    const auto expected = reference.render (click, blockSize);
+    // The dry click, a latency later, at half the output volume's gain.
+    const auto latency = (std::size_t) reference.core().getLatencySamples();
+    ASSERT_NEAR (expected.left[latency], 0.5f * 0.5f * std::pow (10.0f, -6.0f / 20.0f), 0.01f);
+
+    enum Start { firstPreparation, preparationAfterRelease, restoredState };
+    const struct { const char* name; Start start; } cases[] {
+        { "the first preparation", firstPreparation },
+        { "a preparation after a release", preparationAfterRelease },
+        { "a state restored after the preparation", restoredState },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProductRig rig;
+
+        if (c.start == preparationAfterRelease)
+        {
+            rig.prepare (rate, blockSize);
+            rig.render (noise ((std::size_t) (0.25 * rate), 0.8f, 7), blockSize);
+            rig.processor->releaseResources();
+        }
+
+        rig.prepareOnly (rate, blockSize);
+
+        if (c.start == restoredState)
+        {
+            ProductRig saved;
+            setValues (saved);
+            juce::MemoryBlock state;
+            saved.processor->getStateInformation (state);
+            rig.processor->setStateInformation (state.getData(), (int) state.getSize());
+        }
+        else
+        {
+            setValues (rig);
+        }
+
+        const auto heard = rig.render (click, blockSize);
+        EXPECT_EQ (heard.left, expected.left);
+        EXPECT_EQ (heard.right, expected.right);
+    }
+
+    // Once a block has played, a change glides in from the value that played: the dry click
+    // starts near the silence a full mix gives it.
+    ProductRig playing;
+    playing.prepareOnly (rate, blockSize);
+    playing.render (Stereo ((std::size_t) blockSize), blockSize);
+    setValues (playing);
+    const auto gliding = playing.render (click, blockSize);
+    EXPECT_LT (std::abs (gliding.left[latency]), 0.25f * std::abs (expected.left[latency]));
+}

@@ -134,10 +134,16 @@ namespace vornaxel_product_test
             settle on the times it gives. */
         void prepare (double rate, int blockSize)
         {
+            prepareOnly (rate, blockSize);
+            settle();
+        }
+
+        /** The host's preparation alone, with nothing played after it. */
+        void prepareOnly (double rate, int blockSize)
+        {
             sampleRate = rate;
             processor->setRateAndBufferSizeDetails (rate, blockSize);
             processor->prepareToPlay (rate, blockSize);
-            settle();
         }
 
         void settle()

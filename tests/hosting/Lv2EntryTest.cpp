@@ -31,7 +31,9 @@ constexpr uint32_t numAudioPorts = 4;
 constexpr uint32_t eventOutputPort = VORNAXEL_LV2_EVENT_OUTPUT_PORT;
 constexpr uint32_t firstParameterPort = VORNAXEL_LV2_FIRST_PARAMETER_PORT;
 constexpr uint32_t numParameterPorts = 25;
-// The port of the slot that holds the output volume by default.
+// The ports of the slots that hold the mix and the output volume by default.
+constexpr uint32_t mixLeftPort = 22;
+constexpr uint32_t mixRightPort = 23;
 constexpr uint32_t outputVolumePort = 24;
 constexpr uint32_t blockSize = 256;
 constexpr uint32_t sequenceBytes = 64 * 1024;
@@ -254,9 +256,12 @@ public:
     /** What a host does when it stops the plug-in and starts it again. */
     void deactivateAndActivate()
     {
-        descriptor->deactivate (instance);
-        descriptor->activate (instance);
+        deactivate();
+        activate();
     }
+
+    void deactivate()  { descriptor->deactivate (instance); }
+    void activate()    { descriptor->activate (instance); }
 
 private:
     /** One run of the given length with empty event inputs; the event output it filled. */
@@ -335,12 +340,12 @@ float settledOutput (DirectLv2& plugin)
     return peak;
 }
 
-/** A user default state with the output turned off, in a user folder of its own for as long as
+/** A user default state holding the given parameters, in a user folder of its own for as long as
     it lives. */
-class SilentUserDefaultState
+class UserDefaultState
 {
 public:
-    SilentUserDefaultState()
+    explicit UserDefaultState (const juce::String& parameters)
         : previousConfigHome (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
     {
         const auto folder = home.getFile().getChildFile ("Orv Group").getChildFile ("Vornaxel");
@@ -350,7 +355,7 @@ public:
   <ParametersState>
     <Preset name="Mine">
       <Parameters>
-        <param name="Output Volume" value="-320"/>
+        )" + parameters + R"(
       </Parameters>
     </Preset>
   </ParametersState>
@@ -359,7 +364,7 @@ public:
         ::setenv ("XDG_CONFIG_HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
     }
 
-    ~SilentUserDefaultState()
+    ~UserDefaultState()
     {
         ::setenv ("XDG_CONFIG_HOME", previousConfigHome.toRawUTF8(), 1);
         home.getFile().deleteRecursively();
@@ -389,7 +394,7 @@ TEST (LV2Hosting, PortValuesTheHostSetsBeforeTheFirstRunTakeEffect)
     silenced.parameterPort (outputVolumePort) = 0.0f;
     EXPECT_LT (settledOutput (silenced), heard * 1.0e-3f);
 
-    const SilentUserDefaultState userDefault;
+    const UserDefaultState userDefault (R"(<param name="Output Volume" value="-320"/>)");
     ASSERT_TRUE (userDefault.written);
 
     DirectLv2 startsSilent;
@@ -456,6 +461,109 @@ TEST (LV2Hosting, AnActivationAfterADeactivationSoundsAsANewInstanceDoes)
     EXPECT_GT (std::max (-*lowest, *highest), 0.05f);
     EXPECT_EQ (heard[0], expected[0]);
     EXPECT_EQ (heard[1], expected[1]);
+}
+
+// A host sets its controls before it runs the plug-in (a command line's values, a preset or a
+// session of port values): the first run plays them from its first sample, as an instance that
+// held them from the start does, and so does the first run after a restore or an activation.
+TEST (LV2Hosting, ValuesSetBeforeAStartPlayFromItsFirstSample)
+{
+    constexpr size_t length = 24000;
+    std::array<std::vector<float>, 2> click { std::vector<float> (length), std::vector<float> (length) };
+    click[0][0] = click[1][0] = 0.5f;
+
+    std::array<std::vector<float>, 2> noise { std::vector<float> (length), std::vector<float> (length) };
+    juce::Random random (4);
+
+    for (auto& side : noise)
+        for (auto& sample : side)
+            sample = random.nextFloat() - 0.5f;
+
+    // Half dry, where the declared defaults are all echo.
+    const auto setMix = [] (DirectLv2& plugin) { plugin.parameterPort (mixLeftPort) = plugin.parameterPort (mixRightPort) = 0.5f; };
+
+    // The reference starts from a user default state that is the product's own with the same mix.
+    juce::String halfDryDefault;
+    {
+        const auto state = juce::parseXML (juce::File (VORNAXEL_DEFAULT_STATE));
+        auto* parameters = state != nullptr ? state->getChildByName ("ParametersState") : nullptr;
+        parameters = parameters != nullptr ? parameters->getChildByName ("Preset") : nullptr;
+        parameters = parameters != nullptr ? parameters->getChildByName ("Parameters") : nullptr;
+        ASSERT_NE (parameters, nullptr);
+
+        for (auto* parameter : parameters->getChildIterator())
+        {
+            if (parameter->getStringAttribute ("name").startsWith ("Mix "))
+                parameter->setAttribute ("value", "50");
+
+            halfDryDefault << parameter->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+        }
+    }
+
+    std::array<std::vector<float>, 2> expected;
+    {
+        const UserDefaultState userDefault (halfDryDefault);
+        ASSERT_TRUE (userDefault.written);
+        DirectLv2 reference;
+        ASSERT_TRUE (reference.isReady());
+        expected = reference.runAudio (click);
+    }
+
+    // The dry click comes before any echo, at half its height times the output's gain.
+    const auto drySample = [] (const std::vector<float>& output)
+    {
+        return *std::max_element (output.begin(), output.begin() + 100, [] (float a, float b) { return std::abs (a) < std::abs (b); });
+    };
+    ASSERT_GT (std::abs (drySample (expected[0])), 0.1f);
+
+    DirectLv2 source;
+    ASSERT_TRUE (source.isReady());
+    setMix (source);
+    const auto state = source.saveState();
+    ASSERT_FALSE (state.value.empty());
+
+    enum Start { written, restored, writtenWhileDeactivated, restoredWhileDeactivated };
+    const struct { const char* name; Start start; } cases[] {
+        { "ports written before the first run", written },
+        { "a state restored before the first run", restored },
+        { "ports written while deactivated", writtenWhileDeactivated },
+        { "a state restored while deactivated", restoredWhileDeactivated },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        DirectLv2 plugin;
+        ASSERT_TRUE (plugin.isReady());
+        const auto deactivated = c.start == writtenWhileDeactivated || c.start == restoredWhileDeactivated;
+
+        if (deactivated)
+        {
+            (void) plugin.runAudio (noise);
+            plugin.deactivate();
+        }
+
+        if (c.start == restored || c.start == restoredWhileDeactivated)
+            ASSERT_EQ (plugin.restoreState (state), LV2_STATE_SUCCESS);
+
+        // A host sets the ports from what it saved beside the state.
+        setMix (plugin);
+
+        if (deactivated)
+            plugin.activate();
+
+        const auto heard = plugin.runAudio (click);
+        EXPECT_EQ (heard[0], expected[0]);
+        EXPECT_EQ (heard[1], expected[1]);
+    }
+
+    // A value changed while the plug-in plays still glides in from the one it replaced.
+    DirectLv2 playing;
+    ASSERT_TRUE (playing.isReady());
+    (void) playing.runAudio (std::array<std::vector<float>, 2> { std::vector<float> (blockSize), std::vector<float> (blockSize) });
+    setMix (playing);
+    const auto gliding = playing.runAudio (click);
+    EXPECT_LT (std::abs (drySample (gliding[0])), 0.25f * std::abs (drySample (expected[0])));
 }
 
 // A host is told at instantiation that the plug-in cannot run at a rate outside the range its

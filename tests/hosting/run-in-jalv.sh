@@ -6,37 +6,14 @@
 set -uo pipefail
 bundle="$1"
 uri="$2"
-work="$(mktemp -d)"
 server="vornaxel-jalv-$$"
-jackd_pid=""
-
-cleanup()
-{
-    stop_jack
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail()
-{
-    echo "FAIL: $*"
-    for log in "$work"/*.log; do echo "--- $(basename "$log")"; cat "$log"; done
-    exit 1
-}
-
-source "$(dirname "$0")/dummy-jack.sh"
-export LV2_PATH="$(dirname "$bundle")"
-start_dummy_jack "$server"
+source "$(dirname "$0")/jalv-common.sh"
 
 # jalv runs until its standard input closes: the feeder below keeps it open for a few seconds,
-# connects the server's capture ports to the plug-in once it has registered them (a slow or busy
-# machine takes a while to build the instance; the waits end only a hung run) and lists the ports
-# while it runs.
+# connects the server's capture ports to the plug-in once it has registered them and lists the
+# ports while it runs.
 {
-    for _ in $(seq 1 600); do
-        jack_lsp 2>/dev/null | grep -q "^Vornaxel:audio_out_2$" && break
-        sleep 0.2
-    done
+    wait_for_plugin_ports
     jack_connect system:capture_1 Vornaxel:audio_in_1 >>"$work/connect.log" 2>&1
     jack_connect system:capture_2 Vornaxel:audio_in_2 >>"$work/connect.log" 2>&1
     jack_connect Vornaxel:audio_out_1 system:playback_1 >>"$work/connect.log" 2>&1

@@ -3,6 +3,7 @@
 # (its lock file claims the number as it binds it) and writes it once it listens, so checks started
 # at the same moment never share a display. The number is read from a pipe: the read waits for the
 # server however long a busy machine keeps it, and ends at once if the server dies first.
+# The command finds the server's process id in VORNAXEL_X_SERVER_PID.
 # Usage: run-on-own-display.sh COMMAND [ARGUMENTS...]
 set -uo pipefail
 work="$(mktemp -d)"
@@ -16,5 +17,6 @@ read -r number <"$work/display"
 [ -n "${number:-}" ] || { echo "FAIL: the virtual display did not start"; cat "$work/xvfb.log"; exit 1; }
 
 export DISPLAY=":$number"
+export VORNAXEL_X_SERVER_PID="$server"
 unset XAUTHORITY
 "$@"
