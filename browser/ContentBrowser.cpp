@@ -212,6 +212,7 @@ ContentBrowser::ContentBrowser (BasePlugin& pluginToUse, int kind, const juce::S
 
     leftPaneContent.addAndMakeVisible (filterHeader);
     leftPaneContent.addAndMakeVisible (filtersEditor);
+    filtersEditor.addComponentListener (this);
     leftPaneViewport.setWantsKeyboardFocus (false);
     leftPaneViewport.setViewedComponent (&leftPaneContent, false);
     leftPaneViewport.setScrollBarsShown (true, false);
@@ -267,6 +268,7 @@ ContentBrowser::~ContentBrowser()
     cancelJob();
     folderChooser.reset();
     expansionInfo.reset();
+    filtersEditor.removeComponentListener (this);
 
     for (auto* button : { &okButton, &cancelButton })
         button->setLookAndFeel (nullptr);
@@ -292,6 +294,7 @@ void ContentBrowser::wirePanes()
 
     filtersEditor.onSaveFailed = [this] (const juce::File& file) { showSaveFailure (file); };
     filtersEditor.onOldFileKeptAside = [this] (const juce::File& file, const juce::File& keptAs) { showOldFileKeptAside (file, keptAs); };
+    filtersEditor.onUnusableFileKept = [this] (const juce::File& file) { showUnusableFileKept (file); };
     filtersEditor.onUserFilterLoaded = [this]
     {
         storeUserFilterDesign (filtersEditor.filterComp);
@@ -871,10 +874,19 @@ bool ContentBrowser::isRightPaneShown() const
 }
 
 //==============================================================================
+void ContentBrowser::componentMovedOrResized (juce::Component& component, bool, bool wasResized)
+{
+    if (&component == &filtersEditor && wasResized && ! layingOut)
+        resized();
+}
+
 void ContentBrowser::resized()
 {
     if (getWidth() < 1 || getHeight() < 1)
         return;
+
+    // The layout itself sizes the filter pane.
+    const juce::ScopedValueSetter<bool> layingOutNow (layingOut, true);
 
     WindowComponent::resized();
 

@@ -34,7 +34,8 @@ class BasePlugin;
 class ContentBrowser : public WindowComponent,
                        public ContentBrowserActions,
                        private ResultsList::Owner,
-                       private SourcesManager::Owner
+                       private SourcesManager::Owner,
+                       private juce::ComponentListener
 {
 public:
     static constexpr int minPaneWidth = 150;
@@ -228,6 +229,9 @@ private:
         return ContentBrowserActions::filesDropped (files, x, y);
     }
 
+    /** The filter pane grows and shrinks with its groups: the scrolled pane's content follows. */
+    void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
+
     void wirePanes();
     void wireFilterComp (FilterComp& comp);
     void itemSelectionChanged();
@@ -252,6 +256,7 @@ private:
     ContentSource* userSource = nullptr;
 
     bool sourcePanesShown = false;
+    bool layingOut = false;
     std::unique_ptr<ExpansionInfo> expansionInfo;
 
     ContentItemKey itemAtOpen;

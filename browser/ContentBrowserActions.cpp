@@ -90,6 +90,12 @@ void ContentBrowserActions::showOldFileKeptAside (const juce::File& file, const 
                  "It was kept as '" + keptAs.getFullPathName() + "', and the change was saved.");
 }
 
+void ContentBrowserActions::showUnusableFileKept (const juce::File& file)
+{
+    showFailure ("Changes not saved", "'" + file.getFullPathName() + "' cannot be read as it is, so it is not written over.\n"
+                 "Changes are not saved until it is mended, moved or removed.");
+}
+
 void ContentBrowserActions::savePromptClosed (int code)
 {
     const auto name = savePrompt->getText();

@@ -48,6 +48,8 @@ public:
     /** The note for a file that was written after its old version, which could not be backed
         up, was kept aside under another name. */
     void showOldFileKeptAside (const juce::File& file, const juce::File& keptAs);
+    /** The alert for changes a file holding no usable data is kept from taking. */
+    void showUnusableFileKept (const juce::File& file);
 
     [[nodiscard]] bool isInterestedInDroppedFiles (const juce::StringArray& files);
     virtual bool filesDropped (const juce::StringArray& files, int x, int y);

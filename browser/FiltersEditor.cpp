@@ -37,9 +37,10 @@ void FiltersEditor::setShownDesign (const FilterDesign& design)
     if (design != shownDesign)
         shownDesign = design;
 
-    // A file that could not be read is kept from being written on purpose; only a failed write
-    // is reported. The groups shown before go back directly: reloading the file would hand them
-    // to the browser, which would deliver them here to be written again.
+    // A file that holds no filter is kept from being written on purpose: the groups stay shown
+    // for this session and the user is told once. After a failed write the groups shown before go
+    // back directly: reloading the file would hand them to the browser, which would deliver them
+    // here to be written again.
     if (! saveUserFilter() && userFilter.canWrite())
     {
         shownDesign = stored;
@@ -47,6 +48,14 @@ void FiltersEditor::setShownDesign (const FilterDesign& design)
 
         if (onSaveFailed)
             onSaveFailed (userFilter.getFile());
+    }
+    else if (! userFilter.canWrite())
+    {
+        if (! toldUnusableFile && ! userDesign.groups.isEmpty() && onUnusableFileKept)
+        {
+            toldUnusableFile = true;
+            onUnusableFileKept (userFilter.getFile());
+        }
     }
     else if (userFilter.getKeptAsideFile() != juce::File() && onOldFileKeptAside)
     {
@@ -121,6 +130,7 @@ void FiltersEditor::setState (const juce::ValueTree& tree)
 void FiltersEditor::loadUserFilter()
 {
     userDesign = userFilter.read (factoryDesign);
+    toldUnusableFile = false;
     const auto merged = UserFilterFile::merge (factoryDesign, userDesign);
 
     if (merged != shownDesign)

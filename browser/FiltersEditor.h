@@ -35,6 +35,10 @@ public:
     /** setShownDesign wrote the user filter file, but could not back up the old one (see
         UserFilterFile): that was kept aside as keptAs. */
     std::function<void (const juce::File& file, const juce::File& keptAs)> onOldFileKeptAside;
+    /** setShownDesign left the user filter file unwritten, as it holds no filter that can be read
+        (see UserFilterFile): the user's groups are not saved until it is mended or removed. Told
+        at the first change that has user groups to save after each read of the file. */
+    std::function<void (const juce::File& file)> onUnusableFileKept;
 
     FilterComp filterComp;
 
@@ -80,6 +84,7 @@ private:
     UserFilterFile userFilter;
     int width = 0;
     bool active = true;
+    bool toldUnusableFile = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FiltersEditor)
 };

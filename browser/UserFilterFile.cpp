@@ -4,7 +4,6 @@
 #include "framework/core/RegularFile.h"
 #include "framework/core/SafeXml.h"
 
-#include <cstdio>
 
 UserFilterFile::UserFilterFile (const juce::File& userFile)
     : file (userFile)
@@ -15,11 +14,26 @@ FilterDesign UserFilterFile::read (const FilterDesign& factory)
 {
     hiddenGroups.clear();
     readSucceeded = true;
+    unreadable = false;
 
-    if (! file.existsAsFile() || file.getSize() == 0)
+    if (! file.existsAsFile())
         return {};
 
-    const auto xml = SafeXml::readFile (file);
+    juce::MemoryBlock bytes;
+
+    // A file whose bytes cannot be had (too large to read whole, not readable, no regular file)
+    // holds nothing that could be shown; the first save that has groups to keep puts it aside,
+    // as one that can no longer be backed up.
+    if (! RegularFile::read (file, bytes, SafeXml::defaultMaxBytes))
+    {
+        unreadable = true;
+        return {};
+    }
+
+    if (bytes.isEmpty())
+        return {};
+
+    const auto xml = SafeXml::parseBytes (bytes.getData(), bytes.getSize());
 
     if (xml == nullptr || ! xml->hasTagName ("Filter"))
     {
@@ -70,18 +84,24 @@ bool UserFilterFile::write (const FilterDesign& shown, const FilterDesign& facto
 
     keptAside = juce::File();
 
+    // Nothing of the user's to save over a file that could not be read: it stays as it is.
+    if (unreadable && user.groups.isEmpty())
+        return true;
+
     if (file.existsAsFile())
     {
         juce::MemoryBlock previous;
-        const auto readWhole = RegularFile::read (file, previous, SafeXml::defaultMaxBytes);
+        int permissions = 0;
+        const auto readWhole = RegularFile::read (file, previous, SafeXml::defaultMaxBytes, permissions);
 
         if (readWhole && previous.matches (text.toRawUTF8(), text.getNumBytesAsUTF8()))
             return true;
 
         // Without its backup the file is not replaced; one that cannot be backed up (it cannot
         // be read whole, or the backup not written) is kept aside instead, so that it blocks no
-        // later save.
-        if (! readWhole || ! RegularFile::replace (file.withFileExtension (file.getFileExtension() + backupExtension), previous))
+        // later save. The backup is as private as the file.
+        if (! readWhole || ! RegularFile::replaceWithCopy (file.withFileExtension (file.getFileExtension() + backupExtension),
+                                                           previous, permissions))
             return writeKeepingOldFileAside (*xml);
     }
     else if (! FileNames::ensureFolder (file.getParentDirectory()))
@@ -100,19 +120,31 @@ bool UserFilterFile::writeKeepingOldFileAside (const juce::XmlElement& xml)
     if (old == juce::File())
         return false;
 
-    const auto aside = old.getSiblingFile (old.getFileName() + keptAsideExtension).getNonexistentSibling();
+    // Renamed, so it keeps its permissions and owner; never over a file kept aside before.
+    juce::File aside;
 
-    if (std::rename (old.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8()) != 0)
+    for (int attempt = 0; attempt < 8 && aside == juce::File(); ++attempt)
+    {
+        const auto candidate = old.getSiblingFile (old.getFileName() + keptAsideExtension).getNonexistentSibling();
+
+        if (RegularFile::renameWithoutReplacing (old, candidate))
+            aside = candidate;
+        else if (! candidate.exists())
+            return false;
+    }
+
+    if (aside == juce::File())
         return false;
 
     if (SafeXml::writeFile (xml, file))
     {
         keptAside = aside;
+        unreadable = false;
         return true;
     }
 
     // Nothing was written: the old file goes back to its name.
-    [[maybe_unused]] const auto restored = std::rename (aside.getFullPathName().toRawUTF8(), old.getFullPathName().toRawUTF8());
+    [[maybe_unused]] const auto restored = RegularFile::renameWithoutReplacing (aside, old);
     return false;
 }
 

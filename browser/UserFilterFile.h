@@ -12,12 +12,13 @@
     group is still the user's, though: it is written back unchanged, so it returns when the
     factory stops defining that name.
 
-    A file that exists but cannot be read as a "Filter" document is never written over, so a
-    damaged or foreign file is left for the user to mend. Replacing a good file keeps the
-    previous version beside it, with backupExtension added. A file that can no longer be backed
-    up when it is replaced (it became unreadable, or too large to read whole, after it was read)
-    is renamed aside with keptAsideExtension added, so that it blocks no save; getKeptAsideFile
-    says where.
+    A file that is read but is no "Filter" document is never written over, so a damaged or
+    foreign file is left for the user to mend (canWrite is false). Replacing a good file keeps the
+    previous version beside it, with backupExtension added and the file's permission bits. A file
+    that cannot be backed up when it is replaced (it cannot be read, or is too large to read whole,
+    whether at the read or since) is renamed aside with keptAsideExtension added, never over
+    another file, so that it blocks no save and nothing in it is lost; getKeptAsideFile says where.
+    One that could not be read stays where it is until there are user groups to save.
 
     Message thread.
 */
@@ -31,9 +32,9 @@ public:
 
     explicit UserFilterFile (const juce::File& file);
 
-    /** Reads the file: the user's groups as they are shown over the factory design. A missing or
-        empty file gives an empty design; so does an unusable one, which also stops saving until a
-        later read succeeds. */
+    /** Reads the file: the user's groups as they are shown over the factory design. A missing,
+        empty or unreadable file gives an empty design; so does an unusable one, which also stops
+        saving until a later read succeeds. */
     [[nodiscard]] FilterDesign read (const FilterDesign& factory);
 
     /** Writes the user's part of the shown design, followed by the user's groups the factory
@@ -60,6 +61,8 @@ private:
     const juce::File file;
     juce::File keptAside;
     bool readSucceeded = true;
+    // The last read could not have the file's bytes.
+    bool unreadable = false;
     // The user's groups the factory hides, as read.
     juce::Array<TagGroup> hiddenGroups;
 };

@@ -260,11 +260,8 @@ juce::File DirectoryContent::exportItem (const juce::String& itemName, const juc
     if (target == itemFile)
         return target;
 
-    if (! RegularFile::isRegular (itemFile))
-        return {};
-
-    juce::FileInputStream source (itemFile);
-    return source.openedOk() && RegularFile::replace (target, source) ? target : juce::File();
+    // The copy keeps the item's permission bits: a private preset stays private.
+    return RegularFile::copy (itemFile, target) ? target : juce::File();
 }
 
 juce::String DirectoryContent::getCurrentStateText()

@@ -1,6 +1,7 @@
 #include "framework/core/PluginFolders.h"
 
 #include "framework/core/InstanceOwner.h"
+#include "framework/core/RegularFile.h"
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
  #include <sys/stat.h>
@@ -137,6 +138,8 @@ void PluginFolders::initialise (const juce::String& applicationName,
     addFolder (appDataName, applicationData, false);
     addFolder (userDataName, userData, true);
     addFolder (userStoreName, getFolder (userDataName).getChildFile (userStoreName), true);
+
+    ownUserData = std::make_unique<RegularFile::OwnFolder> (getFolder (userDataName));
 }
 
 bool PluginFolders::addFolder (const juce::String& name, const juce::File& folder, bool create)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "framework/core/RegularFile.h"
+
 #include <juce_core/juce_core.h>
 
 #include <map>
+#include <memory>
 
 /** The base folders every instance's folders lie under. Tests inject their own so they never
     touch the real home folder. */
@@ -46,7 +49,9 @@ public:
         temporary folder (mode 0700) with a record of its owner, removes the temporary folders
         other instances left behind when their process ended without removing them (see
         removeStaleTemporaryFolders), and registers "AppData", "UserData" (created) and
-        "UserStore" (created). */
+        "UserStore" (created). The user data folder, with everything beneath it, is the
+        product's own while this object lives: the writer removes its stale temporary files
+        there (RegularFile::OwnFolder). */
     void initialise (const juce::String& applicationName,
                      const juce::String& buildId,
                      const FolderRoots& roots = FolderRoots::fromEnvironment());
@@ -90,6 +95,7 @@ private:
     juce::File applicationData, userData, temporary, actionLog;
     bool ownsTemporary = false;
     std::map<juce::String, juce::File> named;
+    std::unique_ptr<RegularFile::OwnFolder> ownUserData;
 
     JUCE_DECLARE_NON_COPYABLE (PluginFolders)
 };

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
  #include <cerrno>
@@ -58,6 +59,10 @@ namespace
     {
         bool valid = false;
         juce::int64 processId = 0;
+
+        /** Only a name recording a process can be told stale: the process shows whether a
+            write may still finish it. */
+        [[nodiscard]] bool canBeStale() const noexcept  { return valid && processId > 0; }
     };
 
     TemporaryName parseTemporaryName (const juce::String& fileName)
@@ -121,6 +126,43 @@ namespace
 
         const auto total = source.getTotalLength();
         return total < 0 || source.getPosition() == total;
+    }
+
+    /** The folders OwnFolder objects mark, one entry for each object. Never destroyed, so that
+        an object destroyed late in a process's exit still finds it. */
+    struct OwnFolders
+    {
+        std::mutex lock;
+        std::vector<juce::File> folders;
+    };
+
+    OwnFolders& ownFolders()
+    {
+        static auto* const registry = new OwnFolders();
+        return *registry;
+    }
+}
+
+OwnFolder::OwnFolder (const juce::File& folderToMark)
+    : folder (folderToMark)
+{
+    auto& registry = ownFolders();
+    const std::lock_guard<std::mutex> guard (registry.lock);
+    registry.folders.push_back (folder);
+}
+
+OwnFolder::~OwnFolder()
+{
+    auto& registry = ownFolders();
+    const std::lock_guard<std::mutex> guard (registry.lock);
+
+    for (auto i = registry.folders.begin(); i != registry.folders.end(); ++i)
+    {
+        if (*i == folder)
+        {
+            registry.folders.erase (i);
+            break;
+        }
     }
 }
 
@@ -204,6 +246,58 @@ namespace
             || (processId <= std::numeric_limits<pid_t>::max() && (::kill ((pid_t) processId, 0) == 0 || errno != ESRCH));
     }
 
+    /** What isStaleTemporary says of a folder entry of the name, from its own lstat. */
+    bool isStaleEntry (const juce::String& name, const struct stat& info)
+    {
+        const auto parsed = parseTemporaryName (name);
+
+        return parsed.canBeStale()
+            && S_ISREG (info.st_mode)
+            && info.st_uid == ::geteuid()
+            && std::difftime (std::time (nullptr), info.st_mtime) >= staleTemporaryAgeSeconds
+            && ! isRunning (parsed.processId);
+    }
+
+    bool isSameFile (const struct stat& a, const struct stat& b)
+    {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    }
+
+    /** A rename that fails where the new name is taken, in one step. */
+    bool renameWithoutReplacingAt (int fromFolder, const char* from, int toFolder, const char* to)
+    {
+       #if JUCE_LINUX
+        return ::renameat2 (fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0;
+       #else
+        juce::ignoreUnused (fromFolder, from, toFolder, to);
+        errno = ENOSYS;
+        return false;
+       #endif
+    }
+
+    /** Whether the folder, resolved as the system resolves it, is an own folder (see OwnFolder)
+        or lies beneath one. */
+    bool isInOwnFolder (const std::string& realFolder)
+    {
+        auto& registry = ownFolders();
+        const std::lock_guard<std::mutex> guard (registry.lock);
+
+        for (const auto& folder : registry.folders)
+        {
+            char real[PATH_MAX];
+
+            if (::realpath (folder.getFullPathName().toRawUTF8(), real) == nullptr)
+                continue;
+
+            const std::string own (real);
+
+            if (realFolder == own || realFolder.rfind (own == "/" ? own : own + "/", 0) == 0)
+                return true;
+        }
+
+        return false;
+    }
+
     /** The folders whose stale temporary files this process removed lately, with when: a folder
         is looked through at most once in each staleTemporaryAgeSeconds, so that writing every
         file of a large folder in turn reads the folder once. */
@@ -223,26 +317,73 @@ namespace
         return true;
     }
 
+    /** Removes the entry of the open folder if it is a stale temporary file, and only the very
+        file that was looked at: it is first renamed to a name of this running process, which no
+        one else uses, and removed under that name only when it is still the file checked. A file
+        given the name in between goes back to it. */
+    void removeIfStale (int folder, const std::string& name)
+    {
+        struct stat checked {};
+
+        if (::fstatat (folder, name.c_str(), &checked, AT_SYMLINK_NOFOLLOW) != 0 || ! isStaleEntry (fromPath (name), checked))
+            return;
+
+        const auto aside = temporaryNameFor (fromPath (name)).toStdString();
+
+        if (! renameWithoutReplacingAt (folder, name.c_str(), folder, aside.c_str()))
+            return;
+
+        struct stat taken {};
+
+        if (::fstatat (folder, aside.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0 && isSameFile (taken, checked))
+            ::unlinkat (folder, aside.c_str(), 0);
+        else
+            (void) renameWithoutReplacingAt (folder, aside.c_str(), folder, name.c_str());
+    }
+
+    /** Removes the stale temporary files in the folder (resolved as the system resolves it) when
+        it is an own folder, at most once in each staleTemporaryAgeSeconds. */
     void removeStaleTemporaries (const std::string& folder)
     {
-        if (! isDueForCleaning (folder))
+        if (! isInOwnFolder (folder) || ! isDueForCleaning (folder))
             return;
 
-        auto* stream = ::opendir (folder.c_str());
+        // The folder looked through is the one that was judged to be ours, and is this user's.
+        const Descriptor directory (::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat opened {}, named {};
+
+        if (directory.fd < 0 || ::fstat (directory.fd, &opened) != 0 || opened.st_uid != ::geteuid()
+            || ::stat (folder.c_str(), &named) != 0 || ! isSameFile (opened, named))
+            return;
+
+        const auto listing = ::dup (directory.fd);
+
+        if (listing < 0)
+            return;
+
+        auto* stream = ::fdopendir (listing);
 
         if (stream == nullptr)
+        {
+            ::close (listing);
             return;
+        }
+
+        // Listed whole first: renaming entries while reading the folder could show one twice.
+        std::vector<std::string> candidates;
 
         while (const auto* entry = ::readdir (stream))
         {
             const std::string name (entry->d_name);
 
-            if (name.size() > (size_t) temporaryExtension.length() && name[0] == '.'
-                && isStaleTemporary (juce::File (fromPath (folder + "/" + name))))
-                ::unlink ((folder + "/" + name).c_str());
+            if (parseTemporaryName (fromPath (name)).canBeStale())
+                candidates.push_back (name);
         }
 
         ::closedir (stream);
+
+        for (const auto& name : candidates)
+            removeIfStale (directory.fd, name);
     }
 
     /** A new file beside the target that takes its place only when all of it reached the disk;
@@ -250,7 +391,9 @@ namespace
     class Replacement
     {
     public:
-        explicit Replacement (const juce::File& file)
+        /** permissions: the bits the new file gets; when negative, those of the file it
+            replaces (a new file the usual ones). */
+        explicit Replacement (const juce::File& file, int permissions = -1)
             : target (resolveLinks (file))
         {
             if (target == juce::File() || target.isDirectory())
@@ -258,9 +401,17 @@ namespace
 
             removeStaleTemporaries (target.getParentDirectory().getFullPathName().toStdString());
 
-            struct stat old {};
-            hasOldMode = ::stat (target.getFullPathName().toRawUTF8(), &old) == 0 && S_ISREG (old.st_mode);
-            oldMode = old.st_mode & 0777;
+            if (permissions >= 0)
+            {
+                hasOldMode = true;
+                oldMode = (mode_t) (permissions & 0777);
+            }
+            else
+            {
+                struct stat old {};
+                hasOldMode = ::stat (target.getFullPathName().toRawUTF8(), &old) == 0 && S_ISREG (old.st_mode);
+                oldMode = old.st_mode & 0777;
+            }
 
             // A name already there is never opened, whoever made it. The old file's bytes are
             // for its owner alone until its permissions are given at the end; a new file gets
@@ -392,14 +543,8 @@ juce::File resolveLinks (const juce::File& file)
 
 bool isStaleTemporary (const juce::File& file)
 {
-    const auto parsed = parseTemporaryName (file.getFileName());
     struct stat info {};
-
-    return parsed.valid
-        && ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0
-        && S_ISREG (info.st_mode)
-        && std::difftime (std::time (nullptr), info.st_mtime) >= staleTemporaryAgeSeconds
-        && (parsed.processId == 0 || ! isRunning (parsed.processId));
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && isStaleEntry (file.getFileName(), info);
 }
 
 bool isRegular (const juce::File& file)
@@ -410,31 +555,55 @@ bool isRegular (const juce::File& file)
         && S_ISREG (info.st_mode);
 }
 
+namespace
+{
+    /** The regular file at the path (through links), opened for reading with its status; no
+        descriptor when it is anything else or cannot be opened. */
+    int openRegular (const juce::File& file, struct stat& info)
+    {
+        // Looked at before opening, so that no device is ever opened; the open itself never waits,
+        // and what was opened is checked again in case the path changed in between.
+        if (! isRegular (file))
+            return -1;
+
+        const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+
+        if (fd >= 0 && (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode)))
+        {
+            ::close (fd);
+            return -1;
+        }
+
+        return fd;
+    }
+
+    bool readOpened (int fd, const struct stat& info, juce::MemoryBlock& dest, juce::int64 maxBytes, Extent extent)
+    {
+        if (fd < 0 || (extent == Extent::wholeFile && (juce::int64) info.st_size > maxBytes) || ! readAll (fd, dest, maxBytes, extent))
+        {
+            dest.reset();
+            return false;
+        }
+
+        return true;
+    }
+}
+
 bool read (const juce::File& file, juce::MemoryBlock& dest, juce::int64 maxBytes, Extent extent)
 {
     dest.reset();
-
-    // Looked at before opening, so that no device is ever opened; the open itself never waits,
-    // and what was opened is checked again in case the path changed in between.
-    if (maxBytes < 0 || ! isRegular (file))
-        return false;
-
-    const Descriptor descriptor (::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat info {};
+    const Descriptor descriptor (maxBytes < 0 ? -1 : openRegular (file, info));
+    return readOpened (descriptor.fd, info, dest, maxBytes, extent);
+}
 
-    if (descriptor.fd < 0 || ::fstat (descriptor.fd, &info) != 0 || ! S_ISREG (info.st_mode))
-        return false;
-
-    if (extent == Extent::wholeFile && (juce::int64) info.st_size > maxBytes)
-        return false;
-
-    if (! readAll (descriptor.fd, dest, maxBytes, extent))
-    {
-        dest.reset();
-        return false;
-    }
-
-    return true;
+bool read (const juce::File& file, juce::MemoryBlock& dest, juce::int64 maxBytes, int& permissions)
+{
+    dest.reset();
+    struct stat info {};
+    const Descriptor descriptor (maxBytes < 0 ? -1 : openRegular (file, info));
+    permissions = (int) (info.st_mode & 0777);
+    return readOpened (descriptor.fd, info, dest, maxBytes, Extent::wholeFile);
 }
 
 bool replace (const juce::File& file, const void* data, size_t numBytes, Flush flush)
@@ -450,6 +619,56 @@ bool replace (const juce::File& file, juce::InputStream& source, Flush flush)
     return replacement.isOpen()
         && copyStream (source, [&replacement] (const void* data, size_t numBytes) { return replacement.write (data, numBytes); })
         && replacement.commit (flush);
+}
+
+bool replaceWithCopy (const juce::File& file, const juce::MemoryBlock& bytes, int permissions, Flush flush)
+{
+    Replacement replacement (file, juce::jmax (0, permissions));
+    return replacement.write (bytes.getData(), bytes.getSize()) && replacement.commit (flush);
+}
+
+bool copy (const juce::File& source, const juce::File& target, Flush flush)
+{
+    struct stat info {};
+    const Descriptor descriptor (openRegular (source, info));
+
+    if (descriptor.fd < 0)
+        return false;
+
+    Replacement replacement (target, (int) (info.st_mode & 0777));
+
+    if (! replacement.isOpen())
+        return false;
+
+    char buffer[65536];
+
+    for (;;)
+    {
+        const auto numRead = ::read (descriptor.fd, buffer, sizeof (buffer));
+
+        if (numRead < 0 && errno == EINTR)
+            continue;
+
+        if (numRead < 0 || (numRead > 0 && ! replacement.write (buffer, (size_t) numRead)))
+            return false;
+
+        if (numRead == 0)
+            return replacement.commit (flush);
+    }
+}
+
+bool renameWithoutReplacing (const juce::File& file, const juce::File& newName)
+{
+    const auto from = file.getFullPathName().toRawUTF8();
+    const auto to = newName.getFullPathName().toRawUTF8();
+
+    if (renameWithoutReplacingAt (AT_FDCWD, from, AT_FDCWD, to))
+        return true;
+
+    // A file system that cannot rename without replacing: the name is looked at first instead.
+    struct stat existing {};
+    return (errno == EINVAL || errno == ENOSYS) && ::lstat (to, &existing) != 0 && errno == ENOENT
+        && ::rename (from, to) == 0;
 }
 #else
 bool isRegular (const juce::File& file)
@@ -487,10 +706,35 @@ juce::File resolveLinks (const juce::File& file)
     return file;
 }
 
-bool isStaleTemporary (const juce::File& file)
+bool isStaleTemporary (const juce::File&)
 {
-    return parseTemporaryName (file.getFileName()).valid
-        && file.getLastModificationTime() < juce::Time::getCurrentTime() - juce::RelativeTime::seconds (staleTemporaryAgeSeconds);
+    // Who made a file, and whether its process runs, cannot be told here.
+    return false;
+}
+
+bool read (const juce::File& file, juce::MemoryBlock& dest, juce::int64 maxBytes, int& permissions)
+{
+    permissions = 0644;
+    return read (file, dest, maxBytes);
+}
+
+bool replaceWithCopy (const juce::File& file, const juce::MemoryBlock& bytes, int, Flush flush)
+{
+    return replace (file, bytes, flush);
+}
+
+bool copy (const juce::File& source, const juce::File& target, Flush flush)
+{
+    if (! isRegular (source))
+        return false;
+
+    juce::FileInputStream in (source);
+    return in.openedOk() && replace (target, in, flush);
+}
+
+bool renameWithoutReplacing (const juce::File& file, const juce::File& newName)
+{
+    return ! newName.exists() && file.moveFileTo (newName);
 }
 
 bool replace (const juce::File& file, juce::InputStream& source, Flush)

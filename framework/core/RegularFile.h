@@ -25,6 +25,10 @@ namespace RegularFile
     [[nodiscard]] bool read (const juce::File& file, juce::MemoryBlock& dest, juce::int64 maxBytes,
                              Extent extent = Extent::wholeFile);
 
+    /** As read for a whole file, also giving the file's permission bits (of 0777) as they were
+        when its bytes were read, for a copy to keep (see replaceWithCopy). */
+    [[nodiscard]] bool read (const juce::File& file, juce::MemoryBlock& dest, juce::int64 maxBytes, int& permissions);
+
     /** Whether a replaced file is flushed to the disk before it takes the old one's place. */
     enum class Flush
     {
@@ -43,6 +47,24 @@ namespace RegularFile
         once it is this old and its process is gone. */
     inline constexpr int staleTemporaryAgeSeconds = 60 * 60;
 
+    /** Marks a folder as the product's own (its user data: settings, user store, presets) for as
+        long as this object lives. Only there, and in the folders beneath, does the writer remove
+        the temporary files it left earlier (see isStaleTemporary): a folder the user chose (for
+        a snapshot, an export, a list) is never swept, whatever lies in it. Folders are compared
+        as the system resolves them, so a link out of an own folder leads out of it. Any thread. */
+    class OwnFolder
+    {
+    public:
+        explicit OwnFolder (const juce::File& folder);
+        ~OwnFolder();
+
+        OwnFolder (const OwnFolder&) = delete;
+        OwnFolder& operator= (const OwnFolder&) = delete;
+
+    private:
+        const juce::File folder;
+    };
+
     /** The file a write to this path reaches: symbolic links are followed, relative ones from
         the folder holding them, and the folders on the way resolved as the system resolves
         them. A link to nothing gives the missing file it names, which a write creates. No file
@@ -58,14 +80,29 @@ namespace RegularFile
         and only then renamed over the old one. False, with the old file untouched and no new
         file left behind, when anything fails. The folder must exist.
 
-        Temporary files this writer left in the folder earlier, when its process ended between
-        its steps, are removed once they are stale (see isStaleTemporary). */
+        In an own folder (see OwnFolder), temporary files a writer left there earlier, when its
+        process ended between its steps, are removed once they are stale (see isStaleTemporary). */
     [[nodiscard]] bool replace (const juce::File& file, const void* data, size_t numBytes, Flush flush = Flush::toDisk);
     [[nodiscard]] bool replace (const juce::File& file, const juce::MemoryBlock& bytes, Flush flush = Flush::toDisk);
     /** The text as UTF-8, exactly as it is. */
     [[nodiscard]] bool replace (const juce::File& file, const juce::String& text, Flush flush = Flush::toDisk);
     /** Everything the stream holds from its position on: false also when it cannot be read to its end. */
     [[nodiscard]] bool replace (const juce::File& file, juce::InputStream& source, Flush flush = Flush::toDisk);
+
+    /** Replaces the file with a copy of another file's bytes, read earlier with its permission
+        bits (see read): the copy gets those bits, whatever the file it replaces had, so that a
+        backup of a private file stays private. Otherwise as replace. */
+    [[nodiscard]] bool replaceWithCopy (const juce::File& file, const juce::MemoryBlock& bytes, int permissions,
+                                        Flush flush = Flush::toDisk);
+
+    /** Replaces the target with a copy of the whole source file, which must be a regular file
+        (through links), giving the copy the source's permission bits. */
+    [[nodiscard]] bool copy (const juce::File& source, const juce::File& target, Flush flush = Flush::toDisk);
+
+    /** Renames the file to the new name only where nothing has that name, in one step: false,
+        with both untouched, when something has it, or the rename fails (or the system cannot
+        rename without replacing). The new name must be in the same file system. */
+    [[nodiscard]] bool renameWithoutReplacing (const juce::File& file, const juce::File& newName);
 
     /** A fresh name for the temporary file that replaces a file of the given name: hidden, the
         name cut to maxTemporaryStemBytes without splitting a character, the writing process's
@@ -76,9 +113,12 @@ namespace RegularFile
         packing skip these: one that is left over holds an unfinished write. */
     [[nodiscard]] bool isTemporaryName (const juce::String& fileName);
 
-    /** A temporary file of the writer that no write will finish: its name has the writer's form,
-        it has not changed for staleTemporaryAgeSeconds, and the process that made it, where the
-        name records one, is no longer running on this computer. */
+    /** A temporary file of the writer that no write will finish: its name has the writer's form
+        with a process id (".<name>.<process id>-<16 hex digits>.tmp"), it is a regular file (no
+        link) of the user running this process, it has not changed for staleTemporaryAgeSeconds,
+        and the process is no longer running on this computer. A name of an earlier writer's
+        form, without a process id, is never taken for one: its age alone says nothing of who
+        made it. */
     [[nodiscard]] bool isStaleTemporary (const juce::File& file);
 
     /** How many flushes to the disk the writer has asked for on the calling thread. */

@@ -3,6 +3,10 @@
 #include "tests/browser/ResultsTestRig.h"
 #include "tests/support/FullDisk.h"
 
+#include "framework/core/SafeXml.h"
+
+#include <unistd.h>
+
 namespace
 {
     /** A preset browser over a product's user presets, hosted in an editor's pop-up layer that
@@ -504,6 +508,77 @@ TEST (ContentBrowser, AGroupChangeNoFileCanTakeShowsTheStoredGroupsWithOneAlertA
     dialog_test::runMessages();
     EXPECT_EQ (b.getMessageAlert(), nullptr);
     EXPECT_EQ (target.loadFileAsString(), stored);
+}
+
+TEST (ContentBrowser, GroupsAddedOverAFilterFileThatCannotBeReadAreDrawnWholeAndTheUserIsToldWhereTheyWent)
+{
+    struct Case { const char* label; const char* spoilt; bool keptAside; };
+    const Case cases[] {
+        { "a damaged file", "<Filter><group name=\"Broken\"", false },
+        { "a file too large to read", nullptr, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        BrowserRig rig { "Amber" };
+        auto& b = *rig.browser;
+        auto& comp = b.filtersEditor.filterComp;
+        const auto file = b.filtersEditor.getUserFilterFile().getFile();
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+
+        if (c.spoilt != nullptr)
+        {
+            ASSERT_TRUE (file.replaceWithText (c.spoilt));
+        }
+        else
+        {
+            ASSERT_TRUE (file.create().wasOk() && ::truncate (file.getFullPathName().toRawUTF8(), SafeXml::defaultMaxBytes + 1) == 0);
+        }
+
+        // As when the browser opens over it.
+        b.filtersEditor.loadUserFilter();
+        DeferredUpdater::deliverAllPending();
+        dialog_test::runMessages();
+        EXPECT_EQ (b.getMessageAlert(), nullptr) << "nothing of the user's was changed yet";
+
+        for (const auto* name : { "Mine", "Second", "Third" })
+        {
+            comp.model.addGroup (name, { juce::String (name) + " tag" }, false);
+            comp.rebuildGroups();
+            comp.onGroupAdded (comp);
+            DeferredUpdater::deliverAllPending();
+            dialog_test::runMessages();
+
+            // The pane's content reaches to the last group's bottom, so all of it can be seen.
+            auto* group = comp.findGroupComp (name);
+            ASSERT_NE (group, nullptr);
+            const auto bottom = b.leftPaneContent.getLocalArea (group, group->getLocalBounds()).getBottom();
+            EXPECT_GE (b.leftPaneContent.getHeight(), bottom) << name;
+            EXPECT_GE (b.leftPaneContent.getHeight(), b.filtersEditor.getBottom()) << name;
+        }
+
+        // Scrolled to its end, the pane shows the last group whole.
+        b.leftPaneViewport.setViewPosition (0, b.leftPaneContent.getHeight());
+        dialog_test::savePng (browser_test::renderOnWhite (b.leftPaneViewport), juce::String ("vornaxel-filter-pane-added-groups-") + (c.keptAside ? "1" : "2") + ".png");
+
+        auto* alert = b.getMessageAlert();
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (alert->getWindowTitle(), c.keptAside ? "Old file kept aside" : "Changes not saved");
+        EXPECT_TRUE (alert->getMessage().contains (file.getFullPathName())) << alert->getMessage();
+        const auto savedGroups = FilterDesign::fromXmlText (file.loadFileAsString()).getGroupNames();
+
+        if (c.keptAside)
+        {
+            EXPECT_TRUE (alert->getMessage().contains (file.withFileExtension (".filter.old").getFullPathName())) << alert->getMessage();
+            EXPECT_EQ (file.withFileExtension (".filter.old").getSize(), SafeXml::defaultMaxBytes + 1);
+            EXPECT_EQ (savedGroups, juce::StringArray ("Mine", "Second", "Third"));
+        }
+        else
+        {
+            EXPECT_EQ (file.loadFileAsString(), c.spoilt);
+        }
+    }
 }
 
 TEST (ContentBrowser, ATagRenameAPresetFileCannotTakeKeepsItsTagsWithAnAlertNamingTheFile)

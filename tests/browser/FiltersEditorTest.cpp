@@ -413,10 +413,54 @@ TEST (FilterComp, PromptsAddAndRenameOnlyOnOk)
     EXPECT_EQ (comp.findGroupComp ("Drums"), nullptr);
 }
 
-TEST (FiltersEditor, UnreadableUserFilterSurvivesEdits)
+TEST (FiltersEditor, AnUnusableUserFilterSurvivesEditsAndTheUserIsToldOnce)
 {
     FilterPaneRig rig ("\xef\xbb\xbf<Filter><group name=\"Broken\" tags=\"x\"");
     const auto before = rig.fileBytes();
+    EXPECT_EQ (rig.pane->filterComp.model.getGroupNames(), juce::StringArray ("Character", "Type"));
+
+    juce::Array<juce::File> told;
+    rig.pane->onUnusableFileKept = [&] (const juce::File& file) { told.add (file); };
+
+    // A change with no group of the user's loses nothing.
+    auto design = rig.pane->getShownDesign();
+    design.addGroup ("", { "Loose" }, false);
+    rig.pane->setShownDesign (design);
+    EXPECT_TRUE (told.isEmpty());
+
+    auto& comp = rig.pane->filterComp;
+
+    for (const auto* name : { "Mine", "Second" })
+    {
+        comp.askNewGroup();
+        comp.getNewGroupPrompt()->getEditor().setText (name, true);
+        comp.alertWindowClosed (comp.getNewGroupPrompt(), Orv::AlertWindow::ok);
+    }
+
+    EXPECT_EQ (rig.pane->getShownDesign().getGroupNames(), juce::StringArray ("Character", "Type", "Mine", "Second", ""));
+    EXPECT_EQ (rig.fileBytes(), before);
+    EXPECT_FALSE (rig.file.withFileExtension (".filter.bak").exists());
+    EXPECT_EQ (told, juce::Array<juce::File> { rig.file });
+
+    // Read again, the file is told of again at the next change.
+    rig.pane->loadUserFilter();
+    design = rig.pane->getShownDesign();
+    design.addGroup ("Third", { "T" }, false);
+    rig.pane->setShownDesign (design);
+    EXPECT_EQ (told.size(), 2);
+}
+
+TEST (FiltersEditor, AUserFilterUnreadableAtTheReadIsKeptAsideByTheFirstGroupAndTheUserIsTold)
+{
+    FilterPaneRig rig;
+    juce::File told, keptAs;
+    int failures = 0, unusable = 0;
+    rig.pane->onOldFileKeptAside = [&] (const juce::File& file, const juce::File& aside) { told = file; keptAs = aside; };
+    rig.pane->onSaveFailed = [&] (const juce::File&) { ++failures; };
+    rig.pane->onUnusableFileKept = [&] (const juce::File&) { ++unusable; };
+
+    ASSERT_EQ (::truncate (rig.file.getFullPathName().toRawUTF8(), SafeXml::defaultMaxBytes + 1), 0);
+    rig.pane->loadUserFilter();
     EXPECT_EQ (rig.pane->filterComp.model.getGroupNames(), juce::StringArray ("Character", "Type"));
 
     auto& comp = rig.pane->filterComp;
@@ -424,9 +468,12 @@ TEST (FiltersEditor, UnreadableUserFilterSurvivesEdits)
     comp.getNewGroupPrompt()->getEditor().setText ("Mine", true);
     comp.alertWindowClosed (comp.getNewGroupPrompt(), Orv::AlertWindow::ok);
 
-    EXPECT_EQ (rig.pane->getShownDesign().getGroupNames(), juce::StringArray ("Character", "Type", "Mine"));
-    EXPECT_EQ (rig.fileBytes(), before);
-    EXPECT_FALSE (rig.file.withFileExtension (".filter.bak").exists());
+    EXPECT_EQ (failures + unusable, 0);
+    EXPECT_EQ (told, rig.file);
+    EXPECT_EQ (keptAs, rig.file.withFileExtension (".filter.old"));
+    EXPECT_EQ (keptAs.getSize(), SafeXml::defaultMaxBytes + 1);
+    EXPECT_EQ (FilterDesign::fromXmlText (rig.file.loadFileAsString()).getGroupNames(), juce::StringArray ("Mine"));
+    EXPECT_NE (comp.findGroupComp ("Mine"), nullptr);
 }
 
 TEST (FiltersEditor, AnOldFileThatCannotBeBackedUpIsKeptAsideAndTheUserIsTold)

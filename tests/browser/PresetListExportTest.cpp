@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
     /** An expansion whose entries hold their tags as "a|b" text. */
@@ -140,12 +142,27 @@ TEST (PresetListExport, WritesTheChosenFileOnlyWhenAnswered)
     EXPECT_EQ (bytes.toString(), goldenList);
     EXPECT_EQ (finished, 1);
 
+    // Over a list of the user's own: its permission bits stay.
+    for (const auto mode : { 0600, 0640 })
+    {
+        ASSERT_TRUE (target.replaceWithText ("older list"));
+        ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), (mode_t) mode), 0);
+        exporter->exportPresetList (*rig.expansion, exportDesign());
+        pendingAnswer (target);
+        EXPECT_EQ (target.loadFileAsString(), goldenList);
+        struct stat info {};
+        ASSERT_EQ (::stat (target.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ ((int) (info.st_mode & 0777), mode);
+    }
+
+    EXPECT_EQ (finished, 3);
+
     // Cancelled: nothing written, nothing reported.
     target.deleteFile();
     exporter->exportPresetList (*rig.expansion, exportDesign());
     pendingAnswer (juce::File());
     EXPECT_FALSE (target.exists());
-    EXPECT_EQ (finished, 1);
+    EXPECT_EQ (finished, 3);
 
     // The exporter went away while the dialog was open: the late answer writes nothing.
     exporter->exportPresetList (*rig.expansion, exportDesign());

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 using content_test::PresetProductFixture;
@@ -221,9 +223,23 @@ TEST (PresetsDirectoryContent, ImportRenameDeleteAndExport)
     EXPECT_FALSE (f.presetFile ("Warm Pad").exists());
     EXPECT_FALSE (source.removeItem ("warm pad"));
 
-    const auto exported = source.exportItem ("pad", f.folders.file ("out"));
-    EXPECT_EQ (exported, f.folders.file ("out").getChildFile ("User").getChildFile ("Pad.vxprs"));
-    EXPECT_EQ (exported.loadFileAsString(), f.presetFile ("Pad").loadFileAsString());
+    // The copy is as private as the item, also over an older export.
+    const auto modeOf = [] (const juce::File& file)
+    {
+        struct stat info {};
+        return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (int) (info.st_mode & 0777) : -1;
+    };
+
+    for (const auto mode : { 0600, 0640 })
+    {
+        ASSERT_EQ (::chmod (f.presetFile ("Pad").getFullPathName().toRawUTF8(), (mode_t) mode), 0);
+        const auto exported = source.exportItem ("pad", f.folders.file ("out"));
+        EXPECT_EQ (exported, f.folders.file ("out").getChildFile ("User").getChildFile ("Pad.vxprs"));
+        EXPECT_EQ (exported.loadFileAsString(), f.presetFile ("Pad").loadFileAsString());
+        EXPECT_EQ (modeOf (exported), mode);
+        ASSERT_EQ (::chmod (exported.getFullPathName().toRawUTF8(), 0644), 0);
+    }
+
     EXPECT_EQ (source.exportItem ("Missing", f.folders.file ("out")), juce::File());
 }
 

@@ -290,3 +290,42 @@ TEST_F (PluginFoldersTest, InstanceFoldersLeftByProcessesThatAreGoneAreRemovedAt
     EXPECT_EQ (ownRecord->startTime, self.startTime);
     EXPECT_EQ (ownRecord->check(), InstanceOwner::Liveness::alive);
 }
+
+TEST_F (PluginFoldersTest, TheUserDataFolderIsTheProductsOwnForTheWritersSweepWhileTheFoldersLive)
+{
+    // A leftover of a process that is gone, untouched for long, in the user store and in the
+    // shared data folder, which the product does not write.
+    const auto pidMax = juce::File ("/proc/sys/kernel/pid_max").loadFileAsString().trim();
+    const auto leftover = ".a.xml." + pidMax + "-0123456789abcdef.tmp";
+    const auto longAgo = juce::Time::getCurrentTime() - juce::RelativeTime::seconds (RegularFile::staleTemporaryAgeSeconds + 60);
+    const auto store = product (roots.userData).getChildFile (PluginFolders::userStoreName);
+    const auto shared = product (roots.sharedData.getFirst());
+
+    const auto plant = [&] (const juce::File& folder)
+    {
+        EXPECT_TRUE (folder.createDirectory().wasOk());
+        EXPECT_TRUE (folder.getChildFile (leftover).replaceWithText ("unfinished"));
+        EXPECT_TRUE (folder.getChildFile (leftover).setLastModificationTime (longAgo));
+    };
+
+    {
+        PluginFolders folders;
+        folders.initialise ("Vornaxel", {}, roots);
+        ASSERT_EQ (folders.getFolder (PluginFolders::userStoreName), store);
+
+        for (const auto& folder : { store, shared })
+        {
+            plant (folder);
+            ASSERT_TRUE (RegularFile::replace (folder.getChildFile ("a.xml"), juce::String ("<done/>")));
+        }
+
+        EXPECT_FALSE (store.getChildFile (leftover).exists());
+        EXPECT_TRUE (shared.getChildFile (leftover).exists());
+    }
+
+    // Without the folders, the user data is no folder of a running product's.
+    const auto later = store.getChildFile ("Presets");
+    plant (later);
+    ASSERT_TRUE (RegularFile::replace (later.getChildFile ("a.xml"), juce::String ("<done/>")));
+    EXPECT_TRUE (later.getChildFile (leftover).exists());
+}

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -189,46 +192,134 @@ TEST (RegularFile, LongNamesOfManyByteCharactersSaveAndTheirTemporaryNamesStayWh
     EXPECT_EQ (countTemporaries (temp.root), 0);
 }
 
-TEST (RegularFile, StaleTemporariesAreSkippedWhenPackedAndTheWriterRemovesOnlyThose)
+TEST (RegularFile, TheWriterRemovesOnlyItsOwnStaleTemporariesAndOnlyInTheProductsFolders)
+{
+    TestSupport::TemporaryFolder temp;
+    const auto gone = processIdNeverUsed();
+    ASSERT_GT (gone, 0);
+    const auto longAgo = juce::Time::getCurrentTime() - juce::RelativeTime::seconds (RegularFile::staleTemporaryAgeSeconds + 60);
+    const auto isRoot = ::geteuid() == 0;
+
+    // The product's user data, a folder beneath it, and folders the user chose (one reached
+    // through a link out of the product's folder).
+    const auto own = temp.file ("config");
+    const RegularFile::OwnFolder ownFolder (temp.file ("config-link"));
+    makeLink (temp.file ("config-link"), own.getFullPathName());
+    const auto chosen = temp.file ("Desktop");
+    const auto linkedOut = temp.file ("Music");
+    makeLink (own.getChildFile ("Shared"), linkedOut.getFullPathName());
+
+    const auto setOld = [&] (const juce::File& file)
+    {
+        const struct timespec times[2] = { { (time_t) (longAgo.toMilliseconds() / 1000), 0 },
+                                           { (time_t) (longAgo.toMilliseconds() / 1000), 0 } };
+        EXPECT_EQ (::utimensat (AT_FDCWD, file.getFullPathName().toRawUTF8(), times, AT_SYMLINK_NOFOLLOW), 0) << file.getFileName();
+    };
+
+    struct Entry { const char* label; std::function<juce::File (const juce::File& folder)> make; bool removedInOwnFolder; };
+    const auto plain = [&] (juce::String name, bool old)
+    {
+        return [&setOld, name, old] (const juce::File& folder)
+        {
+            const auto file = folder.getChildFile (name);
+            EXPECT_TRUE (file.replaceWithText ("unfinished"));
+
+            if (old)
+                setOld (file);
+
+            return file;
+        };
+    };
+
+    const auto elsewhere = temp.file ("elsewhere.xml");
+    ASSERT_TRUE (elsewhere.replaceWithText ("kept"));
+
+    std::vector<Entry> entries {
+        { "of a process that is gone, untouched long", plain (temporaryName ("a.xml", gone), true), true },
+        { "of another target, gone and untouched long", plain (temporaryName ("b.xml", gone), true), true },
+        { "of a process that is gone, written lately", plain (temporaryName ("a.xml", gone, "fedcba9876543210"), false), false },
+        { "of a running process, untouched long", plain (temporaryName ("c.xml", (juce::int64) ::getppid()), true), false },
+        { "of this process, untouched long", plain (temporaryName ("d.xml", (juce::int64) ::getpid()), true), false },
+        { "recording no process, untouched long", plain (temporaryName ("e.xml", 0), true), false },
+        { "of an earlier writer's form, untouched long", plain (".a.xml.f0123456789abcde.tmp", true), false },
+        { "of an earlier writer's form, 12 digits", plain (".backup.cafebabe0000.tmp", true), false },
+        { "a hidden file of the user", plain (".notes.cafe.tmp", true), false },
+        { "not hidden", plain ("a.xml.1-0123456789abcdef.tmp", true), false },
+        { "a link named as one", [&] (const juce::File& folder)
+          {
+              const auto link = makeLink (folder.getChildFile (temporaryName ("link.xml", gone)), elsewhere.getFullPathName());
+              setOld (link);
+              return link;
+          }, false },
+        { "a FIFO named as one", [&] (const juce::File& folder)
+          {
+              const auto fifo = folder.getChildFile (temporaryName ("fifo.xml", gone));
+              EXPECT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+              setOld (fifo);
+              return fifo;
+          }, false },
+        { "a folder named as one", [&] (const juce::File& folder)
+          {
+              const auto sub = folder.getChildFile (temporaryName ("folder.xml", gone));
+              EXPECT_TRUE (sub.createDirectory().wasOk());
+              setOld (sub);
+              return sub;
+          }, false },
+    };
+
+    if (isRoot)
+    {
+        entries.push_back ({ "another user's, gone and untouched long", [&] (const juce::File& folder)
+        {
+            const auto file = plain (temporaryName ("f.xml", gone), false) (folder);
+            EXPECT_EQ (::chown (file.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+            setOld (file);
+            return file;
+        }, false });
+    }
+
+    struct Folder { const char* label; juce::File folder; juce::File written; bool own; };
+    const Folder folders[] {
+        { "the product's folder", own, own.getChildFile ("a.xml"), true },
+        { "a folder beneath it", own.getChildFile ("Presets"), own.getChildFile ("Presets").getChildFile ("a.xml"), true },
+        { "a folder the user chose", chosen, chosen.getChildFile ("a.xml"), false },
+        { "a folder a link leads to out of the product's", linkedOut, own.getChildFile ("Shared").getChildFile ("a.xml"), false },
+        { "a folder a linked file leads to", temp.file ("synced"),
+          makeLink (own.getChildFile ("synced.xml"), temp.file ("synced").getChildFile ("a.xml").getFullPathName()), false },
+    };
+
+    for (const auto& f : folders)
+    {
+        SCOPED_TRACE (f.label);
+        ASSERT_TRUE (f.folder.createDirectory().wasOk());
+        std::vector<juce::File> made;
+
+        for (const auto& entry : entries)
+            made.push_back (entry.make (f.folder));
+
+        ASSERT_TRUE (RegularFile::replace (f.written, juce::String ("<done/>")));
+        EXPECT_EQ (f.written.loadFileAsString(), "<done/>");
+
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            const auto stillThere = made[i].exists() || made[i].isSymbolicLink();
+            EXPECT_EQ (stillThere, ! (f.own && entries[i].removedInOwnFolder)) << entries[i].label;
+            EXPECT_EQ (RegularFile::isStaleTemporary (made[i]), entries[i].removedInOwnFolder && stillThere) << entries[i].label;
+        }
+
+        EXPECT_EQ (elsewhere.loadFileAsString(), "kept");
+    }
+}
+
+TEST (RegularFile, TemporariesOfAnyFormAreSkippedWhenPacked)
 {
     TestSupport::TemporaryFolder temp;
     const auto folder = temp.file ("presets");
     folder.createDirectory();
 
-    const auto gone = processIdNeverUsed();
-    ASSERT_GT (gone, 0);
-    const auto longAgo = juce::Time::getCurrentTime() - juce::RelativeTime::seconds (RegularFile::staleTemporaryAgeSeconds + 60);
-
-    const auto make = [&] (const juce::String& name, bool old)
-    {
-        const auto file = folder.getChildFile (name);
-        EXPECT_TRUE (file.replaceWithText ("unfinished"));
-
-        if (old)
-        {
-            EXPECT_TRUE (file.setLastModificationTime (longAgo));
-        }
-
-        return file;
-    };
-
-    const auto elsewhere = temp.file ("elsewhere.xml");
-    ASSERT_TRUE (elsewhere.replaceWithText ("kept"));
-    const auto linkNamedAsOne = makeLink (folder.getChildFile (temporaryName ("link.xml", gone)), elsewhere.getFullPathName());
-
-    struct Case { const char* label; juce::File file; bool kept; };
-    const Case cases[] = {
-        { "of a process that is gone, untouched long", make (temporaryName ("a.xml", gone), true), false },
-        { "of another target, gone and untouched long", make (temporaryName ("b.xml", gone), true), false },
-        { "of an earlier writer's form, untouched long", make (".a.xml.f0123456789abcde.tmp", true), false },
-        { "of a process that is gone, written lately", make (temporaryName ("a.xml", gone, "fedcba9876543210"), false), true },
-        { "of a running process, untouched long", make (temporaryName ("c.xml", (juce::int64) ::getppid()), true), true },
-        { "of this process, untouched long", make (temporaryName ("d.xml", (juce::int64) ::getpid()), true), true },
-        { "of an earlier writer's form, written lately", make (".e.xml.f0123456789abcde.tmp", false), true },
-        { "a hidden file of the user", make (".notes.cafe.tmp", true), true },
-        { "not hidden", make ("a.xml.1-0123456789abcdef.tmp", true), true },
-        { "a link named as one", linkNamedAsOne, true },
-    };
+    for (const auto* name : { ".a.xml.123-0123456789abcdef.tmp", ".a.xml.f0123456789abcde.tmp", ".notes.cafe.tmp",
+                              "a.xml.1-0123456789abcdef.tmp", "kept.xml" })
+        ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("x"));
 
     // Packing leaves every one of the writer's names out, and keeps the user's hidden files.
     const auto packed = PackageWriter::collectFolder (folder);
@@ -238,15 +329,82 @@ TEST (RegularFile, StaleTemporariesAreSkippedWhenPackedAndTheWriterRemovesOnlyTh
     for (const auto& entry : *packed)
         names.add (entry.name);
 
-    EXPECT_EQ (names, juce::StringArray (".notes.cafe.tmp", "a.xml.1-0123456789abcdef.tmp"));
+    names.sort (false);
+    EXPECT_EQ (names, juce::StringArray (".notes.cafe.tmp", "a.xml.1-0123456789abcdef.tmp", "kept.xml"));
+}
 
-    ASSERT_TRUE (RegularFile::replace (folder.getChildFile ("a.xml"), juce::String ("<done/>")));
+TEST (RegularFile, ACopyHasItsSourcesPermissionBitsWhateverItReplaces)
+{
+    TestSupport::TemporaryFolder temp;
 
-    for (const auto& c : cases)
-        EXPECT_EQ (c.file.existsAsFile() || c.file.isSymbolicLink(), c.kept) << c.label;
+    for (const auto mode : { 0600, 0640, 0644, 0400, 0700 })
+    {
+        SCOPED_TRACE (mode);
+        const auto source = temp.file ("source-" + juce::String (mode));
+        ASSERT_TRUE (source.replaceWithText ("private"));
+        ASSERT_EQ (::chmod (source.getFullPathName().toRawUTF8(), (mode_t) mode), 0);
 
-    EXPECT_EQ (elsewhere.loadFileAsString(), "kept");
-    EXPECT_EQ (folder.getChildFile ("a.xml").loadFileAsString(), "<done/>");
+        juce::MemoryBlock bytes;
+        int permissions = -1;
+        ASSERT_TRUE (RegularFile::read (source, bytes, 100, permissions));
+        EXPECT_EQ (permissions, mode);
+        EXPECT_EQ (bytes.toString(), "private");
+
+        // A backup of the bytes read, new and over an older one readable by everybody.
+        const auto backup = temp.file ("backup-" + juce::String (mode));
+
+        for (int round = 0; round < 2; ++round)
+        {
+            ASSERT_TRUE (RegularFile::replaceWithCopy (backup, bytes, permissions));
+            EXPECT_EQ (modeOf (backup), mode);
+            ASSERT_EQ (::chmod (backup.getFullPathName().toRawUTF8(), 0666), 0);
+        }
+
+        // A whole file copied, new, over a file readable by everybody, and through a link.
+        const auto copied = temp.file ("copy-" + juce::String (mode));
+        const auto link = makeLink (temp.file ("link-" + juce::String (mode)), copied.getFullPathName());
+
+        for (const auto& target : { copied, copied, link })
+        {
+            ASSERT_TRUE (RegularFile::copy (source, target));
+            EXPECT_EQ (modeOf (copied), mode);
+            EXPECT_EQ (copied.loadFileAsString(), "private");
+            ASSERT_EQ (::chmod (copied.getFullPathName().toRawUTF8(), 0666), 0);
+        }
+
+        EXPECT_TRUE (link.isSymbolicLink());
+    }
+
+    // Only a regular file is copied.
+    const auto fifo = temp.file ("fifo");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_FALSE (RegularFile::copy (fifo, temp.file ("from-fifo")));
+    EXPECT_FALSE (RegularFile::copy (temp.file ("missing"), temp.file ("from-missing")));
+    EXPECT_FALSE (temp.file ("from-fifo").exists());
+    EXPECT_EQ (countTemporaries (temp.root), 0);
+}
+
+TEST (RegularFile, ARenameWithoutReplacingNeverTakesAnExistingName)
+{
+    TestSupport::TemporaryFolder temp;
+    const auto first = temp.file ("first");
+    const auto taken = temp.file ("taken");
+    ASSERT_TRUE (first.replaceWithText ("first"));
+    ASSERT_TRUE (taken.replaceWithText ("taken"));
+    const auto dangling = makeLink (temp.file ("dangling"), "nowhere");
+
+    for (const auto& existing : { taken, dangling })
+    {
+        EXPECT_FALSE (RegularFile::renameWithoutReplacing (first, existing));
+        EXPECT_EQ (first.loadFileAsString(), "first");
+    }
+
+    EXPECT_EQ (taken.loadFileAsString(), "taken");
+    EXPECT_TRUE (dangling.isSymbolicLink());
+
+    ASSERT_TRUE (RegularFile::renameWithoutReplacing (first, temp.file ("free")));
+    EXPECT_FALSE (first.exists());
+    EXPECT_EQ (temp.file ("free").loadFileAsString(), "first");
 }
 
 TEST (RegularFile, OnlyWhatTheUserKeepsIsFlushedToTheDisk)
