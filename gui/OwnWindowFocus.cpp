@@ -11,9 +11,12 @@
 namespace
 {
 using NextEvent = juce::X11Symbols::XNextEvent;
+using GetInputFocus = juce::X11Symbols::XGetInputFocus;
 
-/** JUCE's way of taking the next event, which the watch calls first. */
+/** JUCE's ways of taking the next event and of asking where the focus is, which the watch calls
+    first. */
 NextEvent nextEventOfJuce = nullptr;
+GetInputFocus inputFocusOfJuce = nullptr;
 
 std::vector<::Window> ownWindows()
 {
@@ -86,40 +89,56 @@ bool isViewable (::Display* display, ::Window window)
         && attributes.map_state == IsViewable;
 }
 
-void keepFocusIfStillOurs (::Display* display, const XFocusChangeEvent& focusOut)
+bool isJucesDisplay (::Display* display)
 {
-    // Focus that moved inside the window, or a note to the window the pointer is in while
-    // nothing holds the focus, takes nothing from the window.
-    if (focusOut.detail == NotifyInferior || focusOut.detail == NotifyPointer)
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    return windowSystem != nullptr && display != nullptr && windowSystem->getDisplay() == display;
+}
+
+/** The window of ours the display last gave the focus to; 0 once the focus has left us. */
+::Window focusedOwnWindow = 0;
+
+/** Whether the focus is a window of ours or lies inside one (not the pointer, nor none). */
+bool isOwnFocus (::Display* display, ::Window focus, const std::vector<::Window>& ours)
+{
+    return focus != None && focus != PointerRoot && isWithin (display, focus, ours);
+}
+
+int nextEventNotingOwnFocus (::Display* display, XEvent* event)
+{
+    const auto result = nextEventOfJuce (display, event);
+
+    // Only the focus given to the window itself: not to the pointer in it, nor to a window inside it.
+    if (event->type == FocusIn && isJucesDisplay (display))
+    {
+        const auto& focusIn = event->xfocus;
+
+        if ((focusIn.detail == NotifyAncestor || focusIn.detail == NotifyInferior || focusIn.detail == NotifyNonlinear)
+            && isAmong (focusIn.window, ownWindows()))
+            focusedOwnWindow = focusIn.window;
+    }
+
+    return result;
+}
+
+void inputFocusKeepingOwnFocus (::Display* display, ::Window* focus, int* revertTo)
+{
+    inputFocusOfJuce (display, focus, revertTo);
+
+    if (! isJucesDisplay (display) || focusedOwnWindow == 0)
         return;
 
     const auto ours = ownWindows();
 
-    if (! isAmong (focusOut.window, ours))
-        return;
+    if (*focus == PointerRoot && isAmong (focusedOwnWindow, ours)
+        && isWithin (display, windowUnderPointer (display), ours) && isViewable (display, focusedOwnWindow))
+    {
+        juce::X11Symbols::getInstance()->xSetInputFocus (display, focusedOwnWindow, RevertToParent, CurrentTime);
+        inputFocusOfJuce (display, focus, revertTo);
+    }
 
-    auto* x11 = juce::X11Symbols::getInstance();
-    ::Window focus = 0;
-    int revertTo = 0;
-    x11->xGetInputFocus (display, &focus, &revertTo);
-
-    // Focus given to a window of ours brings JUCE that window's FocusIn; focus given to another
-    // application's window is a loss.
-    if (focus != PointerRoot)
-        return;
-
-    if (isWithin (display, windowUnderPointer (display), ours) && isViewable (display, focusOut.window))
-        x11->xSetInputFocus (display, focusOut.window, RevertToParent, CurrentTime);
-}
-
-int nextEventKeepingOwnFocus (::Display* display, XEvent* event)
-{
-    const auto result = nextEventOfJuce (display, event);
-
-    if (event->type == FocusOut)
-        keepFocusIfStillOurs (display, event->xfocus);
-
-    return result;
+    if (! isOwnFocus (display, *focus, ours))
+        focusedOwnWindow = 0;
 }
 } // namespace
 
@@ -130,13 +149,28 @@ void OwnWindowFocus::keepWithinOwnWindows()
     if (windowSystem == nullptr || windowSystem->getDisplay() == nullptr)
         return;
 
-    // JUCE takes every event of its windows through this entry of its table of Xlib's
-    // functions, on the message thread, as this is.
+    // JUCE takes every event of its windows through these entries of its table of Xlib's
+    // functions, and asks through them whether a window has the focus, on the message thread.
     auto* x11 = juce::X11Symbols::getInstance();
 
-    if (x11->xNextEvent == &nextEventKeepingOwnFocus)
-        return;
+    if (x11->xNextEvent != &nextEventNotingOwnFocus)
+    {
+        nextEventOfJuce = x11->xNextEvent;
+        x11->xNextEvent = &nextEventNotingOwnFocus;
+    }
 
-    nextEventOfJuce = x11->xNextEvent;
-    x11->xNextEvent = &nextEventKeepingOwnFocus;
+    if (x11->xGetInputFocus != &inputFocusKeepingOwnFocus)
+    {
+        inputFocusOfJuce = x11->xGetInputFocus;
+        x11->xGetInputFocus = &inputFocusKeepingOwnFocus;
+
+        // The focus may have come to us before the watch began.
+        auto* display = windowSystem->getDisplay();
+        ::Window focus = 0;
+        int revertTo = 0;
+        inputFocusOfJuce (display, &focus, &revertTo);
+
+        if (isAmong (focus, ownWindows()))
+            focusedOwnWindow = focus;
+    }
 }

@@ -12,18 +12,20 @@
     the pointer closes at once (`PopupMenu`'s `MouseSourceState::checkButtonState`, through
     `MenuWindow::doesAnyJuceCompHaveFocus`), before the pointer can reach an item.
 
-    Here, as JUCE takes such a FocusOut from the display, and before it handles it, the focus is
-    given back to the window that lost it if it went to the pointer and the pointer is over one
-    of our windows. JUCE then finds the window still focused and sees no loss at all. Focus that
-    goes to another application's window, or to the pointer over one, is left alone: a menu may
-    close for that.
+    Here the window of ours the focus last came to is noted as JUCE takes its FocusIn from the
+    display. When JUCE asks where the focus is (`XWindowSystem::isFocused`: as it handles the
+    FocusOut, and whenever a menu looks, which can come first) and the display has it with the
+    pointer while the pointer is over a window of ours, the focus is given back to that window
+    before the answer: JUCE then finds its window still focused and sees no loss at all. Focus
+    that goes to another application's window, or to the pointer over one, is left alone, and
+    forgotten: a menu may close for that.
 
     Message thread. Without an X display nothing is done.
 */
 namespace OwnWindowFocus
 {
-    /** Watches the focus events JUCE takes from the display, from now on. Does nothing when it
-        already does; call it again once a window is on the desktop (JUCE may have opened the
-        display anew). */
+    /** Watches the focus through JUCE's connection to the display, from now on. Does nothing
+        when it already does; call it again once a window is on the desktop (JUCE may have
+        opened the display anew). */
     void keepWithinOwnWindows();
 }

@@ -90,13 +90,16 @@ TEST (OwnWindowFocus, AMenuStaysWhenTheFocusFollowsThePointerOntoItAndClosesWhen
     {
         const char* what;
         FocusGoes focus;
+        /** The menu looks at the pointer before JUCE has heard of the change. */
+        bool menuLooksFirst;
         bool menuStays;
     };
 
     const Case cases[] = {
-        { "focus to the pointer, over our menu", FocusGoes::toThePointerOverOurMenu, true },
-        { "focus to the pointer, over another application's window", FocusGoes::toThePointerOverAnotherApplication, false },
-        { "focus to another application's window", FocusGoes::toAnotherApplication, false },
+        { "focus to the pointer, over our menu", FocusGoes::toThePointerOverOurMenu, false, true },
+        { "focus to the pointer, over our menu, which looks first", FocusGoes::toThePointerOverOurMenu, true, true },
+        { "focus to the pointer, over another application's window", FocusGoes::toThePointerOverAnotherApplication, false, false },
+        { "focus to another application's window", FocusGoes::toAnotherApplication, false, false },
     };
 
     for (const auto& c : cases)
@@ -138,6 +141,17 @@ TEST (OwnWindowFocus, AMenuStaysWhenTheFocusFollowsThePointerOntoItAndClosesWhen
             case FocusGoes::toAnotherApplication:
                 other.focusOwnWindow();
                 break;
+        }
+
+        // A pointer event that comes before JUCE has taken the FocusOut from the display: the
+        // menu asks where the focus is while the display has it with the pointer.
+        if (c.menuLooksFirst)
+        {
+            menu->getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+                                               menu->getLocalPoint (nullptr, (item + juce::Point<int> (1, 0)).toFloat()), {},
+                                               juce::MouseInputSource::defaultPressure,
+                                               juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+            EXPECT_EQ (gui_test::findMenuWindow(), menu);
         }
 
         // The menu looks at the focus again as it hears the pointer move.
