@@ -12,6 +12,7 @@
 #include "framework/parameters/StringParameter.h"
 #include "gui/DesktopWindowFrame.h"
 #include "gui/DisplayRefresh.h"
+#include "gui/OwnWindowFocus.h"
 #include "gui/XEventBacklog.h"
 #include "gui/skin/PackageSkin.h"
 #include "gui/skin/Panel.h"
@@ -288,6 +289,9 @@ void BasePluginEditor::updateTicking()
     // timer runs it. A hidden editor's timer stops on its next tick.
     if (isVisible() && getPeer() != nullptr)
     {
+        // Our menus stay open while the pointer moves onto them under a window manager whose
+        // focus follows the pointer.
+        OwnWindowFocus::keepWithinOwnWindows();
         stopTimer();
 
         if (refreshTick == nullptr)

@@ -6,7 +6,10 @@
 # screen leaves, its frame staying on the screen) and a second one folds it away; a second round
 # leaves the window where the first put it. On the preset bar, "next" shows another preset's name,
 # also for ten clicks with the pointer at rest, and "save" opens the name prompt, whose answer is
-# written as a user preset. A click on "Settings" opens the main menu in
+# written as a user preset. Three times, a right-click on the preset's name opens its menu, the
+# pointer moves onto it and chooses "Init", whose name the bar then shows: a window manager whose
+# focus follows the pointer (twm) takes the focus from the window as the pointer leaves it for the
+# menu, which must stay open all the same. A click on "Settings" opens the main menu in
 # a window of its own.
 # With VORNAXEL_SCREENSHOTS set to a folder, the screenshots are kept there.
 # Usage: run-standalone-product.sh STANDALONE SKIN_FOLDER PACKAGE_FOLDER [SKIN]
@@ -110,6 +113,7 @@ echo "window $width x $height shows the product; a drag on the gain knob changed
 # Within two pixels of the height given.
 has_height() { [ $((height - $1)) -le 2 ] && [ $(($1 - height)) -le 2 ]; }
 
+# Usage: click_at X Y [BUTTON]
 # The pointer arrives from a few pixels away and rests before the press, as a hand's would: the
 # press then reaches a window that has seen the pointer enter the spot since it last changed.
 click_at()
@@ -121,7 +125,7 @@ click_at()
     sleep 0.2
     xdotool mousemove --window "$window" "$x" "$y"
     sleep 0.2
-    xdotool click 1
+    xdotool click "${3:-1}"
 }
 
 # Unfolded, the window grows by the browser's height, or less where the screen has no room for
@@ -203,6 +207,45 @@ echo "a click on save opened the name prompt, which saved ${saved#"$HOME"/}"
 
 windows_of_app() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | sort; }
 new_windows() { comm -13 <(echo "$before_menu") <(windows_of_app); }
+
+# The preset name's menu, a window of its own under the name: the pointer comes onto its first
+# item, "Init", from a few pixels away, and rests there before the click. Each round starts from
+# another preset, so that choosing "Init" changes the name the bar shows; every round must show
+# the same name as the first.
+for round in 1 2 3; do
+    import -window "$window" "$work/bar.png" || fail "no screenshot of the preset bar"
+    click_at "${preset_next[@]}"
+    [ "$(wait_for_change bar named "${preset_name_area[@]}")" -gt 20 ] \
+        || fail "round $round: a click on next before the preset name's menu changed no name$(screenshot_error)"
+    before_menu="$(windows_of_app)"
+    click_at "${preset_name[@]}" 3
+    menu="$(first_line_within 20 new_windows)"
+    [ -n "$menu" ] || fail "round $round: a right-click on the preset's name opened no menu window"
+    info="$(xwininfo -id "$menu")"
+    item_x="$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")"
+    item_y="$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")"
+    item_x=$((item_x + $(awk '/^ *Width:/ { print $2 }' <<<"$info") / 2))
+    # The menu's border and half an item, at the panel's scale.
+    item_y=$((item_y + $(at 14 0)))
+    xdotool mousemove $((item_x - 5)) $((item_y - 3))
+    sleep 0.2
+    xdotool mousemove "$item_x" "$item_y"
+    sleep 0.5
+    [ "$round" -eq 1 ] && { import -window root "$work/preset-menu.png" || fail "no screenshot of the preset name's menu"; }
+    xwininfo -id "$menu" 2>/dev/null | grep -q IsViewable \
+        || fail "round $round: the preset name's menu closed when the pointer moved onto it"
+    xdotool click 1
+    [ "$(wait_for_change named init "${preset_name_area[@]}")" -gt 20 ] \
+        || fail "round $round: choosing Init in the preset name's menu changed no name$(screenshot_error)"
+    if [ "$round" -eq 1 ]; then
+        cp "$work/init.png" "$work/first-init.png"
+    else
+        init_pixels="$(changed first-init init "${preset_name_area[@]}")"
+        [ "$init_pixels" -le 20 ] || fail "round $round: after Init the bar shows another name than in round 1 ($init_pixels pixels differ)"
+    fi
+done
+echo "3 of 3 times the preset name's menu stayed open under the pointer and Init was chosen"
+
 before_menu="$(windows_of_app)"
 click_at "${settings[@]}"
 menu="$(first_line_within 20 new_windows)"
@@ -215,5 +258,5 @@ echo "a click on Settings opened the main menu (window $menu)"
 if [ -n "${VORNAXEL_SCREENSHOTS:-}" ]; then
     mkdir -p "$VORNAXEL_SCREENSHOTS"
     cp "$work"/before.png "$work"/after.png "$work"/browser.png "$work"/next.png "$work"/prompt.png "$work"/menu.png \
-        "$VORNAXEL_SCREENSHOTS/"
+        "$work"/preset-menu.png "$work"/first-init.png "$VORNAXEL_SCREENSHOTS/"
 fi
