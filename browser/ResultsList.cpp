@@ -1,6 +1,7 @@
 #include "browser/ResultsList.h"
 
 #include "browser/ItemInfo.h"
+#include "framework/core/MessageThreadLock.h"
 #include "gui/EmbeddedFonts.h"
 #include "gui/GuiColourIds.h"
 #include "gui/ScaledGui.h"
@@ -944,7 +945,7 @@ int ResultsList::deleteSelected()
     juce::Array<ContentItemKey> toDelete;
 
     {
-        const juce::MessageManagerLock lock (juce::Thread::getCurrentThread());
+        const MessageThreadLock lock (juce::Thread::getCurrentThread());
 
         if (! lock.lockWasGained())
             return 0;
@@ -987,7 +988,7 @@ int ResultsList::deleteSelected()
             deleted.add (key);
     }
 
-    const juce::MessageManagerLock lock (juce::Thread::getCurrentThread());
+    const MessageThreadLock lock (juce::Thread::getCurrentThread());
 
     if (lock.lockWasGained())
     {

@@ -1,5 +1,6 @@
 #include "editor/SkinLoader.h"
 
+#include "framework/core/MessageThreadLock.h"
 #include "gui/skin/PackageSkin.h"
 #include "gui/skin/Panel.h"
 
@@ -82,7 +83,7 @@ SkinLoader::Result SkinLoader::build (ParameterManager& manager, const juce::RSA
 
 void SkinLoader::run()
 {
-    const juce::MessageManagerLock lock (this);
+    const MessageThreadLock lock (this);
 
     if (! lock.lockWasGained() || threadShouldExit())
         return;

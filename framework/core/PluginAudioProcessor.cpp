@@ -2,6 +2,7 @@
 
 #include "editor/BasePluginEditor.h"
 #include "framework/core/BasePlugin.h"
+#include "framework/core/MessageThreadLock.h"
 #include "framework/parameters/Parameter.h"
 #include "framework/parameters/ParameterManager.h"
 #include "framework/parameters/ValueParsing.h"
@@ -77,7 +78,7 @@ PluginAudioProcessor::PluginAudioProcessor (std::unique_ptr<BasePlugin> product,
 
     // JUCE's Linux wrappers build the processor on the host's thread while the plug-in's own
     // message thread runs; the set-up creates the editor component, which needs that thread's lock.
-    const juce::MessageManagerLock messageManagerLock;
+    const MessageThreadLock messageManagerLock;
 
     plugin->setAdapter (this);
     plugin->setHostEnvironment (createJuceHostEnvironment (wrapperType));
@@ -101,7 +102,7 @@ PluginAudioProcessor::~PluginAudioProcessor()
         [[maybe_unused]] const bool written = plugin->saveStateDump();
     }
 
-    const juce::MessageManagerLock messageManagerLock;
+    const MessageThreadLock messageManagerLock;
     plugin->deleteEditor();
     plugin.reset();
 }

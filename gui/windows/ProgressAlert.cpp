@@ -23,11 +23,11 @@ bool ProgressAlert::Operation::sleepUnlessStopped (int milliseconds)
     return ! threadShouldExit();
 }
 
-std::unique_ptr<juce::MessageManagerLock> ProgressAlert::Operation::lockMessageManager()
+std::unique_ptr<MessageThreadLock> ProgressAlert::Operation::lockMessageManager()
 {
     // The thread-aware form: a message thread busy deleting the alert (and so waiting for this
     // worker) never hands the lock over, and the stop request ends the attempt instead.
-    auto lock = std::make_unique<juce::MessageManagerLock> (this);
+    auto lock = std::make_unique<MessageThreadLock> (this);
 
     if (! lock->lockWasGained())
         return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/MessageThreadLock.h"
 #include "gui/windows/AlertWindow.h"
 
 #include <atomic>
@@ -48,7 +49,7 @@ public:
         [[nodiscard]] bool sleepUnlessStopped (int milliseconds);
         /** The message-manager lock, held until the result is destroyed; null when the work was
             asked to stop while waiting for it. */
-        [[nodiscard]] std::unique_ptr<juce::MessageManagerLock> lockMessageManager();
+        [[nodiscard]] std::unique_ptr<MessageThreadLock> lockMessageManager();
 
         // Any thread.
 

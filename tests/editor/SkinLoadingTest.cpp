@@ -5,7 +5,7 @@
 #include "gui/skin/Panel.h"
 #include "gui/skin/Skin.h"
 #include "tests/gui/GuiTestSupport.h"
-#include "tests/support/Waiting.h"
+#include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -20,20 +20,7 @@ namespace
     if the test seems hung. */
 bool runUntil (const std::function<bool()>& done)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) TestSupport::hungAfterMs;
-
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-
-        DeferredUpdater::deliverAllPending();
-    }
-
-    return true;
+    return TestSupport::runMessageLoopUntil (done, [] { DeferredUpdater::deliverAllPending(); });
 }
 
 SkinKey currentOf (BasePluginEditor& editor)

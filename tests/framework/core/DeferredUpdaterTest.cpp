@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include "tests/support/Waiting.h"
+#include "tests/support/MessageLoop.h"
 
 #include <chrono>
 #include <functional>
@@ -40,18 +40,7 @@ struct CountingUpdater : public DeferredUpdater
     std::function<void()> onDelivery;
 };
 
-/** Runs the message loop until the condition holds, or until the test seems hung. */
-template <typename Condition>
-bool runMessageLoopUntil (Condition condition)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (TestSupport::hungAfterMs);
-
-    while (! condition() && std::chrono::steady_clock::now() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-
-    return condition();
-}
+using TestSupport::runMessageLoopUntil;
 
 /** Runs the message loop for the given time. */
 void runMessageLoopFor (std::chrono::milliseconds duration)
