@@ -22,6 +22,9 @@ list(FILTER VORNAXEL_LIBRARY_SOURCES EXCLUDE REGEX "/effect/plugin/")
 
 add_library(vornaxel_lib STATIC ${VORNAXEL_LIBRARY_SOURCES})
 
+# Fontconfig names the system faces that draw the characters our own faces lack.
+pkg_check_modules(VORNAXEL_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+
 target_link_libraries(vornaxel_lib
     PRIVATE
         juce::juce_audio_utils
@@ -36,6 +39,7 @@ target_link_libraries(vornaxel_lib
         juce::juce_data_structures
         juce::juce_events
         juce::juce_core
+        PkgConfig::VORNAXEL_FONTCONFIG
     PUBLIC
         VornaxelBinaryData
         PkgConfig::VORNAXEL_SYSTEM_LIBS
