@@ -70,7 +70,12 @@ list(FILTER VORNAXEL_LIBRARY_SOURCES EXCLUDE REGEX "/effect/plugin/")
 
 add_library(vornaxel_lib STATIC ${VORNAXEL_LIBRARY_SOURCES})
 
-target_link_libraries(vornaxel_lib PUBLIC vornaxel_juce VornaxelBinaryData)
+# Fontconfig names the system faces that draw the characters our own faces lack.
+pkg_check_modules(VORNAXEL_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+
+target_link_libraries(vornaxel_lib
+    PUBLIC vornaxel_juce VornaxelBinaryData
+    PRIVATE PkgConfig::VORNAXEL_FONTCONFIG)
 target_include_directories(vornaxel_lib PUBLIC "${PROJECT_SOURCE_DIR}" "${VORNAXEL_GENERATED_DIR}")
 vornaxel_precompile_juce_headers(vornaxel_lib)
 

@@ -1,6 +1,7 @@
 #include "gui/EmbeddedFonts.h"
 
 #include "gui/EmbeddedResources.h"
+#include "gui/FallbackTypeface.h"
 
 namespace
 {
@@ -8,7 +9,7 @@ namespace
     {
         const auto data = EmbeddedResources::get (fileName);
         jassert (! data.isEmpty());
-        return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
+        return FallbackTypeface::createFor (data.getData(), data.getSize());
     }
 
     /** Made once, released when JUCE shuts down (the typefaces' glyph caches are JUCE objects

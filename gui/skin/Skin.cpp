@@ -2,34 +2,13 @@
 
 #include "framework/core/SafeXml.h"
 #include "framework/parameters/ValueParsing.h"
+#include "gui/FallbackTypeface.h"
 #include "gui/GuiUtilities.h"
 #include "gui/skin/AttributeParsers.h"
 #include "gui/skin/WidgetFactory.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 namespace
 {
-    // JUCE hands font bytes straight to FreeType and crashes when FreeType cannot open them,
-    // so a damaged font in a skin is tried here first.
-    bool isReadableFont (const juce::MemoryBlock& data)
-    {
-        FT_Library library = nullptr;
-
-        if (data.isEmpty() || FT_Init_FreeType (&library) != 0)
-            return false;
-
-        FT_Face face = nullptr;
-        const auto opened = FT_New_Memory_Face (library, static_cast<const FT_Byte*> (data.getData()),
-                                                (FT_Long) data.getSize(), 0, &face) == 0;
-        if (opened)
-            FT_Done_Face (face);
-
-        FT_Done_FreeType (library);
-        return opened;
-    }
-
     /** The attributes any widget reads as a position, length or count, alone or as a ";" list. */
     const char* const lengthAttributes[] = { "x", "y", "w", "h", "thumb", "tilesInRow", "left", "right",
                                              "blackKeyShadowOfsX", "blackKeyShadowOfsY", "offset", "height",
@@ -185,7 +164,7 @@ juce::Typeface::Ptr Skin::makeTypeface (const juce::String& name)
     juce::MemoryBlock data;
     readResource (name, data);
 
-    return isReadableFont (data) ? juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize()) : nullptr;
+    return FallbackTypeface::createFor (data.getData(), data.getSize());
 }
 
 juce::ValueTree Skin::findIncludedPanel (const juce::String& descriptionName)

@@ -38,15 +38,7 @@ namespace browser_test
         component.mouseUp (mouseAt (component, centre, mods));
     }
 
-    /** The component and its children drawn on white, at its size. */
-    inline juce::Image renderOnWhite (juce::Component& component)
-    {
-        juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true);
-        juce::Graphics g (image);
-        g.fillAll (juce::Colours::white);
-        component.paintEntireComponent (g, true);
-        return image;
-    }
+    using gui_test::renderOnWhite;
 
     /** The colour at a point of a component rendered on white. */
     inline juce::Colour pixelAt (juce::Component& component, juce::Point<int> position)

@@ -1,4 +1,5 @@
 #include "tests/browser/ResultsTestRig.h"
+#include "tests/gui/FallbackFaces.h"
 #include "tests/gui/GuiTestSupport.h"
 
 using results_test::ListRig;
@@ -423,4 +424,20 @@ TEST (ResultsList, DrawsRowsInColumnsWithTheirMarks)
     EXPECT_EQ (ListRig::names (rig.list.getSelectedKeys()), "Analog Tape|Space Echo|Vocal Plate");
     EXPECT_EQ (rig.list.getNumRows(), 3);
     dialog_test::savePng (browser_test::renderOnWhite (rig.layer), "vornaxel-results-editing.png");
+}
+
+TEST (ResultsList, NamesInAScriptTheFaceLacksAreDrawnWithRealGlyphs)
+{
+    SKIP_WITHOUT_CJK_FACE();
+    using namespace fallback_faces;
+    const auto first = ideographs (firstIdeograph, 6), second = ideographs (secondIdeograph, 6);
+    ListRig rig ({});
+
+    for (const auto& name : { first, second })
+        writePreset (rig.f.presetFile (name));
+
+    rig.f.source().refresh (true);
+    rig.search();
+
+    EXPECT_FALSE (sameImages (gui_test::renderOnWhite (rig.row (first)), gui_test::renderOnWhite (rig.row (second))));
 }

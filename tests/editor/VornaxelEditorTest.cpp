@@ -18,7 +18,9 @@
 #include "tests/editor/EditorTestRig.h"
 #include "tests/effect/VornaxelProductRig.h"
 #include "tests/gui/DesktopMouse.h"
+#include "tests/gui/FallbackFaces.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/windows/DialogTestRig.h"
 #include "tests/support/Waiting.h"
 #include "tests/support/WorkGrowth.h"
 
@@ -912,6 +914,51 @@ TEST (VornaxelEditorPresetBar, TheSkinsButtonsStepFromTheLoadedPresetAndSaveAUse
     EXPECT_GE (shownIndexOf (*browser, "My Echo"), 0);
     EXPECT_EQ (selectedName (*browser), "My Echo");
     EXPECT_EQ (presetName (rig), "My Echo");
+}
+
+TEST (VornaxelEditorPresetBar, ANameInAScriptTheSkinsFaceLacksIsDrawnInTheBarTheListAndThePrompt)
+{
+    SKIP_WITHOUT_CJK_FACE();
+    using namespace fallback_faces;
+    EditorProductRig rig;
+    auto& editor = rig.editor();
+    auto* browser = editor.getPresetBrowser();
+    auto* display = editor.getPresetNameDisplay();
+    ASSERT_NE (browser, nullptr);
+    ASSERT_NE (display, nullptr);
+    settle();
+
+    const auto save = [&] (const juce::String& name)
+    {
+        editor.presetNameAction (display, PresetNameDisplay::saveAction);
+        settle();
+        auto* prompt = browser->getSavePrompt();
+        ASSERT_NE (prompt, nullptr);
+        prompt->getEditor().setText (name, true);
+        prompt->getDefaultButton()->triggerClick();
+        settle();
+        ASSERT_EQ (presetName (rig), name);
+    };
+
+    // The bar in the skin's own face.
+    const auto first = ideographs (firstIdeograph, 6), second = ideographs (secondIdeograph, 6);
+    save (second);
+    const auto secondBar = gui_test::renderOnWhite (*display);
+    save (first);
+    EXPECT_FALSE (sameImages (gui_test::renderOnWhite (*display), secondBar));
+
+    // Saved again under a longer name, with the browser open and the prompt over it, for a look.
+    const auto name = ideographs (firstIdeograph, 3) + " " + ideographs (secondIdeograph, 2) + " Echo";
+    save (name);
+    editor.presetNameAction (display, PresetNameDisplay::nameClickAction);
+    settle();
+    ASSERT_TRUE (browser->isVisible());
+    EXPECT_EQ (selectedName (*browser), name);
+    editor.presetNameAction (display, PresetNameDisplay::saveAction);
+    settle();
+    ASSERT_NE (browser->getSavePrompt(), nullptr);
+    EXPECT_EQ (browser->getSavePrompt()->getText(), name);
+    dialog_test::savePng (editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f), "vornaxel-cjk-preset.png");
 }
 
 TEST (VornaxelEditorPresetBar, TheNameMenuRunsInitAndReloadAndTheArrowsAltClickOpensTheirPopups)

@@ -33,6 +33,16 @@ inline juce::Image render (juce::Component& component)
     return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
 }
 
+/** The component and its children drawn on white, at its size. */
+inline juce::Image renderOnWhite (juce::Component& component)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colours::white);
+    component.paintEntireComponent (g, true);
+    return image;
+}
+
 /** Writes the image as a PNG file for a look, replacing what was there (the folder is made). */
 inline void writePng (const juce::Image& image, const juce::File& file)
 {

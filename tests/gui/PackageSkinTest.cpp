@@ -1,3 +1,4 @@
+#include "gui/FallbackTypeface.h"
 #include "gui/skin/SkinImageDecoder.h"
 #include "tests/gui/SkinFixtures.h"
 
@@ -171,6 +172,8 @@ TEST (PackageSkin, FontsComeFromTheSkinOrAreTheDefault)
     EXPECT_EQ (font.getHeight(), 14.0f);
     EXPECT_TRUE (font.getTypefacePtr()->getName().containsIgnoreCase ("Mono"));
     EXPECT_EQ (test.skin->getTypeface ("Mono.ttf").getTypefacePtr(), font.getTypefacePtr());
+    EXPECT_NE (dynamic_cast<FallbackTypeface*> (font.getTypefacePtr().get()), nullptr)
+        << "what the skin's face lacks is drawn from a system face";
 
     for (const auto* name : { "Tahoma", "Bad.ttf" })
     {

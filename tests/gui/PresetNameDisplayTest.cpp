@@ -1,7 +1,9 @@
+#include "framework/core/DeferredUpdater.h"
 #include "framework/parameters/ParameterManager.h"
 #include "gui/ScaledGui.h"
 #include "gui/widgets/PresetNameDisplay.h"
 #include "tests/gui/DesktopMouse.h"
+#include "tests/gui/FallbackFaces.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/SkinFixtures.h"
 
@@ -289,4 +291,22 @@ TEST (PresetNameDisplay, TheMenuTargetFollowsTheScaleAndLivesUntilTheMenuAnswere
     juce::PopupMenu::dismissAllActiveMenus();
     gui_test::pumpMessages();
     EXPECT_EQ (host.getNumChildComponents(), 0);
+}
+
+TEST (PresetNameDisplay, ANameInAScriptTheFaceLacksIsDrawnWithRealGlyphs)
+{
+    SKIP_WITHOUT_CJK_FACE();
+    // As in the editor, fonts the skin doesn't carry resolve through the framework's look-and-feel.
+    juce::SharedResourcePointer<DefaultLookAndFeelScope> scope;
+    DisplayRig rig (R"(w="300" h="20" param="Preset")");
+    ASSERT_NE (rig.display, nullptr);
+
+    const auto shows = [&rig] (const juce::String& name)
+    {
+        rig.parameters.setParameterFromText (0, name);
+        DeferredUpdater::deliverAllPending();
+        EXPECT_EQ (rig.display->getText(), name);
+    };
+
+    EXPECT_TRUE (fallback_faces::drawsIdeographsApart (*rig.display, shows));
 }

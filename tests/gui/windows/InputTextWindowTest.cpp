@@ -1,5 +1,6 @@
 #include "gui/windows/InputTextWindow.h"
 
+#include "tests/gui/FallbackFaces.h"
 #include "tests/gui/windows/DialogTestRig.h"
 
 using dialog_test::Layer;
@@ -186,4 +187,19 @@ TEST (InputTextWindow, LaysOutEditorAndWarningUnderTheMessageAndFocusesTheEditor
 
     rig.replaceAll ("alpha");
     dialog_test::savePng (gui_test::render (prompt), "dialog-prompt.png");
+}
+
+TEST (InputTextWindow, ANameInAScriptTheFaceLacksIsDrawnWithRealGlyphs)
+{
+    SKIP_WITHOUT_CJK_FACE();
+    PromptRig rig;
+    auto& editor = rig.prompt->getEditor();
+
+    EXPECT_TRUE (fallback_faces::drawsIdeographsApart (*rig.prompt, [&rig] (const juce::String& text) { rig.replaceAll (text); }));
+    EXPECT_TRUE (rig.okEnabled());
+
+    // 78 of them, as a long preset name, scroll the editor rather than squeeze.
+    rig.replaceAll (fallback_faces::ideographs (fallback_faces::firstIdeograph, 78));
+    EXPECT_EQ (rig.prompt->getText().length(), 78);
+    EXPECT_GT (editor.getTextWidth(), editor.getWidth());
 }

@@ -1,0 +1,432 @@
+#include "gui/FallbackTypeface.h"
+
+#include <juce_events/juce_events.h>
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <unordered_set>
+
+//==============================================================================
+std::unique_ptr<CharacterCoverage> CharacterCoverage::read (const void* data, size_t size)
+{
+    FT_Library library = nullptr;
+
+    if (data == nullptr || size == 0 || FT_Init_FreeType (&library) != 0)
+        return nullptr;
+
+    std::unique_ptr<CharacterCoverage> coverage;
+    FT_Face face = nullptr;
+
+    if (FT_New_Memory_Face (library, static_cast<const FT_Byte*> (data), (FT_Long) size, 0, &face) == 0)
+    {
+        const auto height = (float) (face->ascender - face->descender);
+        coverage.reset (new CharacterCoverage());
+
+        if (face->charmap != nullptr && (face->face_flags & FT_FACE_FLAG_SCALABLE) != 0 && height > 0.0f)
+        {
+            coverage->mapped = true;
+            coverage->emPerHeight = (float) face->units_per_EM / height;
+
+            FT_UInt glyphIndex = 0;
+
+            for (auto code = FT_Get_First_Char (face, &glyphIndex); glyphIndex != 0;
+                 code = FT_Get_Next_Char (face, code, &glyphIndex))
+            {
+                if (code < basicPlaneSize)
+                    coverage->basicPlane[code / 64] |= uint64_t { 1 } << (code % 64);
+                else if (code <= 0x10ffff)
+                    coverage->beyondBasicPlane.push_back ((juce::juce_wchar) code);
+            }
+
+            std::sort (coverage->beyondBasicPlane.begin(), coverage->beyondBasicPlane.end());
+        }
+
+        FT_Done_Face (face);
+    }
+
+    FT_Done_FreeType (library);
+    return coverage;
+}
+
+bool CharacterCoverage::contains (juce::juce_wchar c) const noexcept
+{
+    const auto code = (uint32_t) c;
+
+    if (code < basicPlaneSize)
+        return ((basicPlane[code / 64] >> (code % 64)) & 1) != 0;
+
+    return std::binary_search (beyondBasicPlane.begin(), beyondBasicPlane.end(), c);
+}
+
+//==============================================================================
+namespace
+{
+    // The face's own glyph numbers are its characters (JUCE's FreeType typefaces number them so),
+    // all below 2^21; a system face's glyphs are numbered from (slot + 1) << 21 up.
+    constexpr int slotShift = 21;
+    constexpr int ownGlyphLimit = 1 << slotShift;
+    constexpr int codeMask = ownGlyphLimit - 1;
+
+    constexpr size_t maxFaces = 8;
+    constexpr juce::int64 maxFaceFileSize = 64 * 1024 * 1024;
+    constexpr size_t maxUncoveredRemembered = 4096;
+
+    /** Set while a system face is asked for a glyph, so that a face which fails to load one (and
+        asks JUCE's fallback, which is ours again) cannot send the question round in a circle. */
+    thread_local bool askingSystemFace = false;
+
+    struct SystemFace
+    {
+        juce::Typeface::Ptr typeface;
+        float emPerHeight = 1.0f;
+    };
+
+    /** The system faces loaded for characters our faces lack, found through fontconfig. Made on
+        the first character missing, released when JUCE shuts down. Any thread; only the message
+        thread looks for and loads new faces. */
+    class SystemFallbackFaces : private juce::DeletedAtShutdown
+    {
+    public:
+        SystemFallbackFaces() = default;
+
+        ~SystemFallbackFaces() override
+        {
+            if (candidates != nullptr)
+                FcFontSetDestroy (candidates);
+
+            clearSingletonInstance();
+        }
+
+        /** The slot of a loaded face that draws the character, or -1. */
+        int findFaceFor (juce::juce_wchar c)
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+
+            for (size_t slot = 0; slot < faces.size(); ++slot)
+                if (faces[slot].coverage->contains (c))
+                    return (int) slot;
+
+            if (faces.size() >= maxFaces || uncovered.count (c) != 0
+                 || ! juce::MessageManager::existsAndIsLockedByCurrentThread())
+                return -1;
+
+            const auto slot = loadFaceFor (c);
+
+            if (slot < 0 && uncovered.size() < maxUncoveredRemembered)
+                uncovered.insert (c);
+
+            return slot;
+        }
+
+        [[nodiscard]] std::optional<SystemFace> getFace (int slot)
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+
+            if (slot < 0 || (size_t) slot >= faces.size())
+                return std::nullopt;
+
+            return SystemFace { faces[(size_t) slot].typeface, faces[(size_t) slot].coverage->getEmPerHeight() };
+        }
+
+        JUCE_DECLARE_SINGLETON (SystemFallbackFaces, false)
+
+    private:
+        struct LoadedFace
+        {
+            juce::Typeface::Ptr typeface;
+            std::unique_ptr<CharacterCoverage> coverage;
+        };
+
+        /** Fontconfig's faces in its order of preference for sans-serif text, asked for once. */
+        FcFontSet* getCandidates()
+        {
+            if (! candidatesAsked)
+            {
+                candidatesAsked = true;
+
+                if (auto* pattern = FcNameParse (reinterpret_cast<const FcChar8*> ("sans-serif")))
+                {
+                    FcConfigSubstitute (nullptr, pattern, FcMatchPattern);
+                    FcDefaultSubstitute (pattern);
+                    FcResult result = FcResultNoMatch;
+                    candidates = FcFontSort (nullptr, pattern, FcFalse, nullptr, &result);
+                    FcPatternDestroy (pattern);
+                }
+            }
+
+            return candidates;
+        }
+
+        static bool isDrawable (FcPattern* pattern)
+        {
+            FcBool flag = FcFalse;
+
+            // Bitmap faces don't scale, and JUCE draws no colour glyphs.
+            if (FcPatternGetBool (pattern, FC_SCALABLE, 0, &flag) != FcResultMatch || ! flag)
+                return false;
+
+            return FcPatternGetBool (pattern, FC_COLOR, 0, &flag) != FcResultMatch || ! flag;
+        }
+
+        int loadFaceFor (juce::juce_wchar c)
+        {
+            auto* set = getCandidates();
+
+            if (set == nullptr)
+                return -1;
+
+            for (int i = 0; i < set->nfont; ++i)
+            {
+                auto* pattern = set->fonts[i];
+                FcCharSet* charSet = nullptr;
+                FcChar8* file = nullptr;
+
+                if (FcPatternGetCharSet (pattern, FC_CHARSET, 0, &charSet) != FcResultMatch
+                     || ! FcCharSetHasChar (charSet, (FcChar32) c)
+                     || ! isDrawable (pattern)
+                     || FcPatternGetString (pattern, FC_FILE, 0, &file) != FcResultMatch)
+                    continue;
+
+                const auto path = juce::String::fromUTF8 (reinterpret_cast<const char*> (file));
+
+                if (! triedFiles.insert (path).second)
+                    continue;
+
+                if (auto face = load (juce::File (path), c))
+                {
+                    faces.push_back (std::move (*face));
+                    return (int) faces.size() - 1;
+                }
+            }
+
+            return -1;
+        }
+
+        /** The file's first face, when it is a readable outline face that draws the character. */
+        static std::optional<LoadedFace> load (const juce::File& file, juce::juce_wchar c)
+        {
+            juce::MemoryBlock data;
+
+            if (! file.existsAsFile() || file.getSize() > maxFaceFileSize || ! file.loadFileAsData (data))
+                return std::nullopt;
+
+            auto coverage = CharacterCoverage::read (data.getData(), data.getSize());
+
+            if (coverage == nullptr || ! coverage->isMapped() || ! coverage->contains (c))
+                return std::nullopt;
+
+            auto typeface = juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
+
+            if (typeface == nullptr || typeface->getName().isEmpty())
+                return std::nullopt;
+
+            return LoadedFace { std::move (typeface), std::move (coverage) };
+        }
+
+        std::mutex mutex;
+        std::vector<LoadedFace> faces;
+        std::set<juce::String> triedFiles;
+        std::unordered_set<juce::juce_wchar> uncovered;
+        FcFontSet* candidates = nullptr;
+        bool candidatesAsked = false;
+    };
+
+    JUCE_IMPLEMENT_SINGLETON (SystemFallbackFaces)
+
+    struct FallbackGlyph
+    {
+        int number = 0;
+        float width = 0.0f;
+    };
+
+    struct AskingSystemFace
+    {
+        AskingSystemFace() noexcept   { askingSystemFace = true; }
+        ~AskingSystemFace() noexcept  { askingSystemFace = false; }
+    };
+
+    /** A system face's glyph for the character, its width scaled to an em of emPerHeight. */
+    std::optional<FallbackGlyph> findFallbackGlyph (juce::juce_wchar c, float emPerHeight)
+    {
+        auto& faces = *SystemFallbackFaces::getInstance();
+        const auto slot = faces.findFaceFor (c);
+        const auto face = faces.getFace (slot);
+
+        if (! face.has_value())
+            return std::nullopt;
+
+        juce::Array<int> glyphs;
+        juce::Array<float> offsets;
+
+        {
+            const AskingSystemFace asking;
+            face->typeface->getGlyphPositions (juce::String::charToString (c), glyphs, offsets);
+        }
+
+        if (glyphs.size() != 1 || glyphs[0] < 0 || glyphs[0] >= ownGlyphLimit)
+            return std::nullopt;
+
+        return FallbackGlyph { ((slot + 1) << slotShift) | glyphs[0], offsets[1] * emPerHeight / face->emPerHeight };
+    }
+}
+
+//==============================================================================
+juce::Typeface::Ptr FallbackTypeface::createFor (const void* data, size_t size)
+{
+    // JUCE hands font bytes straight to FreeType and crashes when FreeType cannot open them, so
+    // they are read here first.
+    auto coverage = CharacterCoverage::read (data, size);
+
+    if (coverage == nullptr)
+        return nullptr;
+
+    auto primary = juce::Typeface::createSystemTypefaceFor (data, size);
+
+    if (primary == nullptr || ! coverage->isMapped())
+        return primary;
+
+    return new FallbackTypeface (std::move (primary), std::move (coverage));
+}
+
+FallbackTypeface::FallbackTypeface (juce::Typeface::Ptr primaryToUse, std::unique_ptr<CharacterCoverage> coverageOfPrimary)
+    : juce::Typeface (primaryToUse->getName(), primaryToUse->getStyle()),
+      primary (std::move (primaryToUse)),
+      coverage (std::move (coverageOfPrimary))
+{
+}
+
+FallbackTypeface::~FallbackTypeface() = default;
+
+bool FallbackTypeface::hasFallbackFor (juce::juce_wchar c)
+{
+    return SystemFallbackFaces::getInstance()->findFaceFor (c) >= 0;
+}
+
+bool FallbackTypeface::drawsItself (juce::juce_wchar c) const noexcept
+{
+    return c < 0x20 || (c >= 0x7f && c < 0xa0) || coverage->contains (c);
+}
+
+bool FallbackTypeface::drawsAllOf (const juce::String& text) const noexcept
+{
+    for (auto t = text.getCharPointer(); ! t.isEmpty();)
+        if (! drawsItself (t.getAndAdvance()))
+            return false;
+
+    return true;
+}
+
+float FallbackTypeface::getAscent() const                 { return primary->getAscent(); }
+float FallbackTypeface::getDescent() const                { return primary->getDescent(); }
+float FallbackTypeface::getHeightToPointsFactor() const   { return primary->getHeightToPointsFactor(); }
+bool FallbackTypeface::isSuitableForFont (const juce::Font& font) const  { return primary->isSuitableForFont (font); }
+bool FallbackTypeface::isHinted() const                   { return primary->isHinted(); }
+
+float FallbackTypeface::getStringWidth (const juce::String& text)
+{
+    if (askingSystemFace || drawsAllOf (text))
+        return primary->getStringWidth (text);
+
+    juce::Array<int> glyphs;
+    juce::Array<float> offsets;
+    getGlyphPositions (text, glyphs, offsets);
+    return offsets.getLast();
+}
+
+void FallbackTypeface::getGlyphPositions (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets)
+{
+    if (askingSystemFace || drawsAllOf (text))
+    {
+        primary->getGlyphPositions (text, glyphs, xOffsets);
+        return;
+    }
+
+    // Runs the face draws go to it whole, so their kerning holds; each character it lacks goes
+    // to a system face. A character no system face draws stays in the run, as the face's box.
+    xOffsets.add (0.0f);
+    auto x = 0.0f;
+    auto runStart = text.getCharPointer();
+
+    const auto addRunUpTo = [&] (juce::String::CharPointerType runEnd)
+    {
+        if (runStart == runEnd)
+            return;
+
+        juce::Array<int> runGlyphs;
+        juce::Array<float> runOffsets;
+        primary->getGlyphPositions (juce::String (runStart, runEnd), runGlyphs, runOffsets);
+
+        for (int i = 0; i < runGlyphs.size(); ++i)
+        {
+            glyphs.add (runGlyphs.getUnchecked (i));
+            xOffsets.add (x + runOffsets[i + 1]);
+        }
+
+        x += runOffsets.getLast();
+    };
+
+    for (auto t = text.getCharPointer(); ! t.isEmpty();)
+    {
+        const auto here = t;
+        const auto c = t.getAndAdvance();
+
+        if (drawsItself (c))
+            continue;
+
+        if (const auto glyph = findFallbackGlyph (c, coverage->getEmPerHeight()))
+        {
+            addRunUpTo (here);
+            glyphs.add (glyph->number);
+            x += glyph->width;
+            xOffsets.add (x);
+            runStart = t;
+        }
+    }
+
+    addRunUpTo (text.getCharPointer().findTerminatingNull());
+}
+
+bool FallbackTypeface::getOutlineForGlyph (int glyphNumber, juce::Path& path)
+{
+    if (glyphNumber < ownGlyphLimit)
+        return primary->getOutlineForGlyph (glyphNumber, path);
+
+    const auto face = SystemFallbackFaces::getInstance()->getFace ((glyphNumber >> slotShift) - 1);
+
+    if (! face.has_value())
+        return false;
+
+    const AskingSystemFace asking;
+
+    if (! face->typeface->getOutlineForGlyph (glyphNumber & codeMask, path))
+        return false;
+
+    // Both are normalised to their own height with the baseline at 0: one scale sets the system
+    // face's em to ours on the same baseline.
+    const auto scale = coverage->getEmPerHeight() / face->emPerHeight;
+    path.applyTransform (juce::AffineTransform::scale (scale));
+    return true;
+}
+
+juce::EdgeTable* FallbackTypeface::getEdgeTableForGlyph (int glyphNumber, const juce::AffineTransform& transform,
+                                                        float fontHeight)
+{
+    if (glyphNumber < ownGlyphLimit)
+        return primary->getEdgeTableForGlyph (glyphNumber, transform, fontHeight);
+
+    // The face's vertical hinting is fitted to its own Latin letters; a system face's glyphs are
+    // drawn as they are.
+    juce::Path path;
+
+    if (! getOutlineForGlyph (glyphNumber, path) || path.isEmpty())
+        return nullptr;
+
+    return new juce::EdgeTable (path.getBoundsTransformed (transform).getSmallestIntegerContainer().expanded (1, 0),
+                                path, transform);
+}
