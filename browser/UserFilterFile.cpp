@@ -136,7 +136,8 @@ bool UserFilterFile::writeKeepingOldFileAside (const juce::XmlElement& xml)
     if (aside == juce::File())
         return false;
 
-    if (SafeXml::writeFile (xml, file))
+    // The new file stands in for the one kept aside, so it is as private as that one was.
+    if (SafeXml::writeFile (xml, file, RegularFile::permissionsForSuccessor (aside)))
     {
         keptAside = aside;
         unreadable = false;

@@ -18,6 +18,7 @@
     that cannot be backed up when it is replaced (it cannot be read, or is too large to read whole,
     whether at the read or since) is renamed aside with keptAsideExtension added, never over
     another file, so that it blocks no save and nothing in it is lost; getKeptAsideFile says where.
+    The file written in its place takes its permission bits (see RegularFile::permissionsForSuccessor).
     One that could not be read stays where it is until there are user groups to save.
 
     Message thread.

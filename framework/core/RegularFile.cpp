@@ -621,10 +621,27 @@ bool replace (const juce::File& file, juce::InputStream& source, Flush flush)
         && replacement.commit (flush);
 }
 
-bool replaceWithCopy (const juce::File& file, const juce::MemoryBlock& bytes, int permissions, Flush flush)
+bool replace (const juce::File& file, const void* data, size_t numBytes, int permissions, Flush flush)
 {
     Replacement replacement (file, juce::jmax (0, permissions));
-    return replacement.write (bytes.getData(), bytes.getSize()) && replacement.commit (flush);
+    return replacement.write (data, numBytes) && replacement.commit (flush);
+}
+
+bool replaceWithCopy (const juce::File& file, const juce::MemoryBlock& bytes, int permissions, Flush flush)
+{
+    return replace (file, bytes.getData(), bytes.getSize(), permissions, flush);
+}
+
+int permissionsForSuccessor (const juce::File& file)
+{
+    constexpr int ownerReadWrite = 0600;
+    struct stat info {};
+
+    if (file.getFullPathName().isEmpty() || ::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return ownerReadWrite;
+
+    const auto bits = (int) (info.st_mode & (S_ISREG (info.st_mode) ? 0777 : 0666));
+    return bits | ownerReadWrite;
 }
 
 bool copy (const juce::File& source, const juce::File& target, Flush flush)
@@ -721,6 +738,16 @@ bool read (const juce::File& file, juce::MemoryBlock& dest, juce::int64 maxBytes
 bool replaceWithCopy (const juce::File& file, const juce::MemoryBlock& bytes, int, Flush flush)
 {
     return replace (file, bytes, flush);
+}
+
+bool replace (const juce::File& file, const void* data, size_t numBytes, int, Flush flush)
+{
+    return replace (file, data, numBytes, flush);
+}
+
+int permissionsForSuccessor (const juce::File&)
+{
+    return 0600;
 }
 
 bool copy (const juce::File& source, const juce::File& target, Flush flush)

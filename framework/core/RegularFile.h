@@ -89,6 +89,19 @@ namespace RegularFile
     /** Everything the stream holds from its position on: false also when it cannot be read to its end. */
     [[nodiscard]] bool replace (const juce::File& file, juce::InputStream& source, Flush flush = Flush::toDisk);
 
+    /** As replace, the new file getting these permission bits (of 0777) whatever the file it
+        replaces had, or whether there was one: for a file that takes the place of one moved away
+        (see permissionsForSuccessor). */
+    [[nodiscard]] bool replace (const juce::File& file, const void* data, size_t numBytes, int permissions,
+                                Flush flush = Flush::toDisk);
+
+    /** The permission bits (of 0777) for a new file that takes the place of this one once it is
+        moved away, read from its status without opening it (links followed), so that the
+        successor of a private file stays private. Its owner may always read and write the
+        successor, which is data the product reads back; a FIFO, device or socket passes on no
+        execute bits, which say nothing about data. 0600 when nothing can be read of it. */
+    [[nodiscard]] int permissionsForSuccessor (const juce::File& file);
+
     /** Replaces the file with a copy of another file's bytes, read earlier with its permission
         bits (see read): the copy gets those bits, whatever the file it replaces had, so that a
         backup of a private file stays private. Otherwise as replace. */

@@ -703,4 +703,10 @@ bool writeFile (const juce::XmlElement& element, const juce::File& file)
 {
     return RegularFile::replace (file, toText (element));
 }
+
+bool writeFile (const juce::XmlElement& element, const juce::File& file, int permissions)
+{
+    const auto text = toText (element);
+    return RegularFile::replace (file, text.toRawUTF8(), text.getNumBytesAsUTF8(), permissions);
+}
 }

@@ -120,4 +120,7 @@ namespace SafeXml
 
     /** Writes the document, replacing the file only once the whole text is on disk. */
     [[nodiscard]] bool writeFile (const juce::XmlElement& element, const juce::File& file);
+
+    /** As writeFile, the new file getting these permission bits (see RegularFile::replace). */
+    [[nodiscard]] bool writeFile (const juce::XmlElement& element, const juce::File& file, int permissions);
 }

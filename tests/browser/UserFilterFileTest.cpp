@@ -230,33 +230,41 @@ TEST (UserFilterFile, TheBackupAndTheFileKeptAsideHaveTheFilesPermissionBits)
             ASSERT_EQ (::chmod (backup.getFullPathName().toRawUTF8(), 0666), 0);
         }
 
-        // Grown past what is read whole: renamed aside as it is.
+        // Grown past what is read whole: renamed aside as it is, and the new file in its place
+        // is as private as it was.
         ASSERT_EQ (::truncate (rig.file.getFullPathName().toRawUTF8(), SafeXml::defaultMaxBytes + 1), 0);
         shown.addGroup ("Third", { "C" }, false);
         ASSERT_TRUE (userFile.write (shown, factoryDesign()));
         ASSERT_NE (userFile.getKeptAsideFile(), juce::File());
         EXPECT_EQ (modeOf (userFile.getKeptAsideFile()), mode);
+        EXPECT_EQ (modeOf (rig.file), mode);
     }
 }
 
 TEST (UserFilterFile, AFileUnreadableAtTheReadIsKeptAsideByTheFirstSaveWithUserGroups)
 {
-    const auto oversized = [] (const juce::File& file)
+    // Each makes the file with the given permission bits, or, where it says so, with bits from
+    // which the file written in its place still takes the given ones.
+    const auto oversized = [] (const juce::File& file, int mode)
     {
         EXPECT_TRUE (file.create().wasOk());
         EXPECT_EQ (::truncate (file.getFullPathName().toRawUTF8(), SafeXml::defaultMaxBytes + 1), 0);
+        EXPECT_EQ (::chmod (file.getFullPathName().toRawUTF8(), (mode_t) mode), 0);
     };
-    const auto fifo = [] (const juce::File& file)
+    // Execute bits on a FIFO say nothing of data: a file in its place gets none.
+    const auto fifo = [] (const juce::File& file, int mode)
     {
         EXPECT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+        EXPECT_EQ (::chmod (file.getFullPathName().toRawUTF8(), (mode_t) (mode | 0111)), 0);
     };
-    const auto noPermission = [] (const juce::File& file)
+    // The file in its place is one the owner can read back.
+    const auto noPermission = [] (const juce::File& file, int mode)
     {
         EXPECT_TRUE (file.replaceWithText ("<Filter><group name=\"Private\" tags=\"P\"/></Filter>"));
-        EXPECT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0), 0);
+        EXPECT_EQ (::chmod (file.getFullPathName().toRawUTF8(), (mode_t) (mode & ~0400)), 0);
     };
 
-    struct Case { const char* label; bool throughLink; bool earlierAside; std::function<void (const juce::File&)> make; };
+    struct Case { const char* label; bool throughLink; bool earlierAside; std::function<void (const juce::File&, int)> make; };
     std::vector<Case> cases {
         { "a file over the size read whole", false, false, oversized },
         { "a FIFO", false, false, fifo },
@@ -268,69 +276,74 @@ TEST (UserFilterFile, AFileUnreadableAtTheReadIsKeptAsideByTheFirstSaveWithUserG
     if (::geteuid() != 0)
         cases.push_back ({ "a file its owner may not read", false, false, noPermission });
 
-    for (const auto& c : cases)
+    for (const auto mode : { 0600, 0640, 0644 })
     {
-        SCOPED_TRACE (c.label);
-        UserFilterRig rig;
-        const auto real = c.throughLink ? rig.folder.file ("synced").getChildFile ("mine.filter") : rig.file;
-        ASSERT_TRUE (real.getParentDirectory().createDirectory().wasOk());
-        ASSERT_TRUE (rig.file.getParentDirectory().createDirectory().wasOk());
-        c.make (real);
-
-        if (c.throughLink)
+        for (const auto& c : cases)
         {
-            ASSERT_TRUE (real.createSymbolicLink (rig.file, false));
+            SCOPED_TRACE (c.label);
+            SCOPED_TRACE (mode);
+            UserFilterRig rig;
+            const auto real = c.throughLink ? rig.folder.file ("synced").getChildFile ("mine.filter") : rig.file;
+            ASSERT_TRUE (real.getParentDirectory().createDirectory().wasOk());
+            ASSERT_TRUE (rig.file.getParentDirectory().createDirectory().wasOk());
+            c.make (real, mode);
+
+            if (c.throughLink)
+            {
+                ASSERT_TRUE (real.createSymbolicLink (rig.file, false));
+            }
+
+            const auto earlier = real.getSiblingFile (real.getFileName() + UserFilterFile::keptAsideExtension);
+
+            if (c.earlierAside)
+            {
+                ASSERT_TRUE (earlier.replaceWithText ("kept before"));
+            }
+
+            struct stat before {};
+            ASSERT_EQ (::lstat (real.getFullPathName().toRawUTF8(), &before), 0);
+
+            UserFilterFile userFile (rig.file);
+            auto shown = UserFilterFile::merge (factoryDesign(), userFile.read (factoryDesign()));
+            EXPECT_EQ (describe (shown), "Mood=Warm,Dark Type!=Tape");
+            EXPECT_TRUE (userFile.canWrite());
+
+            // With no group of the user's there is nothing to keep: the file stays as it is.
+            shown.addGroup ("", { "Loose" }, false);
+            ASSERT_TRUE (userFile.write (shown, factoryDesign()));
+            struct stat untouched {};
+            ASSERT_EQ (::lstat (real.getFullPathName().toRawUTF8(), &untouched), 0);
+            EXPECT_EQ (untouched.st_ino, before.st_ino);
+            EXPECT_EQ (userFile.getKeptAsideFile(), juce::File());
+
+            shown.addGroup ("Mine", { "M" }, false);
+            ASSERT_TRUE (userFile.write (shown, factoryDesign()));
+
+            const auto aside = userFile.getKeptAsideFile();
+            ASSERT_NE (aside, juce::File());
+            EXPECT_EQ (aside.getParentDirectory(), real.getParentDirectory());
+            EXPECT_TRUE (aside.getFileName().endsWith (UserFilterFile::keptAsideExtension)) << aside.getFileName();
+            struct stat kept {};
+            ASSERT_EQ (::lstat (aside.getFullPathName().toRawUTF8(), &kept), 0);
+            EXPECT_EQ (kept.st_ino, before.st_ino) << "the very file, renamed";
+            EXPECT_EQ (kept.st_size, before.st_size);
+
+            if (c.earlierAside)
+            {
+                EXPECT_NE (aside, earlier);
+                EXPECT_EQ (earlier.loadFileAsString(), "kept before");
+            }
+
+            EXPECT_EQ (describe (FilterDesign::fromXmlText (real.loadFileAsString())), "Mine=M");
+            EXPECT_EQ (modeOf (real), mode);
+            EXPECT_EQ (rig.file.isSymbolicLink(), c.throughLink);
+            EXPECT_FALSE (rig.file.withFileExtension (".filter.bak").exists());
+
+            // Read back as any other file from now on.
+            shown.addGroup ("Next", { "N" }, false);
+            ASSERT_TRUE (userFile.write (shown, factoryDesign()));
+            EXPECT_EQ (userFile.getKeptAsideFile(), juce::File());
+            EXPECT_TRUE (rig.file.withFileExtension (".filter.bak").loadFileAsString().contains ("Mine"));
         }
-
-        const auto earlier = real.getSiblingFile (real.getFileName() + UserFilterFile::keptAsideExtension);
-
-        if (c.earlierAside)
-        {
-            ASSERT_TRUE (earlier.replaceWithText ("kept before"));
-        }
-
-        struct stat before {};
-        ASSERT_EQ (::lstat (real.getFullPathName().toRawUTF8(), &before), 0);
-
-        UserFilterFile userFile (rig.file);
-        auto shown = UserFilterFile::merge (factoryDesign(), userFile.read (factoryDesign()));
-        EXPECT_EQ (describe (shown), "Mood=Warm,Dark Type!=Tape");
-        EXPECT_TRUE (userFile.canWrite());
-
-        // With no group of the user's there is nothing to keep: the file stays as it is.
-        shown.addGroup ("", { "Loose" }, false);
-        ASSERT_TRUE (userFile.write (shown, factoryDesign()));
-        struct stat untouched {};
-        ASSERT_EQ (::lstat (real.getFullPathName().toRawUTF8(), &untouched), 0);
-        EXPECT_EQ (untouched.st_ino, before.st_ino);
-        EXPECT_EQ (userFile.getKeptAsideFile(), juce::File());
-
-        shown.addGroup ("Mine", { "M" }, false);
-        ASSERT_TRUE (userFile.write (shown, factoryDesign()));
-
-        const auto aside = userFile.getKeptAsideFile();
-        ASSERT_NE (aside, juce::File());
-        EXPECT_EQ (aside.getParentDirectory(), real.getParentDirectory());
-        EXPECT_TRUE (aside.getFileName().endsWith (UserFilterFile::keptAsideExtension)) << aside.getFileName();
-        struct stat kept {};
-        ASSERT_EQ (::lstat (aside.getFullPathName().toRawUTF8(), &kept), 0);
-        EXPECT_EQ (kept.st_ino, before.st_ino) << "the very file, renamed";
-        EXPECT_EQ (kept.st_size, before.st_size);
-
-        if (c.earlierAside)
-        {
-            EXPECT_NE (aside, earlier);
-            EXPECT_EQ (earlier.loadFileAsString(), "kept before");
-        }
-
-        EXPECT_EQ (describe (FilterDesign::fromXmlText (real.loadFileAsString())), "Mine=M");
-        EXPECT_EQ (rig.file.isSymbolicLink(), c.throughLink);
-        EXPECT_FALSE (rig.file.withFileExtension (".filter.bak").exists());
-
-        // Read back as any other file from now on.
-        shown.addGroup ("Next", { "N" }, false);
-        ASSERT_TRUE (userFile.write (shown, factoryDesign()));
-        EXPECT_EQ (userFile.getKeptAsideFile(), juce::File());
-        EXPECT_TRUE (rig.file.withFileExtension (".filter.bak").loadFileAsString().contains ("Mine"));
     }
 }
