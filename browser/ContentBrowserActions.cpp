@@ -55,9 +55,17 @@ void ContentBrowserActions::askSaveName (const juce::String& name)
     const auto defaultText = name.startsWithChar ('*') ? name.substring (1) : name;
     const auto title = "Save " + kindWords[0] + " " + kindWords[1];
 
+    // The user source is looked up at each check, as it is for the answer: it may change while
+    // the prompt is open.
+    auto nameFilter = std::make_unique<FileNameInputFilter> ([this] (const juce::String& itemName)
+    {
+        const auto* source = getUserSource();
+        return source != nullptr ? source->getNameRefusal (itemName) : juce::String();
+    });
+
     savePrompt.reset();
     savePrompt = std::make_unique<Orv::InputTextWindow> (this, title, "Enter name:", defaultText, juce::StringArray(),
-                                                         "File already exists.", std::make_unique<FileNameInputFilter>());
+                                                         "File already exists.", std::move (nameFilter));
     savePrompt->show (getComponent());
 }
 
@@ -70,7 +78,9 @@ bool ContentBrowserActions::saveToUserSource (const juce::String& name)
 
     if (! source->saveCurrentAs (name))
     {
-        showFailure ("Save failed", "'" + quotedName (name) + "' could not be saved.");
+        const auto reason = source->getNameRefusal (name);
+        showFailure ("Save failed", "'" + quotedName (name) + "' could not be saved."
+                                        + (reason.isNotEmpty() ? "\n" + reason : juce::String()));
         return false;
     }
 

@@ -849,11 +849,18 @@ void ResultsList::askRename (ContentItem* item)
         return;
 
     renameWindow.reset();
+    itemToRename = ContentItemKey::of (item);
+
+    // The key's source outlives the key, which lives as long as the prompt.
+    auto nameFilter = std::make_unique<FileNameInputFilter> ([this] (const juce::String& newName)
+    {
+        return itemToRename.source != nullptr ? itemToRename.source->getNameRefusal (newName) : juce::String();
+    });
+
     renameWindow = std::make_unique<Orv::InputTextWindow> (this, "Rename item", "Enter new name:", item->name,
                                                            item->source->getItemNames(), "Item already exists.",
-                                                           std::make_unique<FileNameInputFilter>());
+                                                           std::move (nameFilter));
     renameWindow->show (this);
-    itemToRename = ContentItemKey::of (item);
 }
 
 void ResultsList::alertWindowClosed (Orv::AlertWindow* window, int code)

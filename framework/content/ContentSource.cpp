@@ -1,5 +1,6 @@
 #include "framework/content/ContentSource.h"
 
+#include "framework/content/FileNames.h"
 #include "framework/core/BasePlugin.h"
 
 namespace
@@ -109,6 +110,7 @@ juce::String ContentSource::getDisplayName() const         { return name; }
 void ContentSource::selectionChanged()                     {}
 juce::StringArray ContentSource::getBuiltInTags() const    { return {}; }
 juce::String ContentSource::getRemoveQuestion() const      { return {}; }
+juce::String ContentSource::getNameRefusal (const juce::String& itemName) const  { return FileNames::getRefusal ({}, itemName); }
 bool ContentSource::loadItem (ContentItem*)                { return false; }
 bool ContentSource::loadFromText (const juce::String&)     { return false; }
 bool ContentSource::writeItemTags (const juce::String&, const juce::StringArray&)  { return false; }

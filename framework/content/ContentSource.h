@@ -180,6 +180,9 @@ public:
                                                           bool favouritesOnly, bool pinnedOnly);
     [[nodiscard]] virtual juce::StringArray getItemNames();
     [[nodiscard]] virtual juce::String getRemoveQuestion() const;
+    /** Why an item could not be stored under this name, in words for the user (a name its file
+        system cannot hold); empty when it could. Prompts for a new name ask it. */
+    [[nodiscard]] virtual juce::String getNameRefusal (const juce::String& itemName) const;
     /** Rebuilds the item list from storage (through items.assign, so kept items keep their storage). */
     virtual void scan (bool force) = 0;
     [[nodiscard]] virtual bool loadItem (ContentItem* item);

@@ -26,6 +26,11 @@ juce::String DirectoryContent::getFileExtensions() const
     return all.joinIntoString (";");
 }
 
+juce::String DirectoryContent::getNameRefusal (const juce::String& itemName) const
+{
+    return FileNames::getRefusal (folder, itemName, extension);
+}
+
 //==============================================================================
 bool DirectoryContent::isItemFile (const juce::File& file) const
 {

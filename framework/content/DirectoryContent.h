@@ -31,6 +31,7 @@ public:
     int getKind() const override;
     bool acceptsImports() const override;
     juce::String getFileExtensions() const override;
+    juce::String getNameRefusal (const juce::String& itemName) const override;
     void scan (bool force) override;
     bool loadItem (ContentItem* item) override;
     bool loadFromText (const juce::String& text) override;

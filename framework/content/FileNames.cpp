@@ -1,26 +1,86 @@
 #include "framework/content/FileNames.h"
 
+#include <limits>
+
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+ #include <unistd.h>
+#endif
+
 namespace FileNames
 {
-bool isValidName (const juce::String& name)
+namespace
 {
-    if (name.isEmpty() || name.length() > maxNameLength || name == "." || name == ".." || name.startsWithChar ('~'))
-        return false;
-
-    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+    /** Every rule of isValidName but its length. */
+    bool isCleanName (const juce::String& name)
     {
-        const auto c = *p;
-
-        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f)
+        if (name.isEmpty() || name == "." || name == ".." || name.startsWithChar ('~'))
             return false;
+
+        for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+        {
+            const auto c = *p;
+
+            if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f)
+                return false;
+        }
+
+        return true;
     }
 
-    return true;
+    juce::String tooLongBy (int excess, const char* singular, const char* plural, const juce::String& whatHolds)
+    {
+        return "Too long by " + juce::String (excess) + " " + (excess == 1 ? singular : plural) + ": " + whatHolds + ".";
+    }
+}
+
+bool isValidName (const juce::String& name)
+{
+    return name.length() <= maxNameLength && isCleanName (name);
+}
+
+int maxFileNameBytes (const juce::File& folder)
+{
+   #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+    auto existing = folder;
+
+    while (existing != juce::File() && ! existing.isDirectory() && existing.getParentDirectory() != existing)
+        existing = existing.getParentDirectory();
+
+    if (existing == juce::File())
+        return -1;
+
+    const auto limit = ::pathconf (existing.getFullPathName().toRawUTF8(), _PC_NAME_MAX);
+    return limit > 0 && limit <= std::numeric_limits<int>::max() ? (int) limit : -1;
+   #else
+    juce::ignoreUnused (folder);
+    return -1;
+   #endif
+}
+
+juce::String getRefusal (const juce::File& folder, const juce::String& name, const juce::String& extension)
+{
+    if (! isCleanName (name) || ! isCleanName (name + extension))
+        return notAFileNameMessage;
+
+    if (name.length() > maxNameLength)
+        return tooLongBy (name.length() - maxNameLength, "character", "characters",
+                          "a name holds at most " + juce::String (maxNameLength));
+
+    if (folder == juce::File())
+        return {};
+
+    // Counted in the file name as written, extension included: a character beyond plain
+    // ASCII takes two to four of its bytes.
+    const auto limit = maxFileNameBytes (folder);
+    const auto over = limit > 0 ? (int) (name + extension).getNumBytesAsUTF8() - limit : 0;
+
+    return over > 0 ? tooLongBy (over, "byte", "bytes", "a file name here holds at most " + juce::String (limit))
+                    : juce::String();
 }
 
 juce::File resolveChild (const juce::File& folder, const juce::String& name, const juce::String& extension)
 {
-    if (folder == juce::File() || ! isValidName (name) || ! isValidName (name + extension))
+    if (folder == juce::File() || getRefusal (folder, name, extension).isNotEmpty())
         return {};
 
     const auto child = folder.getChildFile (name + extension);

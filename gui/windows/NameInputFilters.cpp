@@ -1,7 +1,5 @@
 #include "gui/windows/NameInputFilters.h"
 
-#include "framework/content/FileNames.h"
-
 CharactersInputFilter::CharactersInputFilter (juce::String forbidden)
     : forbiddenCharacters (std::move (forbidden))
 {
@@ -28,14 +26,16 @@ juce::String CharactersInputFilter::getRefusal (const juce::String&) const
 }
 
 //==============================================================================
-FileNameInputFilter::FileNameInputFilter()
-    : CharactersInputFilter ("\\/:*?\"<>|")
+FileNameInputFilter::FileNameInputFilter (WhereCheck whereCheckToUse)
+    : CharactersInputFilter ("\\/:*?\"<>|"),
+      whereCheck (std::move (whereCheckToUse))
 {
 }
 
 juce::String FileNameInputFilter::getRefusal (const juce::String& name) const
 {
-    return FileNames::isValidName (name) ? juce::String() : juce::String (notAFileNameMessage);
+    const auto refusal = FileNames::getRefusal ({}, name);
+    return refusal.isEmpty() && whereCheck != nullptr ? whereCheck (name) : refusal;
 }
 
 //==============================================================================

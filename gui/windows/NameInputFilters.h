@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/content/FileNames.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -38,15 +40,23 @@ private:
 };
 
 /** Names that become file names: no path or shell-special characters, and the whole name must
-    pass the file-name check the content sources apply. */
+    pass the file-name check the content sources apply, and the check of where the file will go
+    when one is given (a name longer than its folder can hold is refused there). */
 class FileNameInputFilter final : public CharactersInputFilter
 {
 public:
-    static constexpr const char* notAFileNameMessage = "This name cannot be used as a file name.";
+    static constexpr const char* notAFileNameMessage = FileNames::notAFileNameMessage;
 
-    FileNameInputFilter();
+    /** The reason a name cannot be stored where it goes (ContentSource::getNameRefusal), empty
+        when it can; asked only of names that pass the file-name check. */
+    using WhereCheck = std::function<juce::String (const juce::String& name)>;
+
+    explicit FileNameInputFilter (WhereCheck whereCheck = {});
 
     [[nodiscard]] juce::String getRefusal (const juce::String& name) const override;
+
+private:
+    const WhereCheck whereCheck;
 };
 
 /** Tag and group names: none of the separators of stored tag lists (a ":" would make a stored

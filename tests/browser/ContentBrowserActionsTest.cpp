@@ -1,5 +1,8 @@
 #include "tests/browser/ContentBrowserRig.h"
+#include "framework/content/FileNames.h"
+#include "tests/gui/GuiTestSupport.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/LongFileNames.h"
 
 using namespace browser_rig;
 
@@ -111,6 +114,67 @@ TEST (ContentBrowserActions, AFailedSaveSaysSo)
     EXPECT_TRUE (rig.f.presetFile ("Lead").isDirectory());
     rig.answer (rig.browser.getMessageAlert(), true);
     EXPECT_EQ (rig.browser.getMessageAlert(), nullptr);
+}
+
+TEST (ContentBrowserActions, ANameLongerThanItsFileNameMayBeIsRefusedSayingByHowMuch)
+{
+    ActionsRig rig ({});
+    const auto limit = FileNames::maxFileNameBytes (rig.f.folder());
+    ASSERT_GT (limit, 0);
+
+    // Counted in the file name that is written: the name as UTF-8, then the extension.
+    const auto extension = rig.f.source().getExtension();
+    const auto atLimit = TestSupport::nameFilling (limit, extension);
+    const auto ideographs200 = juce::String::repeatedString (TestSupport::ideograph(), 200);
+    const auto reasonFor = [limit] (int over) { return TestSupport::tooLongByBytes (over, limit); };
+
+    struct Case { const char* label; juce::String name; int over; };
+    const Case cases[] = {
+        { "200 ideographs", ideographs200, 600 + extension.length() - limit },
+        { "one byte over", atLimit + "x", 1 },
+        { "exactly at the limit", atLimit, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        ASSERT_EQ ((int) rig.f.presetFile (c.name).getFileName().getNumBytesAsUTF8(), limit + c.over);
+
+        rig.browser.askSaveName ("x");
+        rig.prompt().getEditor().setText (c.name, true);
+        dialog_test::runMessages();
+        EXPECT_EQ (rig.prompt().isTextAcceptable(), c.over == 0);
+        EXPECT_EQ (rig.prompt().getWarningLabel().isVisible(), c.over > 0);
+
+        if (c.over > 0)
+        {
+            EXPECT_EQ (rig.prompt().getWarningLabel().getText(), reasonFor (c.over));
+            dialog_test::savePng (gui_test::render (rig.prompt()), "dialog-prompt-name-too-long.png");
+        }
+
+        rig.answerPrompt (c.name, true);
+
+        if (c.over > 0)
+        {
+            // OK is off: the prompt stays, and nothing is written.
+            ASSERT_NE (rig.browser.getSavePrompt(), nullptr);
+            rig.answerPrompt (c.name, false);
+            EXPECT_EQ (rig.f.filesInFolder(), juce::String());
+
+            // A save asked for without the prompt says why it failed.
+            EXPECT_FALSE (rig.browser.saveToUserSource (c.name));
+            auto* alert = rig.browser.getMessageAlert();
+            ASSERT_NE (alert, nullptr);
+            EXPECT_TRUE (alert->getMessage().endsWith ("could not be saved.\n" + reasonFor (c.over))) << alert->getMessage();
+            rig.answer (alert, true);
+        }
+        else
+        {
+            EXPECT_EQ (rig.browser.getMessageAlert(), nullptr);
+            EXPECT_EQ (rig.f.filesInFolder(), rig.f.presetFile (c.name).getFileName());
+            EXPECT_EQ (rig.browser.nameToSelect, c.name);
+        }
+    }
 }
 
 TEST (ContentBrowserActions, SavingOverAPresetTheDiskTakesOnlyPartOfKeepsTheOldOneAndSaysSo)

@@ -1,6 +1,8 @@
+#include "framework/content/FileNames.h"
 #include "tests/browser/ResultsTestRig.h"
 #include "tests/gui/FallbackFaces.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/LongFileNames.h"
 
 using results_test::ListRig;
 using results_test::bytesOf;
@@ -182,6 +184,33 @@ TEST (ResultsList, RenameLeavesExactlyTheNewFileAndMovesItsMarks)
     ASSERT_TRUE (source.removeItem ("Warm Lead"));
     rig.answerRename ("Ghost");
     EXPECT_EQ (rig.f.filesInFolder(), "Bass.vxprs|Pad.vxprs");
+}
+
+TEST (ResultsList, ARenameToANameLongerThanItsFileNameMayBeIsRefusedSayingByHowMuch)
+{
+    ListRig rig ({ "Lead" });
+    const auto limit = FileNames::maxFileNameBytes (rig.f.folder());
+    ASSERT_GT (limit, 0);
+    const auto atLimit = TestSupport::nameFilling (limit, rig.f.source().getExtension());
+
+    rig.press ("Lead");
+    rig.list.askRename (rig.list.getCurrentItem());
+    rig.answerRename (atLimit + "x");
+
+    // OK is off: the prompt stays, says why, and nothing is renamed.
+    auto* prompt = rig.list.getRenameWindow();
+    ASSERT_NE (prompt, nullptr);
+    EXPECT_FALSE (prompt->getDefaultButton()->isEnabled());
+    EXPECT_EQ (prompt->getWarningLabel().getText(), TestSupport::tooLongByBytes (1, limit));
+    EXPECT_EQ (rig.f.filesInFolder(), "Lead.vxprs");
+
+    rig.answerRename (atLimit);
+    EXPECT_EQ (rig.list.getRenameWindow(), nullptr);
+    EXPECT_EQ (rig.f.filesInFolder(), rig.f.presetFile (atLimit).getFileName());
+
+    // The source itself refuses the longer name, whoever asks.
+    EXPECT_FALSE (rig.f.source().renameItem (atLimit, atLimit + "x"));
+    EXPECT_EQ (rig.f.filesInFolder(), rig.f.presetFile (atLimit).getFileName());
 }
 
 TEST (ResultsList, DeletesExactlyTheItemsItsQuestionShows)
