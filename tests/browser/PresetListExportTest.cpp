@@ -72,6 +72,21 @@ namespace
         std::unique_ptr<TagListExpansion> expansion;
     };
 
+    /** An exporter that asks with JUCE's own dialog under the product's look-and-feel, and notes
+        the file it wrote. */
+    struct DialogExportRig : ExportRig
+    {
+        DialogExportRig()
+        {
+            editor_test::ignoreXErrors();
+            exporter.onFinished = [this] (const juce::File& file, bool written) { finishedWith = written ? file : juce::File(); };
+        }
+
+        juce::SharedResourcePointer<DefaultLookAndFeelScope> lookAndFeel;
+        PresetListExporter exporter;
+        juce::File finishedWith;
+    };
+
     // Columns follow the groups' tag order, not the item's; fields with ";" or quotes are quoted.
     const juce::String goldenList = ";Mood;Type;Empty\r\n"
                                     "Plain;Warm;Tape, Slap;-\r\n"
@@ -175,17 +190,11 @@ TEST (PresetListExport, TheSaveDialogTakesATypedName)
 {
     // JUCE's own dialog under the product's look-and-feel, as a system without zenity or kdialog
     // shows it: the user goes to a folder, types a name over the suggested one and clicks Save.
-    GUI_TEST_NEEDS_DISPLAY();
+    GUI_TEST_NEEDS_JUCE_FILE_DIALOG();
 
-    if (! file_dialog_test::showsOwnDialog())
-        GTEST_SKIP() << "a platform file dialog (zenity or kdialog) is installed; it runs outside the test's reach";
-
-    editor_test::ignoreXErrors();
-    juce::SharedResourcePointer<DefaultLookAndFeelScope> lookAndFeel;
-    ExportRig rig;
-    PresetListExporter exporter;
-    juce::File finishedWith;
-    exporter.onFinished = [&] (const juce::File& file, bool written) { finishedWith = written ? file : juce::File(); };
+    DialogExportRig rig;
+    auto& exporter = rig.exporter;
+    auto& finishedWith = rig.finishedWith;
 
     exporter.exportPresetList (*rig.expansion, exportDesign());
     ASSERT_TRUE (file_dialog_test::waitFor ([] { return file_dialog_test::findDialog() != nullptr; }));
@@ -227,18 +236,12 @@ TEST (PresetListExport, TheSaveDialogTakesATypedName)
 TEST (SaveDialogFocus, TheListExportTakesANameTypedAtOnce)
 {
     // The name typed over the suggested one as soon as the dialog shows, no click first, and Return.
-    GUI_TEST_NEEDS_DISPLAY();
+    GUI_TEST_NEEDS_JUCE_FILE_DIALOG();
     GUI_TEST_NEEDS_OWN_DISPLAY();
 
-    if (! file_dialog_test::showsOwnDialog())
-        GTEST_SKIP() << "a platform file dialog (zenity or kdialog) is installed; it runs outside the test's reach";
-
-    editor_test::ignoreXErrors();
-    juce::SharedResourcePointer<DefaultLookAndFeelScope> lookAndFeel;
-    ExportRig rig;
-    PresetListExporter exporter;
-    juce::File finishedWith;
-    exporter.onFinished = [&] (const juce::File& file, bool written) { finishedWith = written ? file : juce::File(); };
+    DialogExportRig rig;
+    auto& exporter = rig.exporter;
+    auto& finishedWith = rig.finishedWith;
 
     exporter.exportPresetList (*rig.expansion, exportDesign());
     ASSERT_TRUE (file_dialog_test::waitFor ([] { return file_dialog_test::findDialog() != nullptr; }));

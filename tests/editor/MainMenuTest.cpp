@@ -82,6 +82,22 @@ struct MappedRig : ShownRig
 
     juce::File answer;
 };
+
+/** For JUCE's own dialog: the maps hold an assignment each, and an empty folder waits for the
+    files saved. */
+struct DialogRig : ShownRig
+{
+    DialogRig() : ShownRig (MappedRig::withAutomationMap())
+    {
+        ignoreXErrors();
+        auto& plugin = processor->getPlugin();
+        plugin.getMidiControl().assign (&parameter (3), 12);
+        plugin.assignHostSlot (4, &parameter (3), false);
+        folder.createDirectory();
+    }
+
+    const juce::File folder = scratch.file ("chosen");
+};
 } // namespace
 
 TEST (MainMenu, TheModelItemByItem)
@@ -430,18 +446,13 @@ TEST (MainMenu, TheSaveDialogLeavesTheQuestionToTheNameWritten)
 {
     // JUCE's own dialog: a map typed without its extension, then with it, over a map already
     // there. Each save asks once, about the map written, and replaces it only after Overwrite.
-    GUI_TEST_NEEDS_DISPLAY();
+    GUI_TEST_NEEDS_JUCE_FILE_DIALOG();
 
-    if (! file_dialog_test::showsOwnDialog())
-        GTEST_SKIP() << "a platform file dialog (zenity or kdialog) is installed; it runs outside the test's reach";
-
-    ShownRig rig;
-    ignoreXErrors();
+    DialogRig rig;
     auto& editor = rig.editor();
     auto& midi = rig.processor->getPlugin().getMidiControl();
-    midi.assign (&rig.parameter (3), 12);
-    const auto folder = rig.scratch.file ("chosen");
-    ASSERT_TRUE (folder.createDirectory());
+    const auto& folder = rig.folder;
+    ASSERT_TRUE (folder.isDirectory());
     const auto existing = folder.getChildFile ("exist.XXccmap");
 
     for (const auto* typed : { "exist", "exist.XXccmap" })
@@ -481,19 +492,13 @@ TEST (MainMenu, EverySaveDialogTakesATypedName)
 {
     // JUCE's own dialog, as a system without zenity or kdialog shows it: the user goes to a
     // folder, types a name into the name box and clicks Save.
-    GUI_TEST_NEEDS_DISPLAY();
+    GUI_TEST_NEEDS_JUCE_FILE_DIALOG();
 
-    if (! file_dialog_test::showsOwnDialog())
-        GTEST_SKIP() << "a platform file dialog (zenity or kdialog) is installed; it runs outside the test's reach";
-
-    ShownRig rig (MappedRig::withAutomationMap());
-    ignoreXErrors();
+    DialogRig rig;
     auto& editor = rig.editor();
     auto& plugin = rig.processor->getPlugin();
-    plugin.getMidiControl().assign (&rig.parameter (3), 12);
-    plugin.assignHostSlot (4, &rig.parameter (3), false);
-    const auto folder = rig.scratch.file ("chosen");
-    ASSERT_TRUE (folder.createDirectory());
+    const auto& folder = rig.folder;
+    ASSERT_TRUE (folder.isDirectory());
 
     const auto textOf = [] (const std::unique_ptr<juce::XmlElement>& xml) { return xml != nullptr ? SafeXml::toText (*xml) : juce::String(); };
     const auto sameText = [] (const juce::String& expected)
@@ -544,20 +549,13 @@ TEST (MainMenu, EverySaveDialogTakesATypedName)
 TEST (SaveDialogFocus, EveryEditorSaveTakesANameTypedAtOnce)
 {
     // The name typed as soon as the dialog shows, no click into the name box first, and Return.
-    GUI_TEST_NEEDS_DISPLAY();
+    GUI_TEST_NEEDS_JUCE_FILE_DIALOG();
     GUI_TEST_NEEDS_OWN_DISPLAY();
 
-    if (! file_dialog_test::showsOwnDialog())
-        GTEST_SKIP() << "a platform file dialog (zenity or kdialog) is installed; it runs outside the test's reach";
-
-    ShownRig rig (MappedRig::withAutomationMap());
-    ignoreXErrors();
+    DialogRig rig;
     auto& editor = rig.editor();
-    auto& plugin = rig.processor->getPlugin();
-    plugin.getMidiControl().assign (&rig.parameter (3), 12);
-    plugin.assignHostSlot (4, &rig.parameter (3), false);
-    const auto folder = rig.scratch.file ("chosen");
-    ASSERT_TRUE (folder.createDirectory());
+    const auto& folder = rig.folder;
+    ASSERT_TRUE (folder.isDirectory());
 
     struct Case
     {

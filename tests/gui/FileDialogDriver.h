@@ -179,3 +179,10 @@ inline juce::String typeAtOnce (const juce::File& folder, const juce::String& na
     return {};
 }
 } // namespace file_dialog_test
+
+/** First line of a test that drives JUCE's own file dialog: skipped without a display, and where
+    a platform dialog (zenity or kdialog) would show instead. */
+#define GUI_TEST_NEEDS_JUCE_FILE_DIALOG()                                                                       \
+    GUI_TEST_NEEDS_DISPLAY();                                                                                  \
+    if (! file_dialog_test::showsOwnDialog())                                                                  \
+        GTEST_SKIP() << "a platform file dialog (zenity or kdialog) is installed; it runs outside the test's reach"

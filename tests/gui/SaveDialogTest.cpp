@@ -13,11 +13,8 @@ using namespace file_dialog_test;
 // dialog's window to what has the focus there, so the display's focus must stay with the test.
 TEST (SaveDialogFocus, TheNameBoxHasTheFocusAsTheDialogOpensAndWhenItsWindowGetsItLater)
 {
-    GUI_TEST_NEEDS_DISPLAY();
+    GUI_TEST_NEEDS_JUCE_FILE_DIALOG();
     GUI_TEST_NEEDS_OWN_DISPLAY();
-
-    if (! showsOwnDialog())
-        GTEST_SKIP() << "a platform file dialog (zenity or kdialog) is installed; it runs outside the test's reach";
 
     editor_test::ignoreXErrors();
     TestSupport::TemporaryFolder scratch;
