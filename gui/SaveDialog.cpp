@@ -32,6 +32,13 @@ void focusNameBoxOfNewDialog()
     nameBox->setExplicitFocusOrder (1);
     dialog->setWantsKeyboardFocus (false);
     nameBox->grabKeyboardFocus();
+
+    // The box keeps Escape from the dialog's Cancel; it cancels from the box too, as Return saves.
+    nameBox->onEscapeKey = [safeDialog = juce::Component::SafePointer<juce::Component> (dialog)]
+    {
+        if (safeDialog != nullptr)
+            safeDialog->exitModalState (0);
+    };
 }
 } // namespace
 

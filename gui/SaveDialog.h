@@ -12,7 +12,8 @@
     dialog opens goes nowhere. Launched here, the name box takes the focus as the dialog opens,
     as desktop save dialogs do, and again whenever the dialog's window gains the focus with
     nothing inside it focused: a window manager focuses a new window only once it has framed
-    it, after JUCE's own attempt found it not yet on the screen.
+    it, after JUCE's own attempt found it not yet on the screen. In the box Return saves and
+    Escape cancels, as the dialog's buttons do.
 
     Message thread only.
 */

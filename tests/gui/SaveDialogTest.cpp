@@ -49,4 +49,17 @@ TEST (SaveDialogFocus, TheNameBoxHasTheFocusAsTheDialogOpensAndWhenItsWindowGets
     ASSERT_EQ (typeAtOnce (folder, "late.txt"), juce::String());
     ASSERT_TRUE (waitFor ([&] { return finished; }));
     EXPECT_EQ (chosen, folder.getChildFile ("late.txt"));
+
+    // Escape cancels, also from the name box.
+    finished = false;
+    SaveDialog::launch (chooser, SaveDialog::OverwriteQuestion::byCaller, [&] (const juce::FileChooser& fc)
+    {
+        chosen = fc.getResult();
+        finished = true;
+    });
+
+    ASSERT_NE (findDialog(), nullptr);
+    findDialog()->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (waitFor ([&] { return finished; }));
+    EXPECT_EQ (chosen, juce::File());
 }
