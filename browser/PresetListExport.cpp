@@ -3,6 +3,7 @@
 #include "framework/content/ExpansionContent.h"
 #include "framework/content/FileNames.h"
 #include "framework/core/RegularFile.h"
+#include "gui/SaveDialog.h"
 
 namespace PresetListText
 {
@@ -99,11 +100,9 @@ void PresetListExporter::askWithDialog (const juce::File& suggested, std::functi
     // A second export replaces a dialog still open; the old one's answer is dropped with it.
     chooser = std::make_unique<juce::FileChooser> ("Save Expansion List of Presets in CSV", suggested, "*.csv");
 
-    const auto flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                     | juce::FileBrowserComponent::warnAboutOverwriting;
-
-    chooser->launchAsync (flags, [weakThis = juce::WeakReference<PresetListExporter> (this),
-                                  answer = std::move (answer)] (const juce::FileChooser& fc)
+    // The list is written under the name chosen, so the dialog's own question asks about it.
+    SaveDialog::launch (*chooser, SaveDialog::OverwriteQuestion::byDialog,
+                        [weakThis = juce::WeakReference<PresetListExporter> (this), answer = std::move (answer)] (const juce::FileChooser& fc)
     {
         if (weakThis != nullptr)
             answer (fc.getResult());

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace
 {
@@ -204,6 +205,7 @@ BasePluginEditor::~BasePluginEditor()
     messageAlert.reset();
     restoreDefaultAlert.reset();
     saveDefaultAlert.reset();
+    overwriteAlert.reset();
     fileChooser.reset();
 
     momentaryParameters.reset();
@@ -633,6 +635,15 @@ void BasePluginEditor::alertWindowClosed (Orv::AlertWindow* alert, int code)
     else if (alert == messageAlert.get())
     {
         messageAlert.reset();
+    }
+    else if (alert == overwriteAlert.get())
+    {
+        overwriteAlert.reset();
+        const auto target = std::exchange (overwriteTarget, {});
+        const auto bytes = std::exchange (overwriteBytes, {});
+
+        if (code == Orv::AlertWindow::overwrite)
+            reportUnlessWritten (target, bytes);
     }
     else
     {

@@ -322,6 +322,8 @@ public:
     /** The open default-state questions; null when none is open. */
     [[nodiscard]] Orv::AlertWindow* getRestoreDefaultAlert() const noexcept  { return restoreDefaultAlert.get(); }
     [[nodiscard]] Orv::AlertWindow* getSaveDefaultAlert() const noexcept     { return saveDefaultAlert.get(); }
+    /** The open question whether a save may replace an existing file; null when none is open. */
+    [[nodiscard]] Orv::AlertWindow* getOverwriteAlert() const noexcept       { return overwriteAlert.get(); }
 
     /** Asks where to save a PNG picture of the editor and writes it there. */
     void saveSnapshot();
@@ -445,9 +447,11 @@ private:
     void launchFileChooser (const juce::String& title, const juce::String& pattern, bool forSaving,
                             std::function<void (const juce::File&)> chosen);
     void answerDefaultStateAlert (Orv::AlertWindow* alert, int code);
+    /** Writes the bytes to the file a save dialog led to; a file already there is replaced only
+        once the user agreed to it. */
+    void saveChosenFile (const juce::File& file, juce::MemoryBlock bytes);
     /** Replaces the file, or keeps it and tells the user. */
     void reportUnlessWritten (const juce::File& file, const juce::MemoryBlock& bytes);
-    void reportUnlessWritten (const juce::File& file, const juce::String& text);
     void showWriteFailure (const juce::File& file);
     /** The initial preset was loaded from the preset bar: the browser drops its selection. */
     void presetBrowserInitLoaded();
@@ -523,7 +527,10 @@ private:
     bool parameterInfoExpanded = true;
     juce::Rectangle<int> aboutWindowBounds { 0, 0, 950, 320 };
 
-    std::unique_ptr<Orv::AlertWindow> messageAlert, restoreDefaultAlert, saveDefaultAlert;
+    std::unique_ptr<Orv::AlertWindow> messageAlert, restoreDefaultAlert, saveDefaultAlert, overwriteAlert;
+    // What the overwrite question holds back until it is answered.
+    juce::File overwriteTarget;
+    juce::MemoryBlock overwriteBytes;
     juce::StringArray themeMenuNames, sizeMenuNames;
     FileChooserLauncher fileChooserLauncher;
     // The chooser shown; its callback runs on the message thread while the editor lives.

@@ -12,11 +12,17 @@
 #include "framework/parameters/MidiControl.h"
 #include "framework/parameters/Parameter.h"
 #include "framework/parameters/ParameterManager.h"
+#include "gui/SaveDialog.h"
 #include "gui/ScaledGui.h"
 
 namespace
 {
 constexpr int numSystemScales = 13;
+
+juce::MemoryBlock utf8Bytes (const juce::String& text)
+{
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+}
 
 /** The names in natural order, each once. */
 juce::StringArray sortedUnique (juce::StringArray names)
@@ -226,18 +232,20 @@ void BasePluginEditor::launchFileChooser (const juce::String& title, const juce:
 
     fileChooser = std::make_unique<juce::FileChooser> (title, juce::File::getSpecialLocation (juce::File::userHomeDirectory), pattern);
 
-    const auto chooserFlags = forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                                       | juce::FileBrowserComponent::warnAboutOverwriting
-                                 : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
-
     // The editor owns the chooser, so the callback only runs while the editor lives.
-    fileChooser->launchAsync (chooserFlags, [chosen = std::move (chosen)] (const juce::FileChooser& chooser)
-                              {
-                                  const auto file = chooser.getResult();
+    auto done = [chosen = std::move (chosen)] (const juce::FileChooser& chooser)
+    {
+        const auto file = chooser.getResult();
 
-                                  if (file != juce::File())
-                                      chosen (file);
-                              });
+        if (file != juce::File())
+            chosen (file);
+    };
+
+    // A save asks before replacing a file once the name it writes is known (saveChosenFile).
+    if (forSaving)
+        SaveDialog::launch (*fileChooser, SaveDialog::OverwriteQuestion::byCaller, std::move (done));
+    else
+        fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, std::move (done));
 }
 
 void BasePluginEditor::handleMenuResult (int id)
@@ -259,7 +267,7 @@ void BasePluginEditor::handleMenuResult (int id)
                                if (! save)
                                    control.loadFromFile (file);
                                else if (const auto map = control.createXml())
-                                   self->reportUnlessWritten (file.withFileExtension (extension), SafeXml::toText (*map));
+                                   self->saveChosenFile (file.withFileExtension (extension), utf8Bytes (SafeXml::toText (*map)));
                            });
     }
     else if (id == loadAutomationMapId || id == saveAutomationMapId)
@@ -284,8 +292,8 @@ void BasePluginEditor::handleMenuResult (int id)
                                else
                                {
                                    const auto map = owner.createHostAutomationMap().createXml();
-                                   self->reportUnlessWritten (file.withFileExtension (extension),
-                                                              map != nullptr ? SafeXml::toText (*map) : juce::String());
+                                   self->saveChosenFile (file.withFileExtension (extension),
+                                                         utf8Bytes (map != nullptr ? SafeXml::toText (*map) : juce::String()));
                                }
                            });
     }
@@ -389,7 +397,7 @@ void BasePluginEditor::saveSnapshot()
                            juce::MemoryOutputStream png;
 
                            if (self != nullptr && juce::PNGImageFormat().writeImageToStream (image, png))
-                               self->reportUnlessWritten (file, png.getMemoryBlock());
+                               self->saveChosenFile (file, png.getMemoryBlock());
                        });
 }
 
@@ -399,10 +407,19 @@ void BasePluginEditor::reportUnlessWritten (const juce::File& file, const juce::
         showWriteFailure (file);
 }
 
-void BasePluginEditor::reportUnlessWritten (const juce::File& file, const juce::String& text)
+void BasePluginEditor::saveChosenFile (const juce::File& file, juce::MemoryBlock bytes)
 {
-    if (! RegularFile::replace (file, text))
-        showWriteFailure (file);
+    if (! file.existsAsFile())
+    {
+        reportUnlessWritten (file, bytes);
+        return;
+    }
+
+    // A later save's question takes the place of one still open.
+    overwriteAlert.reset();
+    overwriteTarget = file;
+    overwriteBytes = std::move (bytes);
+    overwriteAlert = Orv::AlertWindow::showOverwriteQuestion (*this, file);
 }
 
 void BasePluginEditor::showWriteFailure (const juce::File& file)

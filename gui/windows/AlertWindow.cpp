@@ -79,6 +79,17 @@ std::unique_ptr<AlertWindow> AlertWindow::showOkCancel (Caller& caller, const ju
     return alert;
 }
 
+std::unique_ptr<AlertWindow> AlertWindow::showOverwriteQuestion (Caller& caller, const juce::File& file)
+{
+    auto alert = std::make_unique<AlertWindow> (&caller, "File already exists",
+                                                "There's already a file called: " + file.getFullPathName()
+                                                    + "\n\nAre you sure you want to overwrite it?");
+    alert->addButton (cancel, true, false);
+    alert->addButton (overwrite, false, true);
+    alert->show (alert->getCallerComponent());
+    return alert;
+}
+
 juce::Component* AlertWindow::getCallerComponent() const
 {
     return dynamic_cast<juce::Component*> (caller);

@@ -81,6 +81,10 @@ public:
     [[nodiscard]] static std::unique_ptr<AlertWindow> showOkCancel (Caller& caller, const juce::String& title,
                                                                     const juce::String& message);
 
+    /** "File already exists": asks whether the file may be replaced, with "Cancel" (Escape)
+        and "Overwrite" (default), shown over the caller's component. */
+    [[nodiscard]] static std::unique_ptr<AlertWindow> showOverwriteQuestion (Caller& caller, const juce::File& file);
+
     /** Sizes the alert at the GUI scale of callerComponent's editor and shows it centred and
         modal in its front-window layer. Nothing happens without a component. */
     void show (juce::Component* callerComponent);

@@ -72,6 +72,21 @@ namespace
         std::unique_ptr<TagListExpansion> expansion;
     };
 
+    /** An exporter that asks with JUCE's own dialog under the product's look-and-feel, and notes
+        the file it wrote. */
+    struct DialogExportRig : ExportRig
+    {
+        DialogExportRig()
+        {
+            editor_test::ignoreXErrors();
+            exporter.onFinished = [this] (const juce::File& file, bool written) { finishedWith = written ? file : juce::File(); };
+        }
+
+        juce::SharedResourcePointer<DefaultLookAndFeelScope> lookAndFeel;
+        PresetListExporter exporter;
+        juce::File finishedWith;
+    };
+
     // Columns follow the groups' tag order, not the item's; fields with ";" or quotes are quoted.
     const juce::String goldenList = ";Mood;Type;Empty\r\n"
                                     "Plain;Warm;Tape, Slap;-\r\n"
@@ -175,17 +190,11 @@ TEST (PresetListExport, TheSaveDialogTakesATypedName)
 {
     // JUCE's own dialog under the product's look-and-feel, as a system without zenity or kdialog
     // shows it: the user goes to a folder, types a name over the suggested one and clicks Save.
-    GUI_TEST_NEEDS_DISPLAY();
+    GUI_TEST_NEEDS_JUCE_FILE_DIALOG();
 
-    if (! file_dialog_test::showsOwnDialog())
-        GTEST_SKIP() << "a platform file dialog (zenity or kdialog) is installed; it runs outside the test's reach";
-
-    editor_test::ignoreXErrors();
-    juce::SharedResourcePointer<DefaultLookAndFeelScope> lookAndFeel;
-    ExportRig rig;
-    PresetListExporter exporter;
-    juce::File finishedWith;
-    exporter.onFinished = [&] (const juce::File& file, bool written) { finishedWith = written ? file : juce::File(); };
+    DialogExportRig rig;
+    auto& exporter = rig.exporter;
+    auto& finishedWith = rig.finishedWith;
 
     exporter.exportPresetList (*rig.expansion, exportDesign());
     ASSERT_TRUE (file_dialog_test::waitFor ([] { return file_dialog_test::findDialog() != nullptr; }));
@@ -204,6 +213,47 @@ TEST (PresetListExport, TheSaveDialogTakesATypedName)
     ASSERT_TRUE (target.loadFileAsData (bytes));
     EXPECT_EQ (bytes.toString(), goldenList);
     EXPECT_TRUE (file_dialog_test::waitFor ([] { return file_dialog_test::findDialog() == nullptr; }));
+
+    // The list is written under the name typed: the dialog asks about that file, and only it.
+    ASSERT_TRUE (target.replaceWithText ("older list"));
+    finishedWith = juce::File();
+    exporter.exportPresetList (*rig.expansion, exportDesign());
+    ASSERT_TRUE (file_dialog_test::waitFor ([] { return file_dialog_test::findDialog() != nullptr; }));
+    ASSERT_EQ (file_dialog_test::saveAs (rig.folder.file ({}), "presets.csv"), juce::String());
+    ASSERT_TRUE (file_dialog_test::waitFor ([] { return file_dialog_test::findJuceAlert() != nullptr; }));
+    auto* question = file_dialog_test::findJuceAlert();
+    EXPECT_EQ (question->getName(), juce::String ("File already exists"));
+    EXPECT_EQ (target.loadFileAsString(), "older list");
+
+    auto* overwrite = file_dialog_test::findWithin<juce::TextButton> (*question, [] (juce::TextButton& b) { return b.getButtonText() == "Overwrite"; });
+    ASSERT_NE (overwrite, nullptr);
+    overwrite->triggerClick();
+    ASSERT_TRUE (file_dialog_test::waitFor ([&] { return finishedWith != juce::File(); }));
+    EXPECT_EQ (target.loadFileAsString(), goldenList);
+    EXPECT_EQ (file_dialog_test::findJuceAlert(), nullptr);
+}
+
+TEST (SaveDialogFocus, TheListExportTakesANameTypedAtOnce)
+{
+    // The name typed over the suggested one as soon as the dialog shows, no click first, and Return.
+    GUI_TEST_NEEDS_JUCE_FILE_DIALOG();
+    GUI_TEST_NEEDS_OWN_DISPLAY();
+
+    DialogExportRig rig;
+    auto& exporter = rig.exporter;
+    auto& finishedWith = rig.finishedWith;
+
+    exporter.exportPresetList (*rig.expansion, exportDesign());
+    ASSERT_TRUE (file_dialog_test::waitFor ([] { return file_dialog_test::findDialog() != nullptr; }));
+    const auto typing = file_dialog_test::typeAtOnce (rig.folder.file ({}), "typed.csv");
+
+    if (typing.isNotEmpty())
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+
+    ASSERT_EQ (typing, juce::String());
+    ASSERT_TRUE (file_dialog_test::waitFor ([&] { return finishedWith != juce::File(); }));
+    EXPECT_EQ (finishedWith, rig.folder.file ("typed.csv"));
+    EXPECT_EQ (finishedWith.loadFileAsString(), goldenList);
 }
 
 TEST (ExpansionContent, AnswersItsDetailsAndEmptyTextForTheRest)

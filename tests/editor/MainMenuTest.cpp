@@ -82,6 +82,22 @@ struct MappedRig : ShownRig
 
     juce::File answer;
 };
+
+/** For JUCE's own dialog: the maps hold an assignment each, and an empty folder waits for the
+    files saved. */
+struct DialogRig : ShownRig
+{
+    DialogRig() : ShownRig (MappedRig::withAutomationMap())
+    {
+        ignoreXErrors();
+        auto& plugin = processor->getPlugin();
+        plugin.getMidiControl().assign (&parameter (3), 12);
+        plugin.assignHostSlot (4, &parameter (3), false);
+        folder.createDirectory();
+    }
+
+    const juce::File folder = scratch.file ("chosen");
+};
 } // namespace
 
 TEST (MainMenu, TheModelItemByItem)
@@ -332,9 +348,18 @@ TEST (MainMenu, EverySaveTheDiskCutsShortKeepsTheFileThereAndSaysSo)
         ASSERT_TRUE (c.file.replaceWithText ("kept"));
         answer = c.file;
 
+        // The file is there: a save from a dialog asks first, and goes on with Overwrite.
+        const auto saveOver = [&]
+        {
+            c.save();
+
+            if (auto* question = editor.getOverwriteAlert())
+                editor.alertWindowClosed (question, Orv::AlertWindow::overwrite);
+        };
+
         {
             const TestSupport::FullDisk disk (16);
-            c.save();
+            saveOver();
         }
 
         EXPECT_EQ (c.file.loadFileAsString(), "kept");
@@ -345,29 +370,135 @@ TEST (MainMenu, EverySaveTheDiskCutsShortKeepsTheFileThereAndSaysSo)
         editor.alertWindowClosed (alert, Orv::AlertWindow::ok);
 
         // With room on the disk, the same save goes through without a word.
-        c.save();
+        saveOver();
         EXPECT_NE (c.file.loadFileAsString(), "kept");
         EXPECT_EQ (editor.getMessageAlert(), nullptr);
     }
+}
+
+TEST (MainMenu, ASaveOverAFileAsksAboutTheFileWrittenAndReplacesItOnlyOnOverwrite)
+{
+    MappedRig rig;
+    auto& editor = rig.editor();
+    auto& plugin = rig.processor->getPlugin();
+    plugin.getMidiControl().assign (&rig.parameter (3), 12);
+    plugin.assignHostSlot (4, &rig.parameter (3), false);
+
+    const auto saveMidiMap = [&] { editor.handleMenuResult (BasePluginEditor::saveMidiMapId); };
+    const auto saveAutomationMap = [&] { editor.handleMenuResult (BasePluginEditor::saveAutomationMapId); };
+    const auto saveSnapshot = [&] { editor.saveSnapshot(); };
+
+    struct Case
+    {
+        std::function<void()> save;
+        const char* typed;
+        const char* written;
+    };
+
+    // The maps are written with their own extension, whatever the name typed ends with.
+    const Case cases[] = {
+        { saveMidiMap, "exist", "exist.XXccmap" },
+        { saveMidiMap, "exist.XXccmap", "exist.XXccmap" },
+        { saveAutomationMap, "exist.txt", "exist.XXautomap" },
+        { saveAutomationMap, "exist.XXautomap", "exist.XXautomap" },
+        { saveSnapshot, "shot.png", "shot.png" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        const auto written = rig.scratch.file (c.written);
+        ASSERT_TRUE (written.replaceWithText ("old"));
+        rig.answer = rig.scratch.file (c.typed);
+
+        c.save();
+        auto* question = editor.getOverwriteAlert();
+        ASSERT_NE (question, nullptr) << "replaced without a question";
+        EXPECT_EQ (written.loadFileAsString(), "old");
+        EXPECT_EQ (question->getWindowTitle(), juce::String ("File already exists"));
+        EXPECT_EQ (question->getMessage(),
+                   "There's already a file called: " + written.getFullPathName() + "\n\nAre you sure you want to overwrite it?");
+        ASSERT_EQ (question->getNumButtons(), 2);
+        EXPECT_EQ (question->getEscapeButton()->getButtonText(), "Cancel");
+        EXPECT_EQ (question->getDefaultButton()->getButtonText(), "Overwrite");
+
+        editor.alertWindowClosed (question, Orv::AlertWindow::cancel);
+        EXPECT_EQ (editor.getOverwriteAlert(), nullptr);
+        EXPECT_EQ (written.loadFileAsString(), "old");
+
+        c.save();
+        question = editor.getOverwriteAlert();
+        ASSERT_NE (question, nullptr);
+        editor.alertWindowClosed (question, Orv::AlertWindow::overwrite);
+        EXPECT_EQ (editor.getOverwriteAlert(), nullptr);
+        EXPECT_NE (written.loadFileAsString(), "old");
+        EXPECT_EQ (editor.getMessageAlert(), nullptr);
+
+        // A file not there yet is written without a question.
+        ASSERT_TRUE (written.deleteFile());
+        c.save();
+        EXPECT_EQ (editor.getOverwriteAlert(), nullptr);
+        EXPECT_TRUE (written.existsAsFile());
+    }
+}
+
+TEST (MainMenu, TheSaveDialogLeavesTheQuestionToTheNameWritten)
+{
+    // JUCE's own dialog: a map typed without its extension, then with it, over a map already
+    // there. Each save asks once, about the map written, and replaces it only after Overwrite.
+    GUI_TEST_NEEDS_JUCE_FILE_DIALOG();
+
+    DialogRig rig;
+    auto& editor = rig.editor();
+    auto& midi = rig.processor->getPlugin().getMidiControl();
+    const auto& folder = rig.folder;
+    ASSERT_TRUE (folder.isDirectory());
+    const auto existing = folder.getChildFile ("exist.XXccmap");
+
+    for (const auto* typed : { "exist", "exist.XXccmap" })
+    {
+        SCOPED_TRACE (typed);
+        ASSERT_TRUE (existing.replaceWithText ("old"));
+        editor.handleMenuResult (BasePluginEditor::saveMidiMapId);
+        ASSERT_TRUE (file_dialog_test::waitFor ([] { return file_dialog_test::findDialog() != nullptr; }));
+        ASSERT_EQ (file_dialog_test::saveAs (folder, typed), juce::String());
+
+        ASSERT_TRUE (file_dialog_test::waitFor ([]
+        {
+            return file_dialog_test::findDialog() == nullptr || file_dialog_test::findJuceAlert() != nullptr;
+        }));
+
+        if (file_dialog_test::findJuceAlert() != nullptr)
+        {
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+            FAIL() << "the dialog asked about the name typed";
+        }
+
+        EXPECT_EQ (existing.loadFileAsString(), "old");
+        auto* question = editor.getOverwriteAlert();
+        ASSERT_NE (question, nullptr) << "replaced without a question";
+        EXPECT_TRUE (question->getMessage().contains (existing.getFullPathName())) << question->getMessage();
+
+        question->getDefaultButton()->triggerClick();
+        ASSERT_TRUE (file_dialog_test::waitFor ([&] { return editor.getOverwriteAlert() == nullptr; }));
+        EXPECT_EQ (existing.loadFileAsString(), SafeXml::toText (*midi.createXml()));
+        EXPECT_EQ (editor.getMessageAlert(), nullptr);
+    }
+
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
 }
 
 TEST (MainMenu, EverySaveDialogTakesATypedName)
 {
     // JUCE's own dialog, as a system without zenity or kdialog shows it: the user goes to a
     // folder, types a name into the name box and clicks Save.
-    GUI_TEST_NEEDS_DISPLAY();
+    GUI_TEST_NEEDS_JUCE_FILE_DIALOG();
 
-    if (! file_dialog_test::showsOwnDialog())
-        GTEST_SKIP() << "a platform file dialog (zenity or kdialog) is installed; it runs outside the test's reach";
-
-    ShownRig rig (MappedRig::withAutomationMap());
-    ignoreXErrors();
+    DialogRig rig;
     auto& editor = rig.editor();
     auto& plugin = rig.processor->getPlugin();
-    plugin.getMidiControl().assign (&rig.parameter (3), 12);
-    plugin.assignHostSlot (4, &rig.parameter (3), false);
-    const auto folder = rig.scratch.file ("chosen");
-    ASSERT_TRUE (folder.createDirectory());
+    const auto& folder = rig.folder;
+    ASSERT_TRUE (folder.isDirectory());
 
     const auto textOf = [] (const std::unique_ptr<juce::XmlElement>& xml) { return xml != nullptr ? SafeXml::toText (*xml) : juce::String(); };
     const auto sameText = [] (const juce::String& expected)
@@ -413,6 +544,46 @@ TEST (MainMenu, EverySaveDialogTakesATypedName)
     }
 
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 3);
+}
+
+TEST (SaveDialogFocus, EveryEditorSaveTakesANameTypedAtOnce)
+{
+    // The name typed as soon as the dialog shows, no click into the name box first, and Return.
+    GUI_TEST_NEEDS_JUCE_FILE_DIALOG();
+    GUI_TEST_NEEDS_OWN_DISPLAY();
+
+    DialogRig rig;
+    auto& editor = rig.editor();
+    const auto& folder = rig.folder;
+    ASSERT_TRUE (folder.isDirectory());
+
+    struct Case
+    {
+        std::function<void()> open;
+        const char* typed;
+        const char* written;
+    };
+
+    const Case cases[] = {
+        { [&] { editor.handleMenuResult (BasePluginEditor::saveMidiMapId); }, "mymap", "mymap.XXccmap" },
+        { [&] { editor.handleMenuResult (BasePluginEditor::saveAutomationMapId); }, "template", "template.XXautomap" },
+        { [&] { editor.saveSnapshot(); }, "shot.png", "shot.png" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        c.open();
+        ASSERT_TRUE (file_dialog_test::waitFor ([] { return file_dialog_test::findDialog() != nullptr; }));
+        const auto typing = file_dialog_test::typeAtOnce (folder, c.typed);
+
+        if (typing.isNotEmpty())
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+
+        ASSERT_EQ (typing, juce::String());
+        ASSERT_TRUE (file_dialog_test::waitFor ([] { return file_dialog_test::findDialog() == nullptr; }));
+        EXPECT_GT (folder.getChildFile (c.written).getSize(), 0);
+    }
 }
 
 TEST (MainMenu, ExtensionsAddTheirItemsAndReceiveTheirResults)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/SaveDialog.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/Waiting.h"
 
@@ -46,12 +47,20 @@ Type* findWithin (juce::Component& root, const std::function<bool (Type&)>& acce
     return nullptr;
 }
 
-/** The box the browser takes the file's name from: its one text editor of its own. */
+/** The box the browser takes the file's name from. */
 inline juce::TextEditor* findNameBox (juce::FileBrowserComponent& browser)
 {
-    for (auto* child : browser.getChildren())
-        if (auto* box = dynamic_cast<juce::TextEditor*> (child))
-            return box;
+    return SaveDialog::findNameBox (browser);
+}
+
+/** JUCE's own question box shown now (the dialog's "File already exists"); null when none is. */
+inline juce::AlertWindow* findJuceAlert()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)); alert != nullptr && alert->isVisible())
+            return alert;
 
     return nullptr;
 }
@@ -144,4 +153,36 @@ inline juce::String saveAs (const juce::File& folder, const juce::String& name)
     click (*dialog, *save);
     return {};
 }
+
+/** What a user does who types the name as soon as the save dialog shows and presses Return, in
+    the folder the dialog shows: the keys go through the dialog's window to its focused part.
+    Returns what stood in the way, empty when Return was pressed. */
+inline juce::String typeAtOnce (const juce::File& folder, const juce::String& name)
+{
+    auto* dialog = findDialog();
+    auto* browser = dialog != nullptr ? findWithin<juce::FileBrowserComponent> (*dialog) : nullptr;
+    auto* nameBox = browser != nullptr ? findNameBox (*browser) : nullptr;
+    auto* peer = dialog != nullptr ? dialog->getPeer() : nullptr;
+
+    if (nameBox == nullptr || peer == nullptr)
+        return "no file dialog with a name box is shown";
+
+    browser->setRoot (folder);
+
+    for (auto character : name)
+        peer->handleKeyPress (juce::KeyPress ((int) character, {}, character));
+
+    if (nameBox->getText() != name)
+        return "the name box holds '" + nameBox->getText() + "' after typing '" + name + "'";
+
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    return {};
+}
 } // namespace file_dialog_test
+
+/** First line of a test that drives JUCE's own file dialog: skipped without a display, and where
+    a platform dialog (zenity or kdialog) would show instead. */
+#define GUI_TEST_NEEDS_JUCE_FILE_DIALOG()                                                                       \
+    GUI_TEST_NEEDS_DISPLAY();                                                                                  \
+    if (! file_dialog_test::showsOwnDialog())                                                                  \
+        GTEST_SKIP() << "a platform file dialog (zenity or kdialog) is installed; it runs outside the test's reach"

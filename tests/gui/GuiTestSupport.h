@@ -110,3 +110,10 @@ inline bool hasDisplay()
 #define GUI_TEST_NEEDS_DISPLAY()                                                     \
     if (! gui_test::hasDisplay())                                                    \
         GTEST_SKIP() << "needs a display for its windows and menus (run it under xvfb-run)"
+
+/** After GUI_TEST_NEEDS_DISPLAY in a test that moves the focus (or the pointer) of the display:
+    on a display shared with other tests any of them could take the focus in the middle. CTest
+    runs such tests again on a display of their own, where they run; elsewhere they skip. */
+#define GUI_TEST_NEEDS_OWN_DISPLAY()                                                                  \
+    if (juce::SystemStats::getEnvironmentVariable ("VORNAXEL_OWN_DISPLAY", {}) != "1")                \
+        GTEST_SKIP() << "moves the focus: needs a display of its own (VORNAXEL_OWN_DISPLAY=1)"

@@ -76,9 +76,7 @@ enum class FocusGoes
 TEST (OwnWindowFocus, AMenuStaysWhenTheFocusFollowsThePointerOntoItAndClosesWhenTheFocusLeavesUs)
 {
     GUI_TEST_NEEDS_DISPLAY();
-
-    if (juce::SystemStats::getEnvironmentVariable ("VORNAXEL_OWN_DISPLAY", {}) != "1")
-        GTEST_SKIP() << "moves the pointer and the focus: needs a display of its own (VORNAXEL_OWN_DISPLAY=1)";
+    GUI_TEST_NEEDS_OWN_DISPLAY();
 
     gui_test::OtherXClient other;
     ASSERT_TRUE (other.isConnected());
