@@ -6,17 +6,27 @@
 #include <memory>
 #include <vector>
 
+struct FT_FaceRec_;
+
 /**
     Which characters a font file maps to a glyph of its own, and its em size. Read once with
-    FreeType from the file's first face.
+    FreeType from the file's first face, the face JUCE's typeface takes.
+
+    It also answers whether JUCE's typeface can be given the file at all: JUCE reads the face's
+    first character map without asking whether there is one, divides by the face's height, and
+    for a face with a 'kern' table walks every character the face maps for each glyph it loads,
+    keeping every pair whose kerning is not 0. A face it would crash on, or whose tables would make
+    that walk or its pairs grow without bound, is refused here.
 */
 class CharacterCoverage
 {
 public:
-    /** The coverage of the font file in that data; null when FreeType cannot open it. */
+    /** The coverage of the font file in that data; null when FreeType cannot open it, or when its
+        face has no character map, no height, a character map reaching past U+10FFFF or a
+        kerning table that would cost JUCE more than a bounded amount of work and memory. */
     [[nodiscard]] static std::unique_ptr<CharacterCoverage> read (const void* data, size_t size);
 
-    /** False for a face with no character map or no outlines: it covers nothing here. */
+    /** False for a face with no Unicode character map or no outlines: it covers nothing here. */
     [[nodiscard]] bool isMapped() const noexcept  { return mapped; }
 
     [[nodiscard]] bool contains (juce::juce_wchar c) const noexcept;
@@ -27,6 +37,8 @@ public:
 
 private:
     CharacterCoverage() = default;
+
+    [[nodiscard]] static std::unique_ptr<CharacterCoverage> readFace (FT_FaceRec_* face);
 
     static constexpr size_t basicPlaneSize = 0x10000;
 
@@ -54,7 +66,8 @@ class FallbackTypeface : public juce::Typeface
 {
 public:
     /** The typeface of the font file in that data, wrapped; the plain typeface for a face with no
-        character map or no outlines; null when FreeType cannot open the data. */
+        Unicode character map or no outlines; null when FreeType cannot open the data or
+        CharacterCoverage::read refuses it. */
     [[nodiscard]] static juce::Typeface::Ptr createFor (const void* data, size_t size);
 
     FallbackTypeface (juce::Typeface::Ptr primary, std::unique_ptr<CharacterCoverage> coverage);
