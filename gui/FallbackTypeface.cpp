@@ -29,7 +29,8 @@ namespace
     constexpr uint64_t maxKerningPairs = 1 << 20;
 
     /** The 'kern' table as FreeType reads it: up to 32 subtables, of which the horizontal ones of
-        format 0 are used, their pair counts cut to what the table holds. */
+        format 0 are used, their pair counts cut to what the table holds. A face kerned otherwise
+        (not an sfnt) has none, and is refused: its pairs cannot be counted. */
     struct KerningTable
     {
         /** The glyph pairs with a value other than 0, left glyph first. */
@@ -129,7 +130,7 @@ std::unique_ptr<CharacterCoverage> CharacterCoverage::readFace (FT_Face face)
     // asking whether there is one; it divides by the height.
     const auto height = (float) (face->ascender - face->descender);
 
-    if (face->num_charmaps <= 0 || face->charmaps == nullptr || ! (height > 0.0f))
+    if (face->num_charmaps <= 0 || face->charmaps == nullptr || height <= 0.0f)
         return nullptr;
 
     if (FT_Select_Charmap (face, FT_ENCODING_UNICODE) != 0)
@@ -382,6 +383,15 @@ namespace
 
     JUCE_IMPLEMENT_SINGLETON (SystemFallbackFaces)
 
+    /** JUCE makes a glyph's edge table as large as the glyph, whatever part of it is drawn. No
+        face's glyph reaches more than a few times its height from its origin (the units JUCE
+        gives its outlines); one reaching further, from a damaged face, is not drawn. */
+    bool isWithinReach (const juce::Path& glyph)
+    {
+        constexpr float maxReach = 16.0f;
+        return juce::Rectangle<float> (-maxReach, -maxReach, 2.0f * maxReach, 2.0f * maxReach).contains (glyph.getBounds());
+    }
+
     struct FallbackGlyph
     {
         int number = 0;
@@ -431,8 +441,8 @@ juce::Typeface::Ptr FallbackTypeface::createFor (const void* data, size_t size)
 
     auto primary = juce::Typeface::createSystemTypefaceFor (data, size);
 
-    if (primary == nullptr || ! coverage->isMapped())
-        return primary;
+    if (primary == nullptr)
+        return nullptr;
 
     return new FallbackTypeface (std::move (primary), std::move (coverage));
 }
@@ -453,7 +463,7 @@ bool FallbackTypeface::hasFallbackFor (juce::juce_wchar c)
 
 bool FallbackTypeface::drawsItself (juce::juce_wchar c) const noexcept
 {
-    return c < 0x20 || (c >= 0x7f && c < 0xa0) || coverage->contains (c);
+    return ! coverage->isMapped() || c < 0x20 || (c >= 0x7f && c < 0xa0) || coverage->contains (c);
 }
 
 bool FallbackTypeface::drawsAllOf (const juce::String& text) const noexcept
@@ -560,14 +570,17 @@ bool FallbackTypeface::getOutlineForGlyph (int glyphNumber, juce::Path& path)
 juce::EdgeTable* FallbackTypeface::getEdgeTableForGlyph (int glyphNumber, const juce::AffineTransform& transform,
                                                         float fontHeight)
 {
+    juce::Path path;
+
+    if (! getOutlineForGlyph (glyphNumber, path) || ! isWithinReach (path))
+        return nullptr;
+
     if (glyphNumber < ownGlyphLimit)
         return primary->getEdgeTableForGlyph (glyphNumber, transform, fontHeight);
 
     // The face's vertical hinting is fitted to its own Latin letters; a system face's glyphs are
     // drawn as they are.
-    juce::Path path;
-
-    if (! getOutlineForGlyph (glyphNumber, path) || path.isEmpty())
+    if (path.isEmpty())
         return nullptr;
 
     return new juce::EdgeTable (path.getBoundsTransformed (transform).getSmallestIntegerContainer().expanded (1, 0),

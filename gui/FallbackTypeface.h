@@ -55,7 +55,11 @@ private:
     alone (the same glyphs, widths, kerning and hinting), so it draws exactly as it would
     unwrapped. A character the face lacks is drawn with a face fontconfig names for it, scaled to
     the same em size and set on the same baseline; its glyph numbers lie in a range of their own.
-    Where no system face covers a character, the face's own "missing" box stays.
+    Where no system face covers a character, the face's own "missing" box stays. A face with no
+    Unicode character map (a symbol face) draws every character itself, as JUCE maps it.
+
+    A glyph reaching many times the face's height from its origin, which only a damaged face
+    has, is not drawn: JUCE would make its edge table as large as the whole glyph.
 
     System faces are found and loaded only for characters the face lacks, once each, and only on
     the message thread (or a thread holding its lock); other threads use the faces already loaded.
@@ -65,9 +69,8 @@ private:
 class FallbackTypeface : public juce::Typeface
 {
 public:
-    /** The typeface of the font file in that data, wrapped; the plain typeface for a face with no
-        Unicode character map or no outlines; null when FreeType cannot open the data or
-        CharacterCoverage::read refuses it. */
+    /** The typeface of the font file in that data, wrapped; null when FreeType cannot open the
+        data or CharacterCoverage::read refuses it. */
     [[nodiscard]] static juce::Typeface::Ptr createFor (const void* data, size_t size);
 
     FallbackTypeface (juce::Typeface::Ptr primary, std::unique_ptr<CharacterCoverage> coverage);
@@ -93,7 +96,7 @@ public:
 
 private:
     /** Whether the face draws this character itself: those it covers, and the control characters,
-        which keep whatever the face made of them. */
+        which keep whatever the face made of them (every one, for a face with no Unicode map). */
     [[nodiscard]] bool drawsItself (juce::juce_wchar c) const noexcept;
     [[nodiscard]] bool drawsAllOf (const juce::String& text) const noexcept;
 

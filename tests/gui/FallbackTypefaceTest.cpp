@@ -224,6 +224,30 @@ TEST (FallbackTypeface, FacesWithinTheBoundsLoadAndKeepTheirKerning)
     }
 }
 
+TEST (FallbackTypeface, AGlyphReachingFarBeyondItsFaceIsNotDrawn)
+{
+    // Under a Unicode map, and under a symbol map alone, which JUCE takes in its place.
+    for (const auto& [platform, encoding] : { std::pair<std::uint32_t, std::uint32_t> { 3, 1 }, { 3, 0 } })
+    {
+        SCOPED_TRACE (encoding);
+        const auto data = hand_made_fonts::font (hand_made_fonts::farReachingA (platform, encoding));
+        const auto face = FallbackTypeface::createFor (data.data(), data.size());
+        ASSERT_NE (dynamic_cast<FallbackTypeface*> (face.get()), nullptr);
+
+        const auto transform = juce::AffineTransform::scale (14.0f);
+        const std::unique_ptr<juce::EdgeTable> farReaching (face->getEdgeTableForGlyph ('A', transform, 14.0f));
+        const std::unique_ptr<juce::EdgeTable> small (face->getEdgeTableForGlyph ('V', transform, 14.0f));
+        EXPECT_EQ (farReaching, nullptr);
+        ASSERT_NE (small, nullptr);
+        EXPECT_LE (small->getMaximumBounds().getHeight(), 16);
+
+        juce::Array<int> glyphs;
+        juce::Array<float> offsets;
+        juce::Font (face).withHeight (14.0f).getGlyphPositions ("AV", glyphs, offsets);
+        EXPECT_EQ (glyphs, juce::Array<int> ('A', 'V'));
+    }
+}
+
 TEST (FallbackTypeface, LabelsAndTextEditorsDrawIdeographs)
 {
     SKIP_WITHOUT_CJK_FACE();

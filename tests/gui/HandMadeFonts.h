@@ -29,6 +29,15 @@ namespace hand_made_fonts
         Writer& pad4()  { return zeros ((4 - bytes.size() % 4) % 4); }
     };
 
+    /** A glyph of one contour: a square of four points on the curve, 34 bytes whatever its size. */
+    inline Bytes square (std::uint32_t size)
+    {
+        return Writer().u16 (1).u16 (0).u16 (0).u16 (size).u16 (size).u16 (3).u16 (0)
+                   .append ({ 1, 1, 1, 1 })
+                   .u16 (0).u16 (size).u16 (0).u16 (0x10000 - size)
+                   .u16 (0).u16 (0).u16 (size).u16 (0).bytes;
+    }
+
     /** head, hhea, maxp, hmtx, loca and glyf of a face whose glyphs 1 and 2 are squares, the
         rest empty; no character map. */
     inline Tables outlineTables (std::uint32_t numGlyphs = 3)
@@ -48,15 +57,6 @@ namespace hand_made_fonts
             metrics.u16 (0);
 
         tables["hmtx"] = metrics.bytes;
-
-        // A square of four points on the curve, with one contour.
-        const auto square = [] (std::uint32_t size)
-        {
-            return Writer().u16 (1).u16 (0).u16 (0).u16 (size).u16 (size).u16 (3).u16 (0)
-                       .append ({ 1, 1, 1, 1 })
-                       .u16 (0).u16 (size).u16 (0).u16 (0x10000 - size)
-                       .u16 (0).u16 (0).u16 (size).u16 (0).bytes;
-        };
 
         const auto first = square (500), second = square (600);
         tables["glyf"] = Writer().append (first).append (second).bytes;
@@ -241,6 +241,18 @@ namespace hand_made_fonts
         auto tables = outlineTables();
         tables["cmap"] = cmap (format4 ({ { 'A', 1 }, { 'V', 2 } }));
         tables["kern"] = kern ({ kernSubtable ({ { 1, 2, -200 } }) });
+        return tables;
+    }
+
+    /** A face one unit high mapping 'A' to a square 32,000 units wide and 'V' to one a unit wide,
+        under that platform and encoding: drawn, its 'A' is 32,000 times as high as the text. */
+    inline Tables farReachingA (std::uint32_t platform, std::uint32_t encoding)
+    {
+        auto tables = outlineTables();
+        const auto oneUnitHigh = Writer().u16 (1).u16 (0).bytes;
+        std::copy (oneUnitHigh.begin(), oneUnitHigh.end(), tables["hhea"].begin() + 4);
+        tables["glyf"] = Writer().append (square (32000)).append (square (1)).bytes;
+        tables["cmap"] = cmap (format4 ({ { 'A', 1 }, { 'V', 2 } }), platform, encoding);
         return tables;
     }
 
