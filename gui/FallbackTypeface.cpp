@@ -5,6 +5,8 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
 #include <mutex>
@@ -13,6 +15,95 @@
 #include <unordered_set>
 
 //==============================================================================
+namespace
+{
+    // No character lies beyond U+10FFFF: a map reaching further is damaged, and walking it would
+    // take as long as its 32-bit codes allow.
+    constexpr FT_ULong lastCharacter = 0x10ffff;
+
+    // JUCE's FreeType typeface, for every glyph it loads from a face with a 'kern' table, walks
+    // every character the face maps, asks FreeType for the kerning of the glyph with each one and
+    // keeps every pair that is not 0. These bound the FreeType steps one glyph costs and the pairs
+    // all the face's characters can add (8 bytes each).
+    constexpr uint64_t maxKerningStepsPerGlyph = 1 << 18;
+    constexpr uint64_t maxKerningPairs = 1 << 20;
+
+    /** The 'kern' table as FreeType reads it: up to 32 subtables, of which the horizontal ones of
+        format 0 are used, their pair counts cut to what the table holds. A face kerned otherwise
+        (not an sfnt) has none, and is refused: its pairs cannot be counted. */
+    struct KerningTable
+    {
+        /** The glyph pairs with a value other than 0, left glyph first. */
+        std::vector<std::pair<FT_UInt, FT_UInt>> pairs;
+
+        /** Steps of one kerning look-up: each subtable is passed, and the pairs of one in strictly
+            increasing order are searched by halves, the others one by one. */
+        uint64_t stepsPerLookUp = 0;
+    };
+
+    std::optional<KerningTable> readKerningTable (FT_Face face)
+    {
+        FT_ULong size = 0;
+
+        if (! FT_IS_SFNT (face) || FT_Load_Sfnt_Table (face, TTAG_kern, 0, nullptr, &size) != 0)
+            return std::nullopt;
+
+        std::vector<FT_Byte> table (size);
+
+        if (FT_Load_Sfnt_Table (face, TTAG_kern, 0, table.data(), &size) != 0 || size < 4)
+            return std::nullopt;
+
+        const auto read16 = [&table] (size_t at) { return (unsigned) ((table[at] << 8) | table[at + 1]); };
+
+        KerningTable kerning;
+        const auto subtables = std::min (read16 (2), 32u);
+        size_t at = 4;
+
+        for (unsigned n = 0; n < subtables && at + 6 <= size; ++n)
+        {
+            const auto length = read16 (at + 2);
+            const auto coverage = read16 (at + 4);
+
+            if (length <= 6 + 8)
+                break;
+
+            const auto next = std::min (at + length, (size_t) size);
+            ++kerning.stepsPerLookUp;
+
+            if ((coverage >> 8) == 0 && (coverage & 3) == 1 && at + 6 + 8 <= next)
+            {
+                const auto first = at + 6 + 8;
+                const auto count = std::min ((size_t) read16 (at + 6), (next - first) / 6);
+                auto ordered = true;
+                uint32_t previousKey = 0;
+
+                for (size_t i = 0; i < count; ++i)
+                {
+                    const auto left = read16 (first + 6 * i), right = read16 (first + 6 * i + 2);
+                    const auto key = (uint32_t) ((left << 16) | right);
+
+                    ordered = ordered && (i == 0 || key > previousKey);
+                    previousKey = key;
+
+                    if (read16 (first + 6 * i + 4) != 0)
+                        kerning.pairs.emplace_back (left, right);
+                }
+
+                auto halvings = uint64_t { 0 };
+
+                while ((uint64_t { 1 } << halvings) <= count)
+                    ++halvings;
+
+                kerning.stepsPerLookUp += ordered ? halvings : count;
+            }
+
+            at = next;
+        }
+
+        return kerning;
+    }
+}
+
 std::unique_ptr<CharacterCoverage> CharacterCoverage::read (const void* data, size_t size)
 {
     FT_Library library = nullptr;
@@ -25,32 +116,85 @@ std::unique_ptr<CharacterCoverage> CharacterCoverage::read (const void* data, si
 
     if (FT_New_Memory_Face (library, static_cast<const FT_Byte*> (data), (FT_Long) size, 0, &face) == 0)
     {
-        const auto height = (float) (face->ascender - face->descender);
-        coverage.reset (new CharacterCoverage());
-
-        if (face->charmap != nullptr && (face->face_flags & FT_FACE_FLAG_SCALABLE) != 0 && height > 0.0f)
-        {
-            coverage->mapped = true;
-            coverage->emPerHeight = (float) face->units_per_EM / height;
-
-            FT_UInt glyphIndex = 0;
-
-            for (auto code = FT_Get_First_Char (face, &glyphIndex); glyphIndex != 0;
-                 code = FT_Get_Next_Char (face, code, &glyphIndex))
-            {
-                if (code < basicPlaneSize)
-                    coverage->basicPlane[code / 64] |= uint64_t { 1 } << (code % 64);
-                else if (code <= 0x10ffff)
-                    coverage->beyondBasicPlane.push_back ((juce::juce_wchar) code);
-            }
-
-            std::sort (coverage->beyondBasicPlane.begin(), coverage->beyondBasicPlane.end());
-        }
-
+        coverage = readFace (face);
         FT_Done_Face (face);
     }
 
     FT_Done_FreeType (library);
+    return coverage;
+}
+
+std::unique_ptr<CharacterCoverage> CharacterCoverage::readFace (FT_Face face)
+{
+    // JUCE's typeface takes the face's Unicode map, else its first map, which it reads without
+    // asking whether there is one; it divides by the height.
+    const auto height = (float) (face->ascender - face->descender);
+
+    if (face->num_charmaps <= 0 || face->charmaps == nullptr || height <= 0.0f)
+        return nullptr;
+
+    if (FT_Select_Charmap (face, FT_ENCODING_UNICODE) != 0)
+        FT_Set_Charmap (face, face->charmaps[0]);
+
+    std::optional<KerningTable> kerning;
+
+    if (FT_HAS_KERNING (face) && ! (kerning = readKerningTable (face)).has_value())
+        return nullptr;
+
+    const auto stepsPerCharacter = 1 + (kerning.has_value() ? kerning->stepsPerLookUp : 0);
+    const auto isUnicode = face->charmap != nullptr && face->charmap->encoding == FT_ENCODING_UNICODE;
+
+    std::unique_ptr<CharacterCoverage> coverage (new CharacterCoverage());
+    std::vector<uint32_t> charactersOfGlyph (kerning.has_value() ? (size_t) face->num_glyphs : 0);
+    uint64_t mapped = 0;
+    FT_UInt glyphIndex = 0;
+
+    for (auto code = FT_Get_First_Char (face, &glyphIndex); glyphIndex != 0;
+         code = FT_Get_Next_Char (face, code, &glyphIndex))
+    {
+        ++mapped;
+
+        if (code > lastCharacter || (kerning.has_value() && mapped * stepsPerCharacter > maxKerningStepsPerGlyph))
+            return nullptr;
+
+        if (glyphIndex < charactersOfGlyph.size())
+            ++charactersOfGlyph[glyphIndex];
+
+        if (! isUnicode)
+            continue;
+
+        if (code < basicPlaneSize)
+            coverage->basicPlane[code / 64] |= uint64_t { 1 } << (code % 64);
+        else
+            coverage->beyondBasicPlane.push_back ((juce::juce_wchar) code);
+    }
+
+    if (kerning.has_value())
+    {
+        // A character the face lacks is drawn with the glyph 0, and brings the pairs of that
+        // glyph; JUCE's walk never meets glyph 0 on the right.
+        const auto charactersOf = [&] (FT_UInt glyph) -> uint64_t
+        {
+            if (glyph == 0)
+                return lastCharacter + 1 - std::min (mapped, (uint64_t) lastCharacter + 1);
+
+            return glyph < charactersOfGlyph.size() ? charactersOfGlyph[glyph] : 0;
+        };
+
+        uint64_t pairs = 0;
+
+        for (const auto& [left, right] : kerning->pairs)
+        {
+            pairs += right != 0 ? charactersOf (left) * charactersOf (right) : 0;
+
+            if (pairs > maxKerningPairs)
+                return nullptr;
+        }
+    }
+
+    std::sort (coverage->beyondBasicPlane.begin(), coverage->beyondBasicPlane.end());
+    coverage->mapped = isUnicode && (face->face_flags & FT_FACE_FLAG_SCALABLE) != 0;
+    coverage->emPerHeight = (float) face->units_per_EM / height;
     return coverage;
 }
 
@@ -239,6 +383,15 @@ namespace
 
     JUCE_IMPLEMENT_SINGLETON (SystemFallbackFaces)
 
+    /** JUCE makes a glyph's edge table as large as the glyph, whatever part of it is drawn. No
+        face's glyph reaches more than a few times its height from its origin (the units JUCE
+        gives its outlines); one reaching further, from a damaged face, is not drawn. */
+    bool isWithinReach (const juce::Path& glyph)
+    {
+        constexpr float maxReach = 16.0f;
+        return juce::Rectangle<float> (-maxReach, -maxReach, 2.0f * maxReach, 2.0f * maxReach).contains (glyph.getBounds());
+    }
+
     struct FallbackGlyph
     {
         int number = 0;
@@ -279,8 +432,8 @@ namespace
 //==============================================================================
 juce::Typeface::Ptr FallbackTypeface::createFor (const void* data, size_t size)
 {
-    // JUCE hands font bytes straight to FreeType and crashes when FreeType cannot open them, so
-    // they are read here first.
+    // JUCE hands font bytes straight to FreeType and crashes when FreeType cannot open them or
+    // finds no character map in them, so they are read here first.
     auto coverage = CharacterCoverage::read (data, size);
 
     if (coverage == nullptr)
@@ -288,8 +441,8 @@ juce::Typeface::Ptr FallbackTypeface::createFor (const void* data, size_t size)
 
     auto primary = juce::Typeface::createSystemTypefaceFor (data, size);
 
-    if (primary == nullptr || ! coverage->isMapped())
-        return primary;
+    if (primary == nullptr)
+        return nullptr;
 
     return new FallbackTypeface (std::move (primary), std::move (coverage));
 }
@@ -310,7 +463,7 @@ bool FallbackTypeface::hasFallbackFor (juce::juce_wchar c)
 
 bool FallbackTypeface::drawsItself (juce::juce_wchar c) const noexcept
 {
-    return c < 0x20 || (c >= 0x7f && c < 0xa0) || coverage->contains (c);
+    return ! coverage->isMapped() || c < 0x20 || (c >= 0x7f && c < 0xa0) || coverage->contains (c);
 }
 
 bool FallbackTypeface::drawsAllOf (const juce::String& text) const noexcept
@@ -417,14 +570,17 @@ bool FallbackTypeface::getOutlineForGlyph (int glyphNumber, juce::Path& path)
 juce::EdgeTable* FallbackTypeface::getEdgeTableForGlyph (int glyphNumber, const juce::AffineTransform& transform,
                                                         float fontHeight)
 {
+    juce::Path path;
+
+    if (! getOutlineForGlyph (glyphNumber, path) || ! isWithinReach (path))
+        return nullptr;
+
     if (glyphNumber < ownGlyphLimit)
         return primary->getEdgeTableForGlyph (glyphNumber, transform, fontHeight);
 
     // The face's vertical hinting is fitted to its own Latin letters; a system face's glyphs are
     // drawn as they are.
-    juce::Path path;
-
-    if (! getOutlineForGlyph (glyphNumber, path) || path.isEmpty())
+    if (path.isEmpty())
         return nullptr;
 
     return new juce::EdgeTable (path.getBoundsTransformed (transform).getSmallestIntegerContainer().expanded (1, 0),

@@ -1,6 +1,8 @@
 #include "gui/DefaultLookAndFeel.h"
 #include "gui/EmbeddedFonts.h"
 #include "tests/gui/FallbackFaces.h"
+#include "tests/gui/HandMadeFonts.h"
+#include "tests/support/FreeTypeCalls.h"
 
 using namespace fallback_faces;
 
@@ -153,6 +155,97 @@ TEST (FallbackTypeface, EveryFaceOfTheFrameworkFallsBackAndDamagedDataIsRefused)
     const char damaged[] = "\x00\x01\x00\x00 not a font at all";
     EXPECT_EQ (FallbackTypeface::createFor (damaged, sizeof (damaged)), nullptr);
     EXPECT_EQ (FallbackTypeface::createFor (nullptr, 0), nullptr);
+}
+
+TEST (FallbackTypeface, FacesJuceWouldCrashOnOrWorkWithoutBoundAreRefusedAfterBoundedWork)
+{
+    // One step for each character up to U+10FFFF at most, and a few to open the face.
+    constexpr std::uint64_t stepsAllowed = 0x110000 + 16;
+
+    for (const auto& font : hand_made_fonts::unusableFonts())
+    {
+        SCOPED_TRACE (font.name);
+        const CountedFreeTypeCalls calls (4 * stepsAllowed);
+
+        const auto typeface = FallbackTypeface::createFor (font.data.data(), font.data.size());
+        EXPECT_EQ (typeface, nullptr);
+
+        if (typeface != nullptr)
+            draw (juce::Font (typeface).withHeight (14.0f), "Warm Tape AV");
+
+        EXPECT_LE (calls.characterSteps, stepsAllowed);
+        EXPECT_EQ (calls.kerningLookUps, 0u);
+    }
+}
+
+TEST (FallbackTypeface, FacesWithinTheBoundsLoadAndKeepTheirKerning)
+{
+    using namespace hand_made_fonts;
+
+    const auto kerned = font (kernedAV());
+    const auto typeface = FallbackTypeface::createFor (kerned.data(), kerned.size());
+    ASSERT_NE (dynamic_cast<FallbackTypeface*> (typeface.get()), nullptr);
+
+    const auto kernedFont = juce::Font (typeface).withHeight (20.0f);
+    EXPECT_NEAR (kernedFont.getStringWidthFloat ("AV"),
+                 kernedFont.getStringWidthFloat ("A") + kernedFont.getStringWidthFloat ("V") - 0.2f * 20.0f, 1.0e-3f);
+
+    // Every character there is, unkerned: one walk, a step a character.
+    auto everyCharacter = outlineTables();
+    everyCharacter["cmap"] = cmap (groups (13, { { 0, 0x10ffff, 1 } }));
+    const auto everyCharacterFont = font (everyCharacter);
+    {
+        const CountedFreeTypeCalls calls;
+        const auto face = FallbackTypeface::createFor (everyCharacterFont.data(), everyCharacterFont.size());
+        ASSERT_NE (face, nullptr);
+        draw (juce::Font (face).withHeight (14.0f), "Warm Tape AV");
+        EXPECT_LE (calls.characterSteps, 0x110000u + 16u);
+    }
+
+    const auto coverage = CharacterCoverage::read (everyCharacterFont.data(), everyCharacterFont.size());
+    ASSERT_NE (coverage, nullptr);
+    EXPECT_TRUE (coverage->contains (0x10ffff));
+
+    // The system's faces, kerned and not: the kerning pairs drawing keeps stay few.
+    const auto files = juce::File ("/usr/share/fonts").findChildFiles (juce::File::findFiles, true, "*.ttf;*.otf;*.ttc");
+    EXPECT_FALSE (files.isEmpty());
+
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE (file.getFullPathName());
+        juce::MemoryBlock data;
+        ASSERT_TRUE (file.loadFileAsData (data));
+
+        const CountedFreeTypeCalls calls;
+        const auto face = FallbackTypeface::createFor (data.getData(), data.getSize());
+        ASSERT_NE (face, nullptr);
+        draw (juce::Font (face).withHeight (14.0f), "AVAWAy Ta To Wo");
+        EXPECT_LE (calls.kerningPairs, 1u << 20);
+    }
+}
+
+TEST (FallbackTypeface, AGlyphReachingFarBeyondItsFaceIsNotDrawn)
+{
+    // Under a Unicode map, and under a symbol map alone, which JUCE takes in its place.
+    for (const auto& [platform, encoding] : { std::pair<std::uint32_t, std::uint32_t> { 3, 1 }, { 3, 0 } })
+    {
+        SCOPED_TRACE (encoding);
+        const auto data = hand_made_fonts::font (hand_made_fonts::farReachingA (platform, encoding));
+        const auto face = FallbackTypeface::createFor (data.data(), data.size());
+        ASSERT_NE (dynamic_cast<FallbackTypeface*> (face.get()), nullptr);
+
+        const auto transform = juce::AffineTransform::scale (14.0f);
+        const std::unique_ptr<juce::EdgeTable> farReaching (face->getEdgeTableForGlyph ('A', transform, 14.0f));
+        const std::unique_ptr<juce::EdgeTable> small (face->getEdgeTableForGlyph ('V', transform, 14.0f));
+        EXPECT_EQ (farReaching, nullptr);
+        ASSERT_NE (small, nullptr);
+        EXPECT_LE (small->getMaximumBounds().getHeight(), 16);
+
+        juce::Array<int> glyphs;
+        juce::Array<float> offsets;
+        juce::Font (face).withHeight (14.0f).getGlyphPositions ("AV", glyphs, offsets);
+        EXPECT_EQ (glyphs, juce::Array<int> ('A', 'V'));
+    }
 }
 
 TEST (FallbackTypeface, LabelsAndTextEditorsDrawIdeographs)

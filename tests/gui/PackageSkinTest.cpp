@@ -1,5 +1,6 @@
 #include "gui/FallbackTypeface.h"
 #include "gui/skin/SkinImageDecoder.h"
+#include "tests/gui/HandMadeFonts.h"
 #include "tests/gui/SkinFixtures.h"
 
 using namespace skin_fixtures;
@@ -166,7 +167,21 @@ TEST (PackageSkin, FontsComeFromTheSkinOrAreTheDefault)
     juce::MemoryBlock fontData;
     ASSERT_TRUE (juce::File ("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf").loadFileAsData (fontData));
 
-    TestSkin test (withDescription (editor ("010101"), { { "Mono.ttf", fontData }, entry ("Bad.ttf", "not a font") }));
+    // Fonts FreeType opens but JUCE's typeface would crash on or work on without bound are
+    // damaged fonts too (the small ones here: packing the large ones takes seconds).
+    std::vector<PackageWriter::Entry> fonts { { "Mono.ttf", fontData }, entry ("Bad.ttf", "not a font") };
+    juce::StringArray damaged { "Tahoma", "Bad.ttf" };
+
+    for (const auto& hostile : hand_made_fonts::unusableFonts())
+    {
+        if (hostile.data.size() > 4096)
+            continue;
+
+        damaged.add ("Hostile" + juce::String (damaged.size()) + ".ttf");
+        fonts.push_back ({ damaged[damaged.size() - 1], juce::MemoryBlock (hostile.data.data(), hostile.data.size()) });
+    }
+
+    TestSkin test (withDescription (editor ("010101"), fonts));
 
     const auto font = test.skin->getTypeface ("Mono.ttf");
     EXPECT_EQ (font.getHeight(), 14.0f);
@@ -175,7 +190,7 @@ TEST (PackageSkin, FontsComeFromTheSkinOrAreTheDefault)
     EXPECT_NE (dynamic_cast<FallbackTypeface*> (font.getTypefacePtr().get()), nullptr)
         << "what the skin's face lacks is drawn from a system face";
 
-    for (const auto* name : { "Tahoma", "Bad.ttf" })
+    for (const auto& name : damaged)
     {
         const auto fallback = test.skin->getTypeface (name);
         EXPECT_EQ (fallback.getTypefaceName(), juce::Font().getTypefaceName()) << name;
