@@ -45,8 +45,6 @@ private:
 class FileNameInputFilter final : public CharactersInputFilter
 {
 public:
-    static constexpr const char* notAFileNameMessage = FileNames::notAFileNameMessage;
-
     /** The reason a name cannot be stored where it goes (ContentSource::getNameRefusal), empty
         when it can; asked only of names that pass the file-name check. */
     using WhereCheck = std::function<juce::String (const juce::String& name)>;

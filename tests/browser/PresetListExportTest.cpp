@@ -2,6 +2,7 @@
 
 #include "framework/content/ExpansionContent.h"
 #include "gui/DefaultLookAndFeel.h"
+#include "gui/SaveDialog.h"
 #include "tests/editor/EditorTestRig.h"
 #include "tests/framework/content/PackageFixtures.h"
 #include "tests/gui/FileDialogDriver.h"
@@ -202,7 +203,7 @@ TEST (PresetListExport, TheSaveDialogTakesATypedName)
     EXPECT_EQ (dialog->getName(), juce::String ("Save Expansion List of Presets in CSV"));
     auto* browser = file_dialog_test::findWithin<juce::FileBrowserComponent> (*dialog);
     ASSERT_NE (browser, nullptr);
-    EXPECT_EQ (file_dialog_test::findNameBox (*browser)->getText(), juce::String ("Vol.2 - List of Presets.csv"));
+    EXPECT_EQ (SaveDialog::findNameBox (*browser)->getText(), juce::String ("Vol.2 - List of Presets.csv"));
 
     ASSERT_EQ (file_dialog_test::saveAs (rig.folder.file ({}), "presets.csv"), juce::String());
     const auto target = rig.folder.file ("presets.csv");

@@ -6,6 +6,7 @@
 #include "gui/GuiColourIds.h"
 #include "gui/GuiDrawing.h"
 #include "gui/LookAndFeelVariants.h"
+#include "gui/SaveDialog.h"
 #include "gui/SmallWidgets.h"
 #include "tests/gui/FileDialogDriver.h"
 #include "tests/support/TemporaryFolder.h"
@@ -365,7 +366,7 @@ TEST (DefaultLookAndFeel, FileBrowserPlacesTheNameBoxUnderTheList)
         browser.setSize (c.width, c.height);
         browser.setVisible (true);
 
-        auto* nameBox = file_dialog_test::findNameBox (browser);
+        auto* nameBox = SaveDialog::findNameBox (browser);
         auto* list = file_dialog_test::findWithin<juce::Component> (browser, [] (juce::Component& comp)
                                                                     { return dynamic_cast<juce::DirectoryContentsDisplayComponent*> (&comp) != nullptr; });
         auto* label = file_dialog_test::findWithin<juce::Label> (browser, [] (juce::Label& l) { return l.getAttachedComponent() != nullptr; });
@@ -409,7 +410,7 @@ TEST (DefaultLookAndFeel, SaveDialogShowsItsNameRow)
     juce::Component holder;
     juce::FileChooserDialogBox dialog ("Save snapshot as", {}, browser, true, juce::Colours::lightgrey, &holder);
     dialog.setSize (600, 500);
-    auto* nameBox = file_dialog_test::findNameBox (browser);
+    auto* nameBox = SaveDialog::findNameBox (browser);
     ASSERT_NE (nameBox, nullptr);
     EXPECT_EQ (nameBox->getText(), "shot.png");
 

@@ -47,12 +47,6 @@ Type* findWithin (juce::Component& root, const std::function<bool (Type&)>& acce
     return nullptr;
 }
 
-/** The box the browser takes the file's name from. */
-inline juce::TextEditor* findNameBox (juce::FileBrowserComponent& browser)
-{
-    return SaveDialog::findNameBox (browser);
-}
-
 /** JUCE's own question box shown now (the dialog's "File already exists"); null when none is. */
 inline juce::AlertWindow* findJuceAlert()
 {
@@ -121,7 +115,7 @@ inline juce::String saveAs (const juce::File& folder, const juce::String& name)
         return "no file dialog is shown";
 
     auto* browser = findWithin<juce::FileBrowserComponent> (*dialog);
-    auto* nameBox = browser != nullptr ? findNameBox (*browser) : nullptr;
+    auto* nameBox = browser != nullptr ? SaveDialog::findNameBox (*browser) : nullptr;
 
     if (nameBox == nullptr)
         return "the dialog has no name box";
@@ -161,7 +155,7 @@ inline juce::String typeAtOnce (const juce::File& folder, const juce::String& na
 {
     auto* dialog = findDialog();
     auto* browser = dialog != nullptr ? findWithin<juce::FileBrowserComponent> (*dialog) : nullptr;
-    auto* nameBox = browser != nullptr ? findNameBox (*browser) : nullptr;
+    auto* nameBox = browser != nullptr ? SaveDialog::findNameBox (*browser) : nullptr;
     auto* peer = dialog != nullptr ? dialog->getPeer() : nullptr;
 
     if (nameBox == nullptr || peer == nullptr)

@@ -34,7 +34,7 @@ TEST (SaveDialogFocus, TheNameBoxHasTheFocusAsTheDialogOpensAndWhenItsWindowGets
     ASSERT_NE (dialog, nullptr);
     auto* browser = findWithin<juce::FileBrowserComponent> (*dialog);
     ASSERT_NE (browser, nullptr);
-    auto* nameBox = findNameBox (*browser);
+    auto* nameBox = SaveDialog::findNameBox (*browser);
     ASSERT_NE (nameBox, nullptr);
     EXPECT_TRUE (nameBox->hasKeyboardFocus (false));
 

@@ -1,5 +1,7 @@
 #include "gui/windows/InputTextWindow.h"
 
+#include "framework/content/FileNames.h"
+
 #include "tests/gui/FallbackFaces.h"
 #include "tests/gui/windows/DialogTestRig.h"
 
@@ -75,8 +77,8 @@ TEST (InputTextWindow, RefusesEmptyExistingAndUnusableNames)
         { "ALPHA ", false, "Item already exists." },
         { "", false, "" },
         { "   ", false, "" },
-        { "..", false, FileNameInputFilter::notAFileNameMessage },
-        { "~home", false, FileNameInputFilter::notAFileNameMessage },
+        { "..", false, FileNames::notAFileNameMessage },
+        { "~home", false, FileNames::notAFileNameMessage },
     };
 
     for (const auto& c : cases)
