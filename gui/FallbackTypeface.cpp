@@ -570,17 +570,12 @@ bool FallbackTypeface::getOutlineForGlyph (int glyphNumber, juce::Path& path)
 juce::EdgeTable* FallbackTypeface::getEdgeTableForGlyph (int glyphNumber, const juce::AffineTransform& transform,
                                                         float fontHeight)
 {
+    juce::ignoreUnused (fontHeight);
     juce::Path path;
 
-    if (! getOutlineForGlyph (glyphNumber, path) || ! isWithinReach (path))
-        return nullptr;
-
-    if (glyphNumber < ownGlyphLimit)
-        return primary->getEdgeTableForGlyph (glyphNumber, transform, fontHeight);
-
-    // The face's vertical hinting is fitted to its own Latin letters; a system face's glyphs are
-    // drawn as they are.
-    if (path.isEmpty())
+    // The outline as it is, as JUCE's FreeType typefaces draw their own glyphs (no hinting), so
+    // the face's glyphs come out exactly as unwrapped, and a system face's the same way.
+    if (! getOutlineForGlyph (glyphNumber, path) || path.isEmpty() || ! isWithinReach (path))
         return nullptr;
 
     return new juce::EdgeTable (path.getBoundsTransformed (transform).getSmallestIntegerContainer().expanded (1, 0),
