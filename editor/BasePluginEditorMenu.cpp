@@ -5,6 +5,7 @@
 #include "editor/AboutWindow.h"
 #include "editor/SummaryWindow.h"
 
+#include "framework/content/FileNames.h"
 #include "framework/core/BasePlugin.h"
 #include "framework/core/DeveloperSettings.h"
 #include "framework/core/RegularFile.h"
@@ -267,7 +268,7 @@ void BasePluginEditor::handleMenuResult (int id)
                                if (! save)
                                    control.loadFromFile (file);
                                else if (const auto map = control.createXml())
-                                   self->saveChosenFile (file.withFileExtension (extension), utf8Bytes (SafeXml::toText (*map)));
+                                   self->saveChosenFile (FileNames::withExtension (file, extension), utf8Bytes (SafeXml::toText (*map)));
                            });
     }
     else if (id == loadAutomationMapId || id == saveAutomationMapId)
@@ -292,7 +293,7 @@ void BasePluginEditor::handleMenuResult (int id)
                                else
                                {
                                    const auto map = owner.createHostAutomationMap().createXml();
-                                   self->saveChosenFile (file.withFileExtension (extension),
+                                   self->saveChosenFile (FileNames::withExtension (file, extension),
                                                          utf8Bytes (map != nullptr ? SafeXml::toText (*map) : juce::String()));
                                }
                            });

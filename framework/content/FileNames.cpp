@@ -57,6 +57,13 @@ int maxFileNameBytes (const juce::File& folder)
    #endif
 }
 
+juce::File withExtension (const juce::File& chosen, const juce::String& extension)
+{
+    const auto name = chosen.getFileName();
+    const auto stem = name.endsWithIgnoreCase (extension) ? name.dropLastCharacters (extension.length()) : name;
+    return chosen.getSiblingFile (stem + extension);
+}
+
 juce::String getRefusal (const juce::File& folder, const juce::String& name, const juce::String& extension)
 {
     if (! isCleanName (name) || ! isCleanName (name + extension))

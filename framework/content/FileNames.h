@@ -34,6 +34,12 @@ namespace FileNames
     [[nodiscard]] juce::File resolveChild (const juce::File& folder, const juce::String& name,
                                            const juce::String& extension = {});
 
+    /** The file a save writes when its files have this extension (".ext"): the chosen file
+        with the extension added to its name, unless the name already ends with it, in any
+        letter case, when that end takes the extension's own case. Whatever the name has after
+        a dot of its own stays: "Live set v1.5" gives "Live set v1.5.ext", never "Live set v1.ext". */
+    [[nodiscard]] juce::File withExtension (const juce::File& chosen, const juce::String& extension);
+
     /** Creates the folder and its parents. True when it is there afterwards, also when another
         process or thread made it at the same moment. */
     [[nodiscard]] bool ensureFolder (const juce::File& folder);

@@ -195,7 +195,7 @@ TEST (MainMenu, MapFilesGoThroughTheChooser)
     answer = rig.scratch.file ("mymap.txt");
     editor.handleMenuResult (BasePluginEditor::saveMidiMapId);
 
-    const auto written = rig.scratch.file ("mymap.XXccmap");
+    const auto written = rig.scratch.file ("mymap.txt.XXccmap");
     ASSERT_TRUE (written.existsAsFile());
     EXPECT_FALSE (answer.exists());
     EXPECT_TRUE (written.loadFileAsString().contains ("\r\n"));
@@ -395,14 +395,23 @@ TEST (MainMenu, ASaveOverAFileAsksAboutTheFileWrittenAndReplacesItOnlyOnOverwrit
         const char* written;
     };
 
-    // The maps are written with their own extension, whatever the name typed ends with.
+    // The maps keep the name typed and end with their own extension, in its own case.
     const Case cases[] = {
         { saveMidiMap, "exist", "exist.XXccmap" },
         { saveMidiMap, "exist.XXccmap", "exist.XXccmap" },
-        { saveAutomationMap, "exist.txt", "exist.XXautomap" },
+        { saveMidiMap, "exist.xxccmap", "exist.XXccmap" },
+        { saveMidiMap, "Live set v1.5", "Live set v1.5.XXccmap" },
+        { saveAutomationMap, "exist.txt", "exist.txt.XXautomap" },
         { saveAutomationMap, "exist.XXautomap", "exist.XXautomap" },
+        { saveAutomationMap, "Live set v1.5", "Live set v1.5.XXautomap" },
         { saveSnapshot, "shot.png", "shot.png" },
     };
+
+    // Maps whose names the ones typed above would once have been cut to.
+    const auto earlierMidiMap = rig.scratch.file ("Live set v1.XXccmap");
+    const auto earlierAutomationMap = rig.scratch.file ("Live set v1.XXautomap");
+    ASSERT_TRUE (earlierMidiMap.replaceWithText ("kept"));
+    ASSERT_TRUE (earlierAutomationMap.replaceWithText ("kept"));
 
     for (const auto& c : cases)
     {
@@ -440,6 +449,9 @@ TEST (MainMenu, ASaveOverAFileAsksAboutTheFileWrittenAndReplacesItOnlyOnOverwrit
         EXPECT_EQ (editor.getOverwriteAlert(), nullptr);
         EXPECT_TRUE (written.existsAsFile());
     }
+
+    EXPECT_EQ (earlierMidiMap.loadFileAsString(), "kept");
+    EXPECT_EQ (earlierAutomationMap.loadFileAsString(), "kept");
 }
 
 TEST (MainMenu, TheSaveDialogLeavesTheQuestionToTheNameWritten)
@@ -524,7 +536,7 @@ TEST (MainMenu, EverySaveDialogTakesATypedName)
         { "Save MIDI CC Map", [&] { editor.handleMenuResult (BasePluginEditor::saveMidiMapId); }, "mymap", "mymap.XXccmap",
           sameText (textOf (plugin.getMidiControl().createXml())) },
         { "Save Host Automation Map", [&] { editor.handleMenuResult (BasePluginEditor::saveAutomationMapId); }, "template.txt",
-          "template.XXautomap", sameText (textOf (plugin.createHostAutomationMap().createXml())) },
+          "template.txt.XXautomap", sameText (textOf (plugin.createHostAutomationMap().createXml())) },
         { "Save snapshot as", [&] { editor.saveSnapshot(); }, "shot.png", "shot.png", editorPicture },
     };
 

@@ -40,6 +40,25 @@ TEST (FileNames, ResolvedChildStaysInItsFolder)
     EXPECT_EQ (FileNames::resolveChild (folder, "Bass", "/../x"), juce::File());
 }
 
+TEST (FileNames, ASavedFileKeepsTheNameTypedAndEndsWithItsExtension)
+{
+    const juce::File folder ("/home/user/Maps");
+
+    const struct { const char* typed; const char* written; } cases[] {
+        { "Live set v1.5", "Live set v1.5.XXccmap" },     // a dot of the name's own stays
+        { "Live set v1", "Live set v1.XXccmap" },
+        { "exist.XXccmap", "exist.XXccmap" },
+        { "exist.xxCCMAP", "exist.XXccmap" },             // the extension's own case
+        { "exist.txt", "exist.txt.XXccmap" },
+        { "exist.XXccmap.XXccmap", "exist.XXccmap.XXccmap" },
+        { "exist.", "exist..XXccmap" },
+        { "XXccmap", "XXccmap.XXccmap" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (FileNames::withExtension (folder.getChildFile (c.typed), ".XXccmap"), folder.getChildFile (c.written)) << c.typed;
+}
+
 TEST (FileNames, AFileNameIsMeasuredInItsBytesAgainstItsFoldersLimit)
 {
     TestSupport::TemporaryFolder temp;
