@@ -292,7 +292,7 @@ void ContentBrowser::wirePanes()
     itemInfo.tagEditor.onTagAdded = [this] (const FilterComp& comp, juce::StringRef tag) { itemInfoTagAdded (comp, tag); };
     filtersEditor.filterComp.onTagAdded = [this] (const FilterComp& comp, juce::StringRef) { storeUserFilterDesign (comp); };
 
-    filtersEditor.onSaveFailed = [this] (const juce::File& file) { showSaveFailure (file); };
+    filtersEditor.onSaveFailed = [this] (const juce::File& file, const juce::String& reason) { showSaveFailure (file, reason); };
     filtersEditor.onOldFileKeptAside = [this] (const juce::File& file, const juce::File& keptAs) { showOldFileKeptAside (file, keptAs); };
     filtersEditor.onUnusableFileKept = [this] (const juce::File& file) { showUnusableFileKept (file); };
     filtersEditor.onUserFilterLoaded = [this]

@@ -215,7 +215,7 @@ private:
         if (onSourceMenuResult)
             onSourceMenuResult (id, source);
     }
-    void sourceSaveFailed (const juce::File& file) override  { showSaveFailure (file); }
+    void sourceSaveFailed (const juce::File& file, const juce::String& reason) override  { showSaveFailure (file, reason); }
 
     bool isExternalDragEnabled() const override          { return externalDragEnabled; }
     bool isExternalDragAllowed() const override          { return externalDragAllowed; }

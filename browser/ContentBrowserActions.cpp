@@ -5,17 +5,8 @@
 #include "framework/content/ContentSource.h"
 #include "framework/core/BasePlugin.h"
 #include "framework/core/PluginFolders.h"
+#include "framework/core/RegularFile.h"
 #include "gui/windows/NameInputFilters.h"
-
-namespace
-{
-    juce::String quotedName (const juce::String& name)
-    {
-        return name.length() > ContentBrowserActions::maxQuotedNameLength
-                   ? name.substring (0, ContentBrowserActions::maxQuotedNameLength - 1) + "..."
-                   : name;
-    }
-}
 
 ContentBrowserActions::ContentBrowserActions (BasePlugin& pluginToUse, int kind)
     : plugin (pluginToUse), contentKind (kind)
@@ -78,9 +69,11 @@ bool ContentBrowserActions::saveToUserSource (const juce::String& name)
 
     if (! source->saveCurrentAs (name))
     {
-        const auto reason = source->getNameRefusal (name);
-        showFailure ("Save failed", "'" + quotedName (name) + "' could not be saved."
-                                        + (reason.isNotEmpty() ? "\n" + reason : juce::String()));
+        // A name the folder cannot hold says so; any other failure is the file system's.
+        const auto systemReason = RegularFile::describeLastFailure();
+        const auto refusal = source->getNameRefusal (name);
+        showFailure ("Save failed", Orv::AlertWindow::withReason (Orv::AlertWindow::quoteName (name) + " could not be saved.",
+                                                                  refusal.isNotEmpty() ? refusal : systemReason));
         return false;
     }
 
@@ -88,10 +81,11 @@ bool ContentBrowserActions::saveToUserSource (const juce::String& name)
     return true;
 }
 
-void ContentBrowserActions::showSaveFailure (const juce::File& file)
+void ContentBrowserActions::showSaveFailure (const juce::File& file, const juce::String& reason)
 {
     // The whole path: the user has to find the file, or the disk it is on.
-    showFailure ("Save failed", "'" + file.getFullPathName() + "' could not be written.\nThe change was undone.");
+    showFailure ("Save failed", Orv::AlertWindow::withReason ("'" + file.getFullPathName() + "' could not be written.", reason)
+                                    + "\nThe change was undone.");
 }
 
 void ContentBrowserActions::showOldFileKeptAside (const juce::File& file, const juce::File& keptAs)
@@ -121,7 +115,7 @@ void ContentBrowserActions::savePromptClosed (int code)
         pendingSaveName = name;
         overwriteAlert.reset();
         overwriteAlert = Orv::AlertWindow::showOkCancel (*this, "Overwrite confirmation",
-                                                         "'" + quotedName (name) + "'  already exists.\nDo you want to overwrite it?");
+                                                         Orv::AlertWindow::quoteName (name) + "  already exists.\nDo you want to overwrite it?");
         return;
     }
 
@@ -229,6 +223,7 @@ bool ContentBrowserActions::filesDropped (const juce::StringArray& files, int, i
     importSource = source;
     importExtension = source->getFileExtensions().upToFirstOccurrenceOf (";", false, false);
     importedNames.clear();
+    failedImports.clear();
 
     // Set and cleared here on the message thread, so the job never touches the list.
     if (auto* list = getResultsList())
@@ -265,8 +260,12 @@ bool ContentBrowserActions::runImport (Orv::ProgressAlert::Operation& operation)
             ++importedCount;
             const auto newName = source->importFile (file);
 
+            // A file the source refuses for what it holds is skipped without a word; a write
+            // that failed is reported, with its reason read here on the job's thread.
             if (newName.isNotEmpty())
                 importedNames.add (newName);
+            else if (const auto reason = RegularFile::describeLastFailure(); reason.isNotEmpty())
+                failedImports.push_back ({ file, reason });
         }
         else if (otherKindExtension.isNotEmpty() && file.hasFileExtension (otherKindExtension))
         {
@@ -305,6 +304,17 @@ void ContentBrowserActions::finishImport()
             list->selectItems (imported);
 
         importedNames.clear();
+    }
+
+    if (! failedImports.empty())
+    {
+        const auto& first = failedImports.front();
+        const auto others = (int) failedImports.size() - 1;
+        showFailure ("Import failed",
+                     Orv::AlertWindow::withReason ("'" + first.file.getFullPathName() + "' could not be imported.", first.reason)
+                         + (others > 0 ? "\n" + juce::String (others) + (others == 1 ? " more file" : " more files")
+                                             + " could not be imported either." : juce::String()));
+        failedImports.clear();
     }
 
     if (onContentChanged)

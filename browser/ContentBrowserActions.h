@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class BasePlugin;
 class ContentSource;
@@ -16,7 +17,8 @@ class ResultsList;
 
 /**
     What the content browser does that changes content: saving the plug-in's state as an item of
-    the user source (name prompt, overwrite question), importing files dropped on the result list,
+    the user source (name prompt, overwrite question), importing files dropped on the result list
+    (an alert names a file the source could not write, and why),
     deleting the confirmed items and rewriting every item of a source. The three last run as jobs
     behind a progress alert; while one runs the content type is marked busy, and the browser
     ignores its sources' callbacks and refuses to remove a source.
@@ -33,8 +35,6 @@ class ResultsList;
 class ContentBrowserActions : public Orv::AlertWindow::Caller
 {
 public:
-    static constexpr int maxQuotedNameLength = 64;
-
     ContentBrowserActions (BasePlugin& plugin, int contentKind);
     ~ContentBrowserActions() override;
 
@@ -43,8 +43,9 @@ public:
     void askSaveName (const juce::String& name);
     /** Saves the current state as the user source's item; an alert says when that failed. */
     bool saveToUserSource (const juce::String& name);
-    /** The alert for a user change (tags, favourites) that a file could not take. */
-    void showSaveFailure (const juce::File& file);
+    /** The alert for a user change (tags, favourites) that a file could not take, with why
+        (empty when that is not known). */
+    void showSaveFailure (const juce::File& file, const juce::String& reason);
     /** The note for a file that was written after its old version, which could not be backed
         up, was kept aside under another name. */
     void showOldFileKeptAside (const juce::File& file, const juce::File& keptAs);
@@ -137,6 +138,15 @@ private:
     juce::String importExtension;
     juce::StringArray importedNames;
     int importedCount = 0;
+
+    /** A dropped file the user source failed to write, with why. */
+    struct FailedImport
+    {
+        juce::File file;
+        juce::String reason;
+    };
+
+    std::vector<FailedImport> failedImports;
     juce::Array<ContentItemKey> itemsToDelete;
     ContentSource* sourceToRewrite = nullptr;
     juce::StringArray namesToRewrite;

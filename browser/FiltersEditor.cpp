@@ -1,5 +1,7 @@
 #include "browser/FiltersEditor.h"
 
+#include "framework/core/RegularFile.h"
+
 #include <unordered_map>
 
 FiltersEditor::FiltersEditor (const juce::File& userFilterFile)
@@ -47,7 +49,7 @@ void FiltersEditor::setShownDesign (const FilterDesign& design)
         userDesign = UserFilterFile::userPartOf (shownDesign, factoryDesign);
 
         if (onSaveFailed)
-            onSaveFailed (userFilter.getFile());
+            onSaveFailed (userFilter.getFile(), RegularFile::describeLastFailure());
     }
     else if (! userFilter.canWrite())
     {

@@ -30,8 +30,9 @@ public:
     std::function<void()> onUserFilterLoaded;
     /** The search filter changed: the "State" design or the active flag. */
     std::function<void()> onFilterChanged;
-    /** setShownDesign could not write the user filter file: the groups shown before were kept. */
-    std::function<void (const juce::File& file)> onSaveFailed;
+    /** setShownDesign could not write the user filter file, for the reason given (empty when
+        that is not known): the groups shown before were kept. */
+    std::function<void (const juce::File& file, const juce::String& reason)> onSaveFailed;
     /** setShownDesign wrote the user filter file, but could not back up the old one (see
         UserFilterFile): that was kept aside as keptAs. */
     std::function<void (const juce::File& file, const juce::File& keptAs)> onOldFileKeptAside;

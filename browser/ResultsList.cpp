@@ -2,6 +2,7 @@
 
 #include "browser/ItemInfo.h"
 #include "framework/core/MessageThreadLock.h"
+#include "framework/core/RegularFile.h"
 #include "gui/EmbeddedFonts.h"
 #include "gui/GuiColourIds.h"
 #include "gui/ScaledGui.h"
@@ -343,6 +344,7 @@ ResultsList::ResultsList (Owner* ownerToUse, ItemInfo& itemInfoToUse)
 ResultsList::~ResultsList()
 {
     itemInfo.deleteButton.onClick = nullptr;
+    messageAlert.reset();
     renameWindow.reset();
     deleteAlert.reset();
 }
@@ -890,6 +892,10 @@ void ResultsList::alertWindowClosed (Orv::AlertWindow* window, int code)
 
         itemToRename = {};
     }
+    else if (window != nullptr && window == messageAlert.get())
+    {
+        messageAlert.reset();
+    }
 
     if (isShowing())
         grabKeyboardFocus();
@@ -908,7 +914,13 @@ void ResultsList::renameConfirmed (const juce::String& newName)
     const auto oldName = live->name;
 
     if (! source.renameItem (oldName, newName))
+    {
+        messageAlert.reset();
+        messageAlert = Orv::AlertWindow::showMessage (*this, "Rename failed",
+                                                      Orv::AlertWindow::withReason (Orv::AlertWindow::quoteName (oldName) + " could not be renamed.",
+                                                                                    RegularFile::describeLastFailure()));
         return;
+    }
 
     source.pinned.rename (oldName, newName);
     source.favourites.rename (oldName, newName);

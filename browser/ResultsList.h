@@ -176,6 +176,8 @@ public:
     [[nodiscard]] juce::Viewport& getViewport() noexcept { return viewport; }
     [[nodiscard]] Orv::AlertWindow* getDeleteAlert() const noexcept        { return deleteAlert.get(); }
     [[nodiscard]] Orv::InputTextWindow* getRenameWindow() const noexcept   { return renameWindow.get(); }
+    /** The alert saying a rename failed, and why. */
+    [[nodiscard]] Orv::AlertWindow* getMessageAlert() const noexcept       { return messageAlert.get(); }
 
     /** The context menu for a row, as it would show now. */
     [[nodiscard]] juce::PopupMenu createContextMenu (const Item& row) const;
@@ -236,6 +238,7 @@ private:
 
     std::unique_ptr<Orv::AlertWindow> deleteAlert;
     std::unique_ptr<Orv::InputTextWindow> renameWindow;
+    std::unique_ptr<Orv::AlertWindow> messageAlert;
 
     int rowsPerColumn = 1;
     bool skipNextScroll = false;

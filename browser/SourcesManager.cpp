@@ -327,7 +327,7 @@ void SourcesManager::connectSource (ContentSource* source)
     source->refresh (false);
     source->onContentChanged = [this] { contentChangedNotification.triggerUpdate(); };
     source->onSourceChanged = [this] { rebuildItems(); };
-    source->onSaveFailed = [this] (const juce::File& file) { owner.sourceSaveFailed (file); };
+    source->onSaveFailed = [this] (const juce::File& file, const juce::String& reason) { owner.sourceSaveFailed (file, reason); };
 }
 
 void SourcesManager::addSources (const juce::Array<ContentSource*>& newSources)
@@ -461,8 +461,9 @@ void SourcesManager::reportUserPathsWriteFailure()
 
     messageAlert.reset();
     messageAlert = Orv::AlertWindow::showMessage (*this, "Save failed",
-                                                  "'" + file.getFullPathName() + "' could not be written.\n"
-                                                  "The change of folders holds until the plug-in is closed.");
+                                                  Orv::AlertWindow::withReason ("'" + file.getFullPathName() + "' could not be written.",
+                                                                                plugin.getUserPathsWriteFailureReason())
+                                                      + "\nThe change of folders holds until the plug-in is closed.");
 }
 
 void SourcesManager::alertWindowClosed (Orv::AlertWindow* alert, int code)

@@ -44,7 +44,7 @@ public:
         /** Any other answer of a source's menu, 0 (dismissed) included. */
         virtual void sourceMenuResult (int /*id*/, ContentSource*) {}
         /** A user change to a source's side file could not be written and was undone. */
-        virtual void sourceSaveFailed (const juce::File& /*file*/) {}
+        virtual void sourceSaveFailed (const juce::File& /*file*/, const juce::String& /*reason*/) {}
     };
 
     enum MenuIds { menuReload = 1, menuRemove = 2, menuRewrite = 3, menuExportList = 4 };

@@ -144,8 +144,11 @@ bool UserFilterFile::writeKeepingOldFileAside (const juce::XmlElement& xml)
         return true;
     }
 
-    // Nothing was written: the old file goes back to its name.
+    // Nothing was written: the old file goes back to its name, and the write's failure stays
+    // the one the user is told of.
+    const auto failure = RegularFile::lastFailure();
     [[maybe_unused]] const auto restored = RegularFile::renameWithoutReplacing (aside, old);
+    RegularFile::setLastFailure (failure);
     return false;
 }
 

@@ -452,6 +452,7 @@ private:
     void saveChosenFile (const juce::File& file, juce::MemoryBlock bytes);
     /** Replaces the file, or keeps it and tells the user. */
     void reportUnlessWritten (const juce::File& file, const juce::MemoryBlock& bytes);
+    /** Straight after a write of the file failed on the message thread: says so, and why. */
     void showWriteFailure (const juce::File& file);
     /** The initial preset was loaded from the preset bar: the browser drops its selection. */
     void presetBrowserInitLoaded();

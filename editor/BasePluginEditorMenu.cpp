@@ -426,7 +426,9 @@ void BasePluginEditor::saveChosenFile (const juce::File& file, juce::MemoryBlock
 void BasePluginEditor::showWriteFailure (const juce::File& file)
 {
     // The whole path: the user has to find the file, or the disk it is on.
-    showMessage ("Save failed", "'" + file.getFullPathName() + "' could not be written.\nAny file already there was kept.");
+    showMessage ("Save failed", Orv::AlertWindow::withReason ("'" + file.getFullPathName() + "' could not be written.",
+                                                              RegularFile::describeLastFailure())
+                                    + "\nAny file already there was kept.");
 }
 
 //==============================================================================

@@ -2,6 +2,9 @@
 
 #include "framework/content/FileNames.h"
 #include "framework/core/BasePlugin.h"
+#include "framework/core/RegularFile.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -277,6 +280,9 @@ bool ContentSource::loadItemByName (const juce::String& itemName)
 
 bool ContentSource::saveCurrentAs (const juce::String& itemName)
 {
+    // Only a failure of the file system on the way leaves a reason, never an earlier call's.
+    RegularFile::setLastFailure (0);
+
     const auto* existing = findItem (itemName);
     const auto oldName = existing != nullptr ? existing->name : juce::String();
     const auto caseOnly = existing != nullptr && oldName != itemName;
@@ -298,6 +304,9 @@ bool ContentSource::saveCurrentAs (const juce::String& itemName)
 
 juce::String ContentSource::importFile (const juce::File& file)
 {
+    // A file refused for what it holds leaves no reason; a write that failed leaves its own.
+    RegularFile::setLastFailure (0);
+
     if (readOnly)
         return {};
 
@@ -383,11 +392,13 @@ void ContentSource::updatePinnedFlags()
         item->pinned = pinned.contains (item->name);
 }
 
-void ContentSource::saveFailed (const juce::File& file)
+void ContentSource::saveFailed (const juce::File& file, const juce::String& reason)
 {
     {
         const juce::ScopedLock sl (failedSavesLock);
-        failedSaves.addIfNotAlreadyThere (file);
+
+        if (std::none_of (failedSaves.begin(), failedSaves.end(), [&file] (const FailedSave& failed) { return failed.file == file; }))
+            failedSaves.push_back ({ file, reason });
     }
 
     // The items take back what the files hold.
@@ -397,16 +408,16 @@ void ContentSource::saveFailed (const juce::File& file)
 
 void ContentSource::reportFailedSaves()
 {
-    juce::Array<juce::File> files;
+    std::vector<FailedSave> failures;
 
     {
         const juce::ScopedLock sl (failedSavesLock);
-        files.swapWith (failedSaves);
+        failures.swap (failedSaves);
     }
 
-    for (const auto& file : files)
+    for (const auto& failure : failures)
         if (onSaveFailed)
-            onSaveFailed (file);
+            onSaveFailed (failure.file, failure.reason);
 }
 
 void ContentSource::flushPendingSaves()

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 class BasePlugin;
 
@@ -80,7 +81,8 @@ public:
         void handleDeferredUpdate() override;
         [[nodiscard]] bool isEnabled() const;
         void noteChange (const juce::String& name);
-        bool undoChanges();
+        /** reason: why the file could not take them, in words for the user; may be empty. */
+        bool undoChanges (const juce::String& reason);
 
         ContentSource& owner;
         juce::CriticalSection lock;
@@ -136,7 +138,8 @@ public:
         void handleDeferredUpdate() override;
         void change (const juce::String& name, bool on);
         [[nodiscard]] bool isEnabled() const;
-        bool undoChanges();
+        /** reason: why the file could not take them, in words for the user; may be empty. */
+        bool undoChanges (const juce::String& reason);
 
         ContentSource& owner;
         const juce::String attributeName;
@@ -190,6 +193,8 @@ public:
     [[nodiscard]] virtual bool writeItemTags (const juce::String& itemName, const juce::StringArray& tags);
     [[nodiscard]] virtual bool writeItemAuthor (const juce::String& itemName, const juce::String& author);
     [[nodiscard]] virtual bool writeItemDesc (const juce::String& itemName, const juce::String& desc);
+    /** False when the item keeps its name; a failure of the file system then leaves its reason
+        on this thread (RegularFile::describeLastFailure). */
     [[nodiscard]] virtual bool renameItem (const juce::String& oldName, const juce::String& newName);
     [[nodiscard]] virtual bool deleteItem (ContentItem* item);
     /** Stores the plug-in's current state as a new item. */
@@ -222,8 +227,11 @@ public:
     /** The exact match when there is one, else findItem. */
     [[nodiscard]] ContentItem* findRecord (const juce::String& itemName) const;
     [[nodiscard]] bool loadItemByName (const juce::String& itemName);
+    /** False when the state could not be stored; a failure of the file system then leaves its
+        reason on this thread (RegularFile::describeLastFailure), a refused name none. */
     [[nodiscard]] bool saveCurrentAs (const juce::String& itemName);
-    /** The new item's name, or empty text. */
+    /** The new item's name, or empty text. A file refused for what it holds leaves no reason on
+        this thread; one the source failed to write leaves the file system's (as saveCurrentAs). */
     [[nodiscard]] juce::String importFile (const juce::File& file);
     /** Any thread (the browser's delete job). Removes the item findRecord answers, and its marks. */
     [[nodiscard]] bool removeItem (const juce::String& itemName);
@@ -241,8 +249,9 @@ public:
     std::function<void (const juce::String& oldName, const juce::String& newName)> onItemRenamed;
     std::function<void (juce::PopupMenu&)> addMenuItems;
     /** Message thread: a save of user tags or favourites failed and the change was undone, so
-        that the items show what the file holds. Called once per file that failed. */
-    std::function<void (const juce::File& file)> onSaveFailed;
+        that the items show what the file holds. Called once per file that failed, with why in
+        words for the user (empty when that is not known). */
+    std::function<void (const juce::File& file, const juce::String& reason)> onSaveFailed;
 
     BasePlugin* const owner;
     ContentItemList items;
@@ -260,9 +269,9 @@ public:
     UserAttributes pinned;
 
 protected:
-    /** Any thread: a save of user data failed (a holder's, or an item's own file); the items are
-        refreshed and onSaveFailed told. */
-    void saveFailed (const juce::File& file);
+    /** Any thread: a save of user data failed (a holder's, or an item's own file) for the reason
+        given (see RegularFile::describeLastFailure); the items are refreshed and onSaveFailed told. */
+    void saveFailed (const juce::File& file, const juce::String& reason);
 
 private:
     // The user tags the last refresh merged into each item, taken out again before the next one
@@ -272,8 +281,14 @@ private:
 
     std::atomic<bool> forceRescan { false };
     AsyncNotification refreshNotification;
+    struct FailedSave
+    {
+        juce::File file;
+        juce::String reason;
+    };
+
     juce::CriticalSection failedSavesLock;
-    juce::Array<juce::File> failedSaves;
+    std::vector<FailedSave> failedSaves;
     AsyncNotification failedSavesNotification;
 };
 

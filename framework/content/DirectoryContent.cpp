@@ -4,6 +4,18 @@
 #include "framework/core/RegularFile.h"
 #include "framework/core/SafeXml.h"
 
+#include <cerrno>
+
+namespace
+{
+    /** Records why nothing is written at a path that something already has, and fails. */
+    bool refuseTakenPath (const juce::File& file)
+    {
+        RegularFile::setLastFailure (file.isDirectory() ? EISDIR : EEXIST);
+        return false;
+    }
+}
+
 DirectoryContent::DirectoryContent (BasePlugin* ownerToUse, const juce::String& nameToUse, const juce::File& folderToUse,
                                     const juce::String& extensionToUse, int contentTypeToUse, bool readOnlyToUse,
                                     bool taggingEnabledToUse)
@@ -118,6 +130,9 @@ bool DirectoryContent::writeItemDesc (const juce::String& itemName, const juce::
 
 bool DirectoryContent::renameItem (const juce::String& oldName, const juce::String& newName)
 {
+    // A refusal of the name leaves no reason of the file system, nor one of an earlier call.
+    RegularFile::setLastFailure (0);
+
     if (readOnly || oldName == newName || ! FileNames::isValidName (newName))
         return false;
 
@@ -125,7 +140,10 @@ bool DirectoryContent::renameItem (const juce::String& oldName, const juce::Stri
     const auto oldFile = getItemFile (oldName);
 
     if (! oldFile.existsAsFile())
+    {
+        RegularFile::setLastFailure (ENOENT);
         return false;
+    }
 
     // Another item may already answer to the new name ignoring case; two such items could not be
     // told apart by name any more.
@@ -134,12 +152,15 @@ bool DirectoryContent::renameItem (const juce::String& oldName, const juce::Stri
 
     const auto newFile = FileNames::resolveChild (folder, newName, extension);
 
-    // Also for a change of letter case only: on a case-sensitive file system the target may be
-    // another item's file, which a move would destroy.
-    if (newFile == juce::File() || (newFile.exists() && newFile != oldFile))
+    if (newFile == juce::File())
         return false;
 
-    return oldFile.moveFileTo (newFile);
+    // Also for a change of letter case only: on a case-sensitive file system the target may be
+    // another item's file, which a move would destroy.
+    if (newFile.exists() && newFile != oldFile)
+        return refuseTakenPath (newFile);
+
+    return RegularFile::renameWithoutReplacing (oldFile, newFile);
 }
 
 bool DirectoryContent::deleteItem (ContentItem* item)
@@ -163,12 +184,16 @@ bool DirectoryContent::createItem (const juce::String& itemName)
 
     const auto file = FileNames::resolveChild (folder, itemName, extension);
 
-    if (file == juce::File() || file.exists() || findFileOnDisk (itemName).exists())
+    if (file == juce::File())
         return false;
 
-    folder.createDirectory();
+    if (file.exists())
+        return refuseTakenPath (file);
 
-    if (! writeCurrentState (file))
+    if (const auto onDisk = findFileOnDisk (itemName); onDisk.exists())
+        return refuseTakenPath (onDisk);
+
+    if (! FileNames::ensureFolder (folder) || ! writeCurrentState (file))
         return false;
 
     items.add (createItemRecord (file));
@@ -182,7 +207,13 @@ bool DirectoryContent::overwriteItem (const juce::String& itemName)
 
     auto file = getItemFile (itemName);
 
-    if (! file.existsAsFile() || ! writeCurrentState (file))
+    if (! file.existsAsFile())
+    {
+        RegularFile::setLastFailure (file.isDirectory() ? EISDIR : ENOENT);
+        return false;
+    }
+
+    if (! writeCurrentState (file))
         return false;
 
     // Saving "bass" over "Bass" gives the item the new spelling, as it would a new item.
@@ -215,7 +246,9 @@ bool DirectoryContent::addItemFromFile (const juce::File& source, const juce::St
         || destination.exists() || findItem (itemName) != nullptr || source == destination)
         return false;
 
-    folder.createDirectory();
+    if (! FileNames::ensureFolder (folder))
+        return false;
+
     auto record = importItemFile (source, destination);
 
     if (! record.has_value())

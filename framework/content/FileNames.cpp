@@ -1,8 +1,12 @@
 #include "framework/content/FileNames.h"
 
+#include "framework/core/RegularFile.h"
+
+#include <cerrno>
 #include <limits>
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+ #include <sys/stat.h>
  #include <unistd.h>
 #endif
 
@@ -97,11 +101,19 @@ juce::File resolveChild (const juce::File& folder, const juce::String& name, con
 
 bool FileNames::ensureFolder (const juce::File& folder)
 {
+    // Whichever way it ends is recorded as the thread's last failure (0 for none), so that a
+    // save that cannot make its folder says why.
     if (folder == juce::File())
+    {
+        RegularFile::setLastFailure (ENOENT);
         return false;
+    }
 
     if (folder.isDirectory())
+    {
+        RegularFile::setLastFailure (0);
         return true;
+    }
 
     // File::createDirectory() gives up when a parallel mkdir wins the race for any folder on the
     // way, so each level is made here and counted as made when it is there afterwards.
@@ -110,5 +122,14 @@ bool FileNames::ensureFolder (const juce::File& folder)
     if (parent != folder && ! ensureFolder (parent))
         return false;
 
-    return folder.createDirectory().wasOk() || folder.isDirectory();
+   #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+    // Made here rather than by File::createDirectory(), whose later checks overwrite errno.
+    const auto failure = ::mkdir (folder.getFullPathName().toRawUTF8(), 0777) == 0 ? 0 : errno;
+   #else
+    const auto failure = folder.createDirectory().wasOk() ? 0 : EIO;
+   #endif
+
+    const auto made = failure == 0 || folder.isDirectory();
+    RegularFile::setLastFailure (made ? 0 : failure);
+    return made;
 }

@@ -1,6 +1,7 @@
 #include "framework/content/PresetsDirectoryContent.h"
 
 #include "framework/core/BasePlugin.h"
+#include "framework/core/RegularFile.h"
 #include "framework/core/SafeXml.h"
 #include "framework/parameters/ParameterManager.h"
 #include "framework/parameters/Preset.h"
@@ -145,7 +146,7 @@ bool PresetsDirectoryContent::rewriteInfo (const juce::File& file, const std::fu
     // Nothing follows an edit the file could not take: the browser keeps showing what is stored.
     if (! preset->saveToFile (file, getManager()))
     {
-        saveFailed (file);
+        saveFailed (file, RegularFile::describeLastFailure());
         return false;
     }
 

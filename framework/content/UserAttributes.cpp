@@ -1,6 +1,8 @@
 #include "framework/content/ContentSource.h"
 
+#include "framework/content/FileNames.h"
 #include "framework/content/SideFile.h"
+#include "framework/core/RegularFile.h"
 #include "framework/core/SafeXml.h"
 
 #include <unordered_set>
@@ -170,7 +172,7 @@ bool ContentSource::UserAttributes::save()
     const auto contents = SideFile::read (file, attributesTag);
 
     if (! contents.usable)
-        return undoChanges();
+        return undoChanges ({});
 
     std::map<juce::String, bool> merged;
 
@@ -197,17 +199,15 @@ bool ContentSource::UserAttributes::save()
     for (const auto& name : SideFile::sortedNames (names))
         root.createNewChildElement ("item")->setAttribute ("name", name);
 
-    file.getParentDirectory().createDirectory();
-
-    if (! SafeXml::writeFile (root, file))
-        return undoChanges();
+    if (! FileNames::ensureFolder (file.getParentDirectory()) || ! SafeXml::writeFile (root, file))
+        return undoChanges (RegularFile::describeLastFailure());
 
     changes.clear();
     beforeChanges.clear();
     return true;
 }
 
-bool ContentSource::UserAttributes::undoChanges()
+bool ContentSource::UserAttributes::undoChanges (const juce::String& reason)
 {
     for (const auto& [name, held] : beforeChanges)
     {
@@ -219,7 +219,7 @@ bool ContentSource::UserAttributes::undoChanges()
 
     changes.clear();
     beforeChanges.clear();
-    owner.saveFailed (file);
+    owner.saveFailed (file, reason);
     return false;
 }
 

@@ -1,6 +1,8 @@
 #include "framework/content/ContentSource.h"
 
+#include "framework/content/FileNames.h"
 #include "framework/content/SideFile.h"
+#include "framework/core/RegularFile.h"
 #include "framework/core/SafeXml.h"
 #include "framework/parameters/Preset.h"
 
@@ -84,7 +86,7 @@ bool ContentSource::UserTagging::save()
     const auto contents = SideFile::read (file, taggingTag);
 
     if (! contents.usable)
-        return undoChanges();
+        return undoChanges ({});
 
     std::map<juce::String, juce::StringArray> merged;
 
@@ -114,17 +116,15 @@ bool ContentSource::UserTagging::save()
         item->setAttribute ("tags", merged[name].joinIntoString ("|"));
     }
 
-    file.getParentDirectory().createDirectory();
-
-    if (! SafeXml::writeFile (root, file))
-        return undoChanges();
+    if (! FileNames::ensureFolder (file.getParentDirectory()) || ! SafeXml::writeFile (root, file))
+        return undoChanges (RegularFile::describeLastFailure());
 
     changes.clear();
     beforeChanges.clear();
     return true;
 }
 
-bool ContentSource::UserTagging::undoChanges()
+bool ContentSource::UserTagging::undoChanges (const juce::String& reason)
 {
     for (const auto& [name, before] : beforeChanges)
     {
@@ -136,7 +136,7 @@ bool ContentSource::UserTagging::undoChanges()
 
     changes.clear();
     beforeChanges.clear();
-    owner.saveFailed (file);
+    owner.saveFailed (file, reason);
     return false;
 }
 

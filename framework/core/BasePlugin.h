@@ -378,10 +378,13 @@ public:
     /** Writes each type's records to its file, deleting the file of a type without any. A file
         that exists but could not be read at the last load is left as it is, and the records of
         its type then live only until the instance ends. A file that cannot be written keeps
-        what it held; getUserPathsWriteFailure then names it. */
+        what it held; getUserPathsWriteFailure then names it, and getUserPathsWriteFailureReason
+        says why. */
     void saveUserContentPaths();
     /** The file the last save of the user content paths could not write; none when all were written. */
     [[nodiscard]] juce::File getUserPathsWriteFailure() const    { return userPathsWriteFailure; }
+    /** Why that file could not be written, in words for the user; empty when that is not known. */
+    [[nodiscard]] juce::String getUserPathsWriteFailureReason() const  { return userPathsWriteFailureReason; }
     [[nodiscard]] const std::map<juce::String, UserContentPath>& getUserContentPaths() const noexcept { return userContentPaths; }
     [[nodiscard]] juce::File getUserPathsFile (int contentType) const;
 
@@ -538,6 +541,7 @@ private:
     std::map<juce::String, UserContentPath> userContentPaths;
     bool userPathsSavingSuspended = false;
     juce::File userPathsWriteFailure;
+    juce::String userPathsWriteFailureReason;
     std::array<bool, numContentTypes> userPathsUnreadable {};
     static constexpr int maxSampleSlots = 1024;
     std::unique_ptr<StringPair[]> sampleSlots;

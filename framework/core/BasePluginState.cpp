@@ -226,7 +226,8 @@ bool BasePlugin::saveUserDefaultState()
 {
     const auto file = getUserDefaultStateFile();
 
-    if (! mayTouchUserFiles() || file == juce::File() || ! FileNames::ensureFolder (file.getParentDirectory()))
+    // Without a file (no user folder) there is no folder either, which ensureFolder records as the reason.
+    if (! mayTouchUserFiles() || ! FileNames::ensureFolder (file.getParentDirectory()))
         return false;
 
     const auto state = createStateXml (true);

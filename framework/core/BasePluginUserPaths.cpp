@@ -4,6 +4,7 @@
 #include "framework/content/FileNames.h"
 #include "framework/content/SideFile.h"
 #include "framework/content/UserPathContent.h"
+#include "framework/core/RegularFile.h"
 #include "framework/core/SafeXml.h"
 
 #include <algorithm>
@@ -171,6 +172,7 @@ void BasePlugin::saveUserContentPaths()
         return;
 
     userPathsWriteFailure = juce::File();
+    userPathsWriteFailureReason.clear();
 
     for (int type = 0; type < juce::jmin (getNumContentTypes(), (int) numContentTypes); ++type)
     {
@@ -194,10 +196,11 @@ void BasePlugin::saveUserContentPaths()
 
         if (root.getNumChildElements() > 0)
         {
-            file.getParentDirectory().createDirectory();
-
-            if (! SafeXml::writeFile (root, file))
+            if (! FileNames::ensureFolder (file.getParentDirectory()) || ! SafeXml::writeFile (root, file))
+            {
                 userPathsWriteFailure = file;
+                userPathsWriteFailureReason = RegularFile::describeLastFailure();
+            }
         }
         else if (file.existsAsFile())
         {

@@ -2,6 +2,8 @@
 
 #include "framework/core/InstanceOwner.h"
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
- #include <cerrno>
  #include <climits>
  #include <csignal>
  #include <cstdio>
@@ -27,6 +28,59 @@ namespace RegularFile
 namespace
 {
     thread_local juce::int64 flushCount = 0;
+    thread_local int lastFailureNumber = 0;
+
+    bool succeeded() noexcept
+    {
+        lastFailureNumber = 0;
+        return true;
+    }
+
+    /** Records the failure as the thread's last one; a step that failed without saying why
+        (errno 0) is taken for an error of the disk. */
+    bool failed (int errorNumber) noexcept
+    {
+        lastFailureNumber = errorNumber != 0 ? errorNumber : EIO;
+        return false;
+    }
+
+    /** Our own words for the failures a user meets when saving; the system's for the rest. */
+    juce::String describeFailure (int errorNumber)
+    {
+        struct Words { int errorNumber; const char* words; };
+
+        static const Words ownWords[] {
+            { EACCES,       "Permission denied." },
+            // Also what a locked (immutable) file or folder answers.
+            { EPERM,        "Not permitted: the file or its folder may be locked." },
+            { EROFS,        "Read-only file system." },
+            { ENOSPC,       "No space left on the disk." },
+           #ifdef EDQUOT
+            { EDQUOT,       "The disk quota is used up." },
+           #endif
+            { EISDIR,       "A folder has that name." },
+            { ENOTDIR,      "A file stands where a folder should be." },
+            { ENOENT,       "No such file or folder." },
+            { ENAMETOOLONG, "The name is too long." },
+            { EFBIG,        "The file is larger than allowed." },
+            { ELOOP,        "Too many symbolic links, or a loop of them." },
+            { EIO,          "The disk could not be read or written." },
+            { EBUSY,        "The file or folder is in use." },
+            { ETXTBSY,      "The file is in use." },
+            { EEXIST,       "Something already has that name." },
+            { EXDEV,        "The file cannot be moved to another file system." },
+        };
+
+        if (errorNumber == 0)
+            return {};
+
+        for (const auto& entry : ownWords)
+            if (entry.errorNumber == errorNumber)
+                return entry.words;
+
+        const juce::String systemWords (std::strerror (errorNumber));
+        return systemWords.endsWithChar ('.') ? systemWords : systemWords + ".";
+    }
 
     /** The text cut to at most maxBytes of UTF-8, never inside a character. */
     juce::String cutToBytes (const juce::String& text, int maxBytes)
@@ -216,19 +270,26 @@ namespace
         return juce::String::fromUTF8 (path.c_str(), (int) path.size());
     }
 
-    /** The folder's path as the system resolves it, followed by the name; empty when the folder
-        does not exist or the name is no file's. */
+    /** The folder's path as the system resolves it, followed by the name; empty, with errno
+        saying why, when the folder does not exist or the name is no file's. */
     std::string inRealFolder (const std::string& path)
     {
         const auto slash = path.find_last_of ('/');
 
         if (slash == std::string::npos)
+        {
+            errno = ENOENT;
             return {};
+        }
 
         const auto name = path.substr (slash + 1);
 
+        // A path ending in "/", "." or ".." names a folder.
         if (name.empty() || name == "." || name == "..")
+        {
+            errno = EISDIR;
             return {};
+        }
 
         char real[PATH_MAX];
 
@@ -396,8 +457,17 @@ namespace
         explicit Replacement (const juce::File& file, int permissions = -1)
             : target (resolveLinks (file))
         {
-            if (target == juce::File() || target.isDirectory())
+            if (target == juce::File())
+            {
+                failure = lastFailureNumber;
                 return;
+            }
+
+            if (target.isDirectory())
+            {
+                failure = EISDIR;
+                return;
+            }
 
             removeStaleTemporaries (target.getParentDirectory().getFullPathName().toStdString());
 
@@ -421,11 +491,17 @@ namespace
                 temporaryPath = target.getSiblingFile (temporaryNameFor (target.getFileName())).getFullPathName();
                 fd = ::open (temporaryPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, hasOldMode ? 0600 : 0666);
 
-                if (fd < 0 && errno != EEXIST)
+                if (fd < 0)
+                    failure = errno;
+
+                if (fd < 0 && failure != EEXIST)
                     break;
             }
 
             created = fd >= 0;
+
+            if (created)
+                failure = 0;
         }
 
         ~Replacement()
@@ -454,8 +530,12 @@ namespace
                 if (written < 0 && errno == EINTR)
                     continue;
 
+                // A write that takes nothing, and says nothing, meets a full disk.
                 if (written <= 0)
+                {
+                    noteFailure (written < 0 ? errno : ENOSPC);
                     return false;
+                }
 
                 bytes += written;
                 numBytes -= (size_t) written;
@@ -470,14 +550,23 @@ namespace
                 return false;
 
             const auto toDisk = flush == Flush::toDisk;
-            const auto moded = ! hasOldMode || ::fchmod (fd, oldMode) == 0;
+
+            if (hasOldMode && ::fchmod (fd, oldMode) != 0)
+                noteFailure (errno);
 
             // A failed flush or close may be the first to tell that the bytes never arrived.
-            const auto flushed = ! toDisk || flushDescriptor (fd);
-            const auto closed = ::close (fd) == 0;
+            if (toDisk && ! flushDescriptor (fd))
+                noteFailure (errno);
+
+            if (::close (fd) != 0)
+                noteFailure (errno);
+
             fd = -1;
 
-            if (! moded || ! flushed || ! closed || ::rename (temporaryPath.toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+            if (failure == 0 && ::rename (temporaryPath.toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+                noteFailure (errno);
+
+            if (failure != 0)
                 return false;
 
             committed = true;
@@ -495,7 +584,22 @@ namespace
             return true;
         }
 
+        /** Records how the replacement ended as the thread's last failure, and passes on
+            whether it succeeded. A replacement that fails with no failure of its own was
+            handed a source that could not be read to its end. */
+        [[nodiscard]] bool finish (bool succeededAll) const noexcept
+        {
+            return succeededAll ? succeeded() : failed (failure);
+        }
+
     private:
+        /** The first failure is the one the user is told of: what follows comes from it. */
+        void noteFailure (int errorNumber) noexcept
+        {
+            if (failure == 0)
+                failure = errorNumber != 0 ? errorNumber : EIO;
+        }
+
         static bool flushDescriptor (int descriptor)
         {
             ++flushCount;
@@ -509,6 +613,7 @@ namespace
         bool committed = false;
         bool hasOldMode = false;
         mode_t oldMode = 0;
+        int failure = 0;
     };
 }
 
@@ -522,22 +627,32 @@ juce::File resolveLinks (const juce::File& file)
         struct stat info {};
 
         if (real.empty())
+        {
+            failed (errno);
             return {};
+        }
 
         // Missing (the end of a link to nothing) or anything but a link: the file to write.
         if (::lstat (real.c_str(), &info) != 0 || ! S_ISLNK (info.st_mode))
+        {
+            succeeded();
             return juce::File (fromPath (real));
+        }
 
         char linked[PATH_MAX];
         const auto length = ::readlink (real.c_str(), linked, sizeof (linked) - 1);
 
         if (length <= 0)
+        {
+            failed (length < 0 ? errno : ENOENT);
             return {};
+        }
 
         const std::string target (linked, (size_t) length);
         path = target[0] == '/' ? target : real.substr (0, real.find_last_of ('/') + 1) + target;
     }
 
+    failed (ELOOP);
     return {};
 }
 
@@ -557,20 +672,39 @@ bool isRegular (const juce::File& file)
 
 namespace
 {
+    /** Why a path that is there is no regular file, as an error number. */
+    int notRegularFailure (mode_t mode)
+    {
+        return S_ISDIR (mode) ? EISDIR : EINVAL;
+    }
+
     /** The regular file at the path (through links), opened for reading with its status; no
-        descriptor when it is anything else or cannot be opened. */
+        descriptor, with errno saying why, when it is anything else or cannot be opened. */
     int openRegular (const juce::File& file, struct stat& info)
     {
         // Looked at before opening, so that no device is ever opened; the open itself never waits,
         // and what was opened is checked again in case the path changed in between.
-        if (! isRegular (file))
+        if (file.getFullPathName().isEmpty())
+        {
+            errno = ENOENT;
             return -1;
+        }
+
+        if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+            return -1;
+
+        if (! S_ISREG (info.st_mode))
+        {
+            errno = notRegularFailure (info.st_mode);
+            return -1;
+        }
 
         const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 
         if (fd >= 0 && (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode)))
         {
             ::close (fd);
+            errno = notRegularFailure (info.st_mode);
             return -1;
         }
 
@@ -609,22 +743,22 @@ bool read (const juce::File& file, juce::MemoryBlock& dest, juce::int64 maxBytes
 bool replace (const juce::File& file, const void* data, size_t numBytes, Flush flush)
 {
     Replacement replacement (file);
-    return replacement.write (data, numBytes) && replacement.commit (flush);
+    return replacement.finish (replacement.write (data, numBytes) && replacement.commit (flush));
 }
 
 bool replace (const juce::File& file, juce::InputStream& source, Flush flush)
 {
     Replacement replacement (file);
 
-    return replacement.isOpen()
-        && copyStream (source, [&replacement] (const void* data, size_t numBytes) { return replacement.write (data, numBytes); })
-        && replacement.commit (flush);
+    return replacement.finish (replacement.isOpen()
+                               && copyStream (source, [&replacement] (const void* data, size_t numBytes) { return replacement.write (data, numBytes); })
+                               && replacement.commit (flush));
 }
 
 bool replace (const juce::File& file, const void* data, size_t numBytes, int permissions, Flush flush)
 {
     Replacement replacement (file, juce::jmax (0, permissions));
-    return replacement.write (data, numBytes) && replacement.commit (flush);
+    return replacement.finish (replacement.write (data, numBytes) && replacement.commit (flush));
 }
 
 bool replaceWithCopy (const juce::File& file, const juce::MemoryBlock& bytes, int permissions, Flush flush)
@@ -650,12 +784,12 @@ bool copy (const juce::File& source, const juce::File& target, Flush flush)
     const Descriptor descriptor (openRegular (source, info));
 
     if (descriptor.fd < 0)
-        return false;
+        return failed (errno);
 
     Replacement replacement (target, (int) (info.st_mode & 0777));
 
     if (! replacement.isOpen())
-        return false;
+        return replacement.finish (false);
 
     char buffer[65536];
 
@@ -666,11 +800,14 @@ bool copy (const juce::File& source, const juce::File& target, Flush flush)
         if (numRead < 0 && errno == EINTR)
             continue;
 
-        if (numRead < 0 || (numRead > 0 && ! replacement.write (buffer, (size_t) numRead)))
-            return false;
+        if (numRead < 0)
+            return failed (errno);
+
+        if (numRead > 0 && ! replacement.write (buffer, (size_t) numRead))
+            return replacement.finish (false);
 
         if (numRead == 0)
-            return replacement.commit (flush);
+            return replacement.finish (replacement.commit (flush));
     }
 }
 
@@ -680,12 +817,21 @@ bool renameWithoutReplacing (const juce::File& file, const juce::File& newName)
     const auto to = newName.getFullPathName().toRawUTF8();
 
     if (renameWithoutReplacingAt (AT_FDCWD, from, AT_FDCWD, to))
-        return true;
+        return succeeded();
+
+    if (errno != EINVAL && errno != ENOSYS)
+        return failed (errno);
 
     // A file system that cannot rename without replacing: the name is looked at first instead.
     struct stat existing {};
-    return (errno == EINVAL || errno == ENOSYS) && ::lstat (to, &existing) != 0 && errno == ENOENT
-        && ::rename (from, to) == 0;
+
+    if (::lstat (to, &existing) == 0)
+        return failed (EEXIST);
+
+    if (errno != ENOENT)
+        return failed (errno);
+
+    return ::rename (from, to) == 0 ? succeeded() : failed (errno);
 }
 #else
 bool isRegular (const juce::File& file)
@@ -720,6 +866,7 @@ bool read (const juce::File& file, juce::MemoryBlock& dest, juce::int64 maxBytes
 
 juce::File resolveLinks (const juce::File& file)
 {
+    succeeded();
     return file;
 }
 
@@ -750,24 +897,29 @@ int permissionsForSuccessor (const juce::File&)
     return 0600;
 }
 
+// Without the system's own error numbers here, a failure is told apart only where the writer
+// sees its cause; any other is taken for an error of the disk.
 bool copy (const juce::File& source, const juce::File& target, Flush flush)
 {
     if (! isRegular (source))
-        return false;
+        return failed (source.isDirectory() ? EISDIR : ENOENT);
 
     juce::FileInputStream in (source);
-    return in.openedOk() && replace (target, in, flush);
+    return in.openedOk() ? replace (target, in, flush) : failed (EIO);
 }
 
 bool renameWithoutReplacing (const juce::File& file, const juce::File& newName)
 {
-    return ! newName.exists() && file.moveFileTo (newName);
+    if (newName.exists())
+        return failed (EEXIST);
+
+    return file.moveFileTo (newName) ? succeeded() : failed (EIO);
 }
 
 bool replace (const juce::File& file, juce::InputStream& source, Flush)
 {
     if (file.isDirectory())
-        return false;
+        return failed (EISDIR);
 
     juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
 
@@ -777,15 +929,15 @@ bool replace (const juce::File& file, juce::InputStream& source, Flush)
 
         if (! out.openedOk()
             || ! copyStream (source, [&out] (const void* data, size_t numBytes) { return out.write (data, numBytes); }))
-            return false;
+            return failed (EIO);
 
         out.flush();
 
         if (out.getStatus().failed())
-            return false;
+            return failed (EIO);
     }
 
-    return temporary.overwriteTargetFileWithTemporary();
+    return temporary.overwriteTargetFileWithTemporary() ? succeeded() : failed (EIO);
 }
 
 bool replace (const juce::File& file, const void* data, size_t numBytes, Flush flush)
@@ -815,6 +967,21 @@ juce::String temporaryNameFor (const juce::String& targetName)
 bool isTemporaryName (const juce::String& fileName)
 {
     return parseTemporaryName (fileName).valid;
+}
+
+int lastFailure() noexcept
+{
+    return lastFailureNumber;
+}
+
+void setLastFailure (int errorNumber) noexcept
+{
+    lastFailureNumber = errorNumber;
+}
+
+juce::String describeLastFailure()
+{
+    return describeFailure (lastFailureNumber);
 }
 
 juce::int64 flushesOnThisThread() noexcept

@@ -68,7 +68,8 @@ namespace RegularFile
     /** The file a write to this path reaches: symbolic links are followed, relative ones from
         the folder holding them, and the folders on the way resolved as the system resolves
         them. A link to nothing gives the missing file it names, which a write creates. No file
-        when the chain is longer than maxLinks (a loop), or a folder on the way is missing. */
+        when the chain is longer than maxLinks (a loop), or a folder on the way is missing; the
+        reason is then the last failure (see lastFailure). */
     [[nodiscard]] juce::File resolveLinks (const juce::File& file);
 
     /** Replaces the file with the given bytes, or leaves it as it was.
@@ -133,6 +134,26 @@ namespace RegularFile
         form, without a process id, is never taken for one: its age alone says nothing of who
         made it. */
     [[nodiscard]] bool isStaleTemporary (const juce::File& file);
+
+    //==============================================================================
+    /** Why the last write of the calling thread failed, as the system's error number: errno of
+        the step that failed, or the number naming what the writer found in its way (EISDIR for
+        a folder at the path, ENOSPC for a disk that takes no byte, ELOOP for a loop of links,
+        ENOENT for a missing folder, EEXIST for a name that is taken). 0 when it succeeded.
+
+        Set by every write here (replace, replaceWithCopy, copy, renameWithoutReplacing), by
+        resolveLinks and by FileNames::ensureFolder, whichever way they end, so that a reason is
+        never one of an earlier call. Like errno it belongs to the thread: a failure on a job's
+        thread is read there and carried to the message thread in words. */
+    [[nodiscard]] int lastFailure() noexcept;
+
+    /** Records why a write failed (0: that none did), for code that decides the failure itself
+        or makes the system call itself. */
+    void setLastFailure (int errorNumber) noexcept;
+
+    /** The last failure in words for the user, one sentence ("Permission denied."); empty when
+        there is none. */
+    [[nodiscard]] juce::String describeLastFailure();
 
     /** How many flushes to the disk the writer has asked for on the calling thread. */
     [[nodiscard]] juce::int64 flushesOnThisThread() noexcept;

@@ -90,6 +90,16 @@ std::unique_ptr<AlertWindow> AlertWindow::showOverwriteQuestion (Caller& caller,
     return alert;
 }
 
+juce::String AlertWindow::quoteName (const juce::String& name)
+{
+    return "'" + (name.length() > maxQuotedNameLength ? name.substring (0, maxQuotedNameLength - 1) + "..." : name) + "'";
+}
+
+juce::String AlertWindow::withReason (const juce::String& whatFailed, const juce::String& reason)
+{
+    return reason.isEmpty() ? whatFailed : whatFailed + "\n" + reason;
+}
+
 juce::Component* AlertWindow::getCallerComponent() const
 {
     return dynamic_cast<juce::Component*> (caller);

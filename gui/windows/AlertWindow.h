@@ -62,6 +62,7 @@ public:
     static constexpr int buttonGap = 10;
     static constexpr int messageWidth = 300;
     static constexpr float messageFontHeight = 16.0f;
+    static constexpr int maxQuotedNameLength = 64;
 
     /** The standard text of an answer code; empty for any other code. */
     [[nodiscard]] static const juce::String& getButtonText (int code);
@@ -84,6 +85,14 @@ public:
     /** "File already exists": asks whether the file may be replaced, with "Cancel" (Escape)
         and "Overwrite" (default), shown over the caller's component. */
     [[nodiscard]] static std::unique_ptr<AlertWindow> showOverwriteQuestion (Caller& caller, const juce::File& file);
+
+    /** An item's name in quotes for a message; a longer one than maxQuotedNameLength is cut
+        to that many characters, ending in "...". */
+    [[nodiscard]] static juce::String quoteName (const juce::String& name);
+
+    /** The sentence saying what failed, followed on a line of its own by why when that is
+        known (see RegularFile::describeLastFailure). */
+    [[nodiscard]] static juce::String withReason (const juce::String& whatFailed, const juce::String& reason);
 
     /** Sizes the alert at the GUI scale of callerComponent's editor and shows it centred and
         modal in its front-window layer. Nothing happens without a component. */

@@ -2,6 +2,7 @@
 #include "framework/content/FileNames.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/LockedFolder.h"
 #include "tests/support/LongFileNames.h"
 
 using namespace browser_rig;
@@ -109,6 +110,7 @@ TEST (ContentBrowserActions, AFailedSaveSaysSo)
     rig.answerPrompt ("Lead", true);
 
     ASSERT_NE (rig.browser.getMessageAlert(), nullptr);
+    EXPECT_EQ (rig.browser.getMessageAlert()->getMessage(), "'Lead' could not be saved.\nA folder has that name.");
     EXPECT_TRUE (rig.browser.nameToSelect.isEmpty());
     EXPECT_EQ (rig.f.filesInFolder(), juce::String());
     EXPECT_TRUE (rig.f.presetFile ("Lead").isDirectory());
@@ -200,10 +202,81 @@ TEST (ContentBrowserActions, SavingOverAPresetTheDiskTakesOnlyPartOfKeepsTheOldO
     auto* alert = rig.browser.getMessageAlert();
     ASSERT_NE (alert, nullptr);
     EXPECT_EQ (alert->getWindowTitle(), juce::String ("Save failed"));
+    EXPECT_EQ (alert->getMessage(), "'Bass' could not be saved.\nThe file is larger than allowed.");
     EXPECT_TRUE (rig.browser.nameToSelect.isEmpty());
 
     rig.f.source().refresh (true);
     EXPECT_NE (rig.f.source().findExactItem ("Bass"), nullptr);
+}
+
+TEST (ContentBrowserActions, EveryChangeAPresetsFolderTheUserCannotWriteToRefusesSaysWhyAndKeepsTheFiles)
+{
+    ActionsRig rig ({ "Bass" });
+    const auto bass = rig.f.presetFile ("Bass");
+    const auto before = bytesOf (bass);
+    const auto dropped = rig.f.folders.file ("outside").getChildFile ("Dropped.vxprs");
+    writePreset (dropped);
+    rig.f.gain().setValue (0.125f, true);
+
+    const auto save = [&rig] (const char* name)
+    {
+        rig.browser.askSaveName ("x");
+        rig.answerPrompt (name, true);
+
+        if (auto* question = rig.browser.getOverwriteAlert())
+            rig.answer (question, true);
+
+        return rig.browser.getMessageAlert();
+    };
+
+    struct Case { const char* label; std::function<Orv::AlertWindow*()> change; const char* title; juce::String whatFailed; };
+    const Case cases[] = {
+        { "a new preset", [&] { return save ("Fail Walk"); }, "Save failed", "'Fail Walk' could not be saved." },
+        { "a preset saved over", [&] { return save ("Bass"); }, "Save failed", "'Bass' could not be saved." },
+        { "a rename", [&]
+          {
+              rig.browser.list.askRename (rig.f.source().findExactItem ("Bass"));
+              auto* prompt = rig.browser.list.getRenameWindow();
+              EXPECT_NE (prompt, nullptr);
+              prompt->getEditor().setText ("Warm Bass", true);
+              prompt->getDefaultButton()->triggerClick();
+              dialog_test::runMessages();
+              return rig.browser.list.getMessageAlert();
+          }, "Rename failed", "'Bass' could not be renamed." },
+        { "an import", [&]
+          {
+              EXPECT_TRUE (rig.browser.filesDropped ({ dropped.getFullPathName() }, 0, 0));
+              EXPECT_TRUE (rig.browser.waitForJob());
+              return rig.browser.getMessageAlert();
+          }, "Import failed", "'" + dropped.getFullPathName() + "' could not be imported." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        Orv::AlertWindow* alert = nullptr;
+        juce::String reason;
+
+        {
+            const TestSupport::LockedFolder lock (rig.f.folder());
+
+            if (! lock.isLocked())
+                GTEST_SKIP() << "no folder can be locked here";
+
+            reason = lock.expectedReason();
+            alert = c.change();
+        }
+
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (alert->getWindowTitle(), juce::String (c.title));
+        EXPECT_EQ (alert->getMessage(), c.whatFailed + "\n" + reason);
+        EXPECT_EQ (rig.f.filesInFolder(), juce::String ("Bass.vxprs"));
+        EXPECT_EQ (bytesOf (bass), before);
+        rig.answer (alert, true);
+    }
+
+    ASSERT_NE (rig.f.source().findExactItem ("Bass"), nullptr);
+    EXPECT_TRUE (rig.browser.nameToSelect.isEmpty());
 }
 
 //==============================================================================
@@ -248,6 +321,7 @@ TEST (ContentBrowserActions, ImportTakesReadablePresetFilesOnlyAndSelectsThem)
 
     EXPECT_EQ (rig.f.filesInFolder(), juce::String ("Good.vxprs|Pad (1).vxprs|Pad.vxprs"));
     EXPECT_EQ (rig.browser.list.rowUpdatesSuspended.load(), 0);
+    EXPECT_EQ (rig.browser.getMessageAlert(), nullptr) << "files refused for what they hold are skipped without a word";
 
     juce::StringArray selected;
 

@@ -455,7 +455,8 @@ TEST (ContentBrowser, AFavouriteNoFileCanTakeIsUndoneWithAnAlertNamingTheFile)
     EXPECT_FALSE (source.findExactItem ("Amber")->favourite);
     auto* alert = rig.browser->getMessageAlert();
     ASSERT_NE (alert, nullptr);
-    EXPECT_TRUE (alert->getMessage().contains (target.getFullPathName())) << alert->getMessage();
+    EXPECT_EQ (alert->getMessage(), "'" + target.getFullPathName() + "' could not be written.\n"
+                                    "The file is larger than allowed.\nThe change was undone.");
 }
 
 TEST (ContentBrowser, AGroupChangeNoFileCanTakeShowsTheStoredGroupsWithOneAlertAndNoRewrite)
@@ -501,7 +502,8 @@ TEST (ContentBrowser, AGroupChangeNoFileCanTakeShowsTheStoredGroupsWithOneAlertA
 
     auto* alert = b.getMessageAlert();
     ASSERT_NE (alert, nullptr);
-    EXPECT_TRUE (alert->getMessage().contains (target.getFullPathName())) << alert->getMessage();
+    EXPECT_EQ (alert->getMessage(), "'" + target.getFullPathName() + "' could not be written.\n"
+                                    "The file is larger than allowed.\nThe change was undone.");
     alert->getDefaultButton()->triggerClick();
     dialog_test::runMessages();
     DeferredUpdater::deliverAllPending();
@@ -601,5 +603,6 @@ TEST (ContentBrowser, ATagRenameAPresetFileCannotTakeKeepsItsTagsWithAnAlertNami
     EXPECT_EQ (rig.f.source().findExactItem ("Amber")->info.tags, (juce::StringArray { "Warm" }));
     auto* alert = rig.browser->getMessageAlert();
     ASSERT_NE (alert, nullptr);
-    EXPECT_TRUE (alert->getMessage().contains (target.getFullPathName())) << alert->getMessage();
+    EXPECT_EQ (alert->getMessage(), "'" + target.getFullPathName() + "' could not be written.\n"
+                                    "The file is larger than allowed.\nThe change was undone.");
 }

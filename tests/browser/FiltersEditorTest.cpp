@@ -456,7 +456,7 @@ TEST (FiltersEditor, AUserFilterUnreadableAtTheReadIsKeptAsideByTheFirstGroupAnd
     juce::File told, keptAs;
     int failures = 0, unusable = 0;
     rig.pane->onOldFileKeptAside = [&] (const juce::File& file, const juce::File& aside) { told = file; keptAs = aside; };
-    rig.pane->onSaveFailed = [&] (const juce::File&) { ++failures; };
+    rig.pane->onSaveFailed = [&] (const juce::File&, const juce::String&) { ++failures; };
     rig.pane->onUnusableFileKept = [&] (const juce::File&) { ++unusable; };
 
     ASSERT_EQ (::truncate (rig.file.getFullPathName().toRawUTF8(), SafeXml::defaultMaxBytes + 1), 0);
@@ -482,7 +482,7 @@ TEST (FiltersEditor, AnOldFileThatCannotBeBackedUpIsKeptAsideAndTheUserIsTold)
     juce::File told, keptAs;
     int failures = 0;
     rig.pane->onOldFileKeptAside = [&] (const juce::File& file, const juce::File& aside) { told = file; keptAs = aside; };
-    rig.pane->onSaveFailed = [&] (const juce::File&) { ++failures; };
+    rig.pane->onSaveFailed = [&] (const juce::File&, const juce::String&) { ++failures; };
 
     // Grown past what is read whole after the pane read it.
     ASSERT_EQ (::truncate (rig.file.getFullPathName().toRawUTF8(), SafeXml::defaultMaxBytes + 1), 0);

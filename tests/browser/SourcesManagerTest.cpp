@@ -124,7 +124,8 @@ TEST (SourcesManager, AListOfFoldersTheDiskCannotTakeKeepsTheFileAndSaysSo)
         EXPECT_EQ (list.loadFileAsString(), stored);
         auto* alert = pane.getMessageAlert();
         ASSERT_NE (alert, nullptr);
-        EXPECT_TRUE (alert->getMessage().contains (list.getFullPathName())) << alert->getMessage();
+        EXPECT_EQ (alert->getMessage(), "'" + list.getFullPathName() + "' could not be written.\nThe file is larger than allowed.\n"
+                                        "The change of folders holds until the plug-in is closed.");
         pane.alertWindowClosed (alert, Orv::AlertWindow::ok);
         EXPECT_EQ (pane.getMessageAlert(), nullptr);
     };

@@ -366,7 +366,8 @@ TEST (MainMenu, EverySaveTheDiskCutsShortKeepsTheFileThereAndSaysSo)
         auto* alert = editor.getMessageAlert();
         ASSERT_NE (alert, nullptr);
         EXPECT_EQ (alert->getWindowTitle(), juce::String ("Save failed"));
-        EXPECT_TRUE (alert->getMessage().contains (c.file.getFullPathName())) << alert->getMessage();
+        EXPECT_EQ (alert->getMessage(), "'" + c.file.getFullPathName() + "' could not be written.\n"
+                                        "The file is larger than allowed.\nAny file already there was kept.");
         editor.alertWindowClosed (alert, Orv::AlertWindow::ok);
 
         // With room on the disk, the same save goes through without a word.
@@ -448,6 +449,20 @@ TEST (MainMenu, ASaveOverAFileAsksAboutTheFileWrittenAndReplacesItOnlyOnOverwrit
         c.save();
         EXPECT_EQ (editor.getOverwriteAlert(), nullptr);
         EXPECT_TRUE (written.existsAsFile());
+
+        // A folder of that name is no file to ask about: the save fails, says why and leaves it.
+        ASSERT_TRUE (written.deleteFile());
+        ASSERT_TRUE (written.getChildFile ("inside").createDirectory().wasOk());
+        c.save();
+        EXPECT_EQ (editor.getOverwriteAlert(), nullptr);
+        auto* alert = editor.getMessageAlert();
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (alert->getWindowTitle(), juce::String ("Save failed"));
+        EXPECT_EQ (alert->getMessage(), "'" + written.getFullPathName() + "' could not be written.\n"
+                                        "A folder has that name.\nAny file already there was kept.");
+        EXPECT_TRUE (written.getChildFile ("inside").isDirectory());
+        editor.alertWindowClosed (alert, Orv::AlertWindow::ok);
+        ASSERT_TRUE (written.deleteRecursively());
     }
 
     EXPECT_EQ (earlierMidiMap.loadFileAsString(), "kept");

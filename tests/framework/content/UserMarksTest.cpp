@@ -159,7 +159,7 @@ TEST (UserMarks, ASaveThatFailsAsTheSourceGoesReachesNothingOfItAfterwards)
 
     {
         auto source = f.open();
-        source->onSaveFailed = [&reported] (const juce::File&) { ++reported; };
+        source->onSaveFailed = [&reported] (const juce::File&, const juce::String&) { ++reported; };
         EXPECT_TRUE (source->favourites.toggle ("Bass"));
 
         // Written as the source goes, cut short: the failure asks for a refresh and a report.
@@ -194,7 +194,7 @@ TEST (UserMarks, AChangeNoFileCanTakeIsUndoneAndReported)
     const auto storedTags = f.taggingFile.loadFileAsString();
 
     juce::Array<juce::File> reported;
-    source.onSaveFailed = [&reported] (const juce::File& file) { reported.add (file); };
+    source.onSaveFailed = [&reported] (const juce::File& file, const juce::String&) { reported.add (file); };
 
     EXPECT_TRUE (source.favourites.toggle ("Bass"));
     EXPECT_FALSE (source.favourites.toggle ("Pad"));

@@ -1,11 +1,15 @@
 #include "framework/core/RegularFile.h"
 
+#include "framework/content/FileNames.h"
 #include "framework/content/PackageWriter.h"
 #include "framework/core/InstanceOwner.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
+#include <map>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -13,6 +17,7 @@
 #include <unistd.h>
 
 #include "tests/support/FullDisk.h"
+#include "tests/support/LockedFolder.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace
@@ -428,4 +433,148 @@ TEST (RegularFile, OnlyWhatTheUserKeepsIsFlushedToTheDisk)
     const auto reread = InstanceOwner::readFrom (temp.root);
     ASSERT_TRUE (reread.has_value());
     EXPECT_EQ (reread->processId, self.processId);
+}
+
+namespace
+{
+    /** A checked write, or one step of one, that is expected to fail. */
+    struct FailingWrite
+    {
+        const char* label;
+        std::function<bool()> attempt;
+        int failure;
+        juce::String reason;
+    };
+
+    /** Each fails, saying why in the user's words, and leaves the files named as they were. */
+    void expectFailuresSayWhy (const std::vector<FailingWrite>& cases, const std::map<juce::File, juce::String>& unchanged,
+                               const juce::File& root)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.label);
+            // A reason of an earlier call is never the one given.
+            RegularFile::setLastFailure (EXDEV);
+
+            EXPECT_FALSE (c.attempt());
+            EXPECT_EQ (RegularFile::lastFailure(), c.failure);
+            EXPECT_EQ (RegularFile::describeLastFailure(), c.reason);
+
+            for (const auto& [file, text] : unchanged)
+                EXPECT_EQ (file.loadFileAsString(), text) << file.getFileName();
+
+            EXPECT_EQ (countTemporaries (root), 0);
+        }
+    }
+
+    bool writeNew (const juce::File& file)
+    {
+        return RegularFile::replace (file, juce::String ("<new/>"));
+    }
+}
+
+TEST (RegularFile, AFailedWriteSaysWhyAndKeepsTheOldFile)
+{
+    TestSupport::TemporaryFolder temp;
+    const auto kept = temp.file ("kept.xml");
+    ASSERT_TRUE (kept.replaceWithText ("old"));
+    const auto plain = temp.file ("plain");
+    ASSERT_TRUE (plain.replaceWithText ("plain"));
+    const auto folder = temp.file ("folder.xml");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    makeLink (temp.file ("loop-a"), temp.file ("loop-b").getFullPathName());
+    makeLink (temp.file ("loop-b"), temp.file ("loop-a").getFullPathName());
+
+    expectFailuresSayWhy ({
+        { "a folder at the path", [&] { return writeNew (folder); }, EISDIR, "A folder has that name." },
+        { "a missing folder", [&] { return writeNew (temp.file ("missing").getChildFile ("a.xml")); }, ENOENT, "No such file or folder." },
+        { "a file where a folder should be", [&] { return writeNew (plain.getChildFile ("a.xml")); },
+          ENOTDIR, "A file stands where a folder should be." },
+        { "a loop of links", [&] { return writeNew (temp.file ("loop-a")); }, ELOOP, "Too many symbolic links, or a loop of them." },
+        // The file size limit stands in for a full disk: the write fails, or is cut short.
+        { "a full disk", [&] { const TestSupport::FullDisk disk; return writeNew (kept); }, EFBIG, "The file is larger than allowed." },
+        { "a disk filling up during the write", [&] { const TestSupport::FullDisk disk (4); return writeNew (kept); },
+          EFBIG, "The file is larger than allowed." },
+        { "a copy of a folder", [&] { return RegularFile::copy (folder, temp.file ("copy")); }, EISDIR, "A folder has that name." },
+        { "a rename to a name taken", [&] { return RegularFile::renameWithoutReplacing (plain, kept); },
+          EEXIST, "Something already has that name." },
+        { "a folder where a file is", [&] { return FileNames::ensureFolder (plain.getChildFile ("sub")); },
+          EEXIST, "Something already has that name." },
+    }, { { kept, "old" }, { plain, "plain" } }, temp.root);
+}
+
+TEST (RegularFile, AChangeInAFolderTheUserCannotWriteToSaysWhy)
+{
+    TestSupport::TemporaryFolder temp;
+    const auto locked = temp.file ("locked");
+    const auto kept = locked.getChildFile ("kept.xml");
+    ASSERT_TRUE (locked.createDirectory().wasOk());
+    ASSERT_TRUE (kept.replaceWithText ("old"));
+
+    // Root is not stopped by permissions: for root, the folder is made immutable instead.
+    int failure = 0;
+    juce::String reason;
+
+    {
+        const TestSupport::LockedFolder probe (locked);
+
+        if (! probe.isLocked())
+            GTEST_SKIP() << "no folder can be locked here";
+
+        failure = probe.expectedFailure();
+        reason = probe.expectedReason();
+    }
+
+    const auto whileLocked = [&locked] (std::function<bool()> attempt)
+    {
+        return [&locked, attempt]
+        {
+            const TestSupport::LockedFolder lock (locked);
+            return attempt();
+        };
+    };
+
+    expectFailuresSayWhy ({
+        { "a write", whileLocked ([&] { return writeNew (kept); }), failure, reason },
+        { "a rename", whileLocked ([&] { return RegularFile::renameWithoutReplacing (kept, locked.getChildFile ("new.xml")); }),
+          failure, reason },
+        { "a folder made in it", whileLocked ([&] { return FileNames::ensureFolder (locked.getChildFile ("sub")); }), failure, reason },
+    }, { { kept, "old" } }, temp.root);
+
+    EXPECT_FALSE (locked.getChildFile ("new.xml").exists());
+    EXPECT_FALSE (locked.getChildFile ("sub").exists());
+}
+
+TEST (RegularFile, ASuccessClearsTheReasonAndEachThreadKeepsItsOwn)
+{
+    TestSupport::TemporaryFolder temp;
+    const auto source = temp.file ("source.xml");
+    ASSERT_TRUE (source.replaceWithText ("source"));
+
+    const std::pair<const char*, std::function<bool()>> successes[] {
+        { "replace", [&] { return writeNew (temp.file ("a.xml")); } },
+        { "copy", [&] { return RegularFile::copy (source, temp.file ("b.xml")); } },
+        { "rename", [&] { return RegularFile::renameWithoutReplacing (temp.file ("b.xml"), temp.file ("c.xml")); } },
+        { "folder", [&] { return FileNames::ensureFolder (temp.file ("new").getChildFile ("deeper")); } },
+        { "links resolved", [&] { return RegularFile::resolveLinks (source) == source; } },
+    };
+
+    for (const auto& [label, succeed] : successes)
+    {
+        SCOPED_TRACE (label);
+        RegularFile::setLastFailure (EACCES);
+        EXPECT_TRUE (succeed());
+        EXPECT_EQ (RegularFile::lastFailure(), 0);
+        EXPECT_EQ (RegularFile::describeLastFailure(), juce::String());
+    }
+
+    // A failure on another thread is that thread's alone.
+    int otherThreadsFailure = 0;
+    std::thread ([&] { (void) writeNew (temp.root); otherThreadsFailure = RegularFile::lastFailure(); }).join();
+    EXPECT_EQ (otherThreadsFailure, EISDIR);
+    EXPECT_EQ (RegularFile::lastFailure(), 0);
+
+    // A failure without words of our own is told in the system's.
+    RegularFile::setLastFailure (EMFILE);
+    EXPECT_EQ (RegularFile::describeLastFailure(), "Too many open files.");
 }
