@@ -2,6 +2,7 @@
 
 #include "framework/parameters/ValueParsing.h"
 
+#include <cmath>
 #include <limits>
 
 int parseGuiVersion (const juce::String& text)
@@ -97,6 +98,12 @@ std::pair<int, int> parseIntRange (const juce::String& text)
     const auto a = leadingInteger (pieces[0]);
     const auto b = leadingInteger (pieces[1]);
     return { juce::jmin (a, b), juce::jmax (a, b) };
+}
+
+double parseBoundedReal (const juce::String& text, double minimum, double maximum, double fallback)
+{
+    const auto value = readDoubleValue (text);
+    return std::isfinite (value) && minimum <= value && value <= maximum ? value : fallback;
 }
 
 juce::Colour parseColour (const juce::String& text)

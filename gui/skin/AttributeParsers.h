@@ -30,6 +30,11 @@
 /** Up to two integers separated by ";", as (smaller, larger); one value gives it twice. */
 [[nodiscard]] std::pair<int, int> parseIntRange (const juce::String& text);
 
+/** The real number the text holds, read as readDoubleValue reads it (no number is 0), when it
+    is finite and within [minimum, maximum]. Anything else (a NaN, an infinity, a number out of
+    the range) is malformed and gives fallback, the value the attribute has when it is absent. */
+[[nodiscard]] double parseBoundedReal (const juce::String& text, double minimum, double maximum, double fallback);
+
 /** Hexadecimal ARGB; characters that are not hexadecimal digits are skipped. */
 [[nodiscard]] juce::Colour parseColour (const juce::String& text);
 

@@ -8,6 +8,14 @@
 
 namespace
 {
+    // A font from a pixel high to the longest length a skin may give.
+    constexpr double minFontHeight = 1.0;
+    constexpr double defaultFontHeight = 13.0;
+
+    // Extra kerning is a proportion of the height added after each character: past half the
+    // height either way the characters no longer read as one line.
+    constexpr double maxExtraKerning = 0.5;
+
     // Enough of the segment font's all-lit character to fill any display's width.
     juce::String defaultShadowText()
     {
@@ -19,7 +27,7 @@ TextDisplay::TextDisplay (const juce::String& name, const juce::String& initialT
     : juce::Component (name),
       text (initialText),
       shadowText (defaultShadowText()),
-      font ("Tahoma", 13.0f, juce::Font::plain)
+      font ("Tahoma", (float) defaultFontHeight, juce::Font::plain)
 {
     setColour (displayBackgroundColourId, juce::Colours::transparentBlack);
     setColour (displayTextColourId, juce::Colours::black);
@@ -56,12 +64,14 @@ TextDisplay::TextDisplay (const juce::ValueTree& description, Skin& skin)
 
 juce::Font TextDisplay::readFont (const juce::ValueTree& fontElement, Skin& skin)
 {
+    const auto number = [&fontElement] (const char* name, double minimum, double maximum, double fallback)
+    {
+        return (float) parseBoundedReal (fontElement.getProperty (name).toString(), minimum, maximum, fallback);
+    };
+
     auto font = skin.getTypeface (fontElement.getProperty ("name", "Tahoma").toString())
-                    .withHeight ((float) (double) fontElement.getProperty ("height", 13.0));
-
-    if (fontElement.hasProperty ("kerning"))
-        font.setExtraKerningFactor ((float) (double) fontElement.getProperty ("kerning"));
-
+                    .withHeight (number ("height", minFontHeight, Skin::maxLength, defaultFontHeight));
+    font.setExtraKerningFactor (number ("kerning", -maxExtraKerning, maxExtraKerning, 0.0));
     return font;
 }
 

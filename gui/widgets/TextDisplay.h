@@ -38,7 +38,8 @@ public:
     void colourChanged() override { repaint(); }
 
     /** The font a display's "font" child describes: the skin's face "name" (default "Tahoma")
-        at "height" (default 13) with the extra kerning "kerning" when given. */
+        at "height" (1 to Skin::maxLength pixels, default 13) with the extra kerning "kerning"
+        (-0.5 to 0.5, default 0). A number outside its range, or not finite, gives the default. */
     [[nodiscard]] static juce::Font readFont (const juce::ValueTree& fontElement, Skin& skin);
 
     /** Sets the display colours "txtCol", "bkgCol" and "shdCol" the element gives. */

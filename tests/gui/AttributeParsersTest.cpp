@@ -36,6 +36,17 @@ TEST (AttributeParsers, IntQuadsAndRanges)
     EXPECT_EQ (border, juce::BorderSize<int> (2, 4, 0, 0));
 }
 
+TEST (AttributeParsers, BoundedRealsKeepTheirRangeEndsAndGiveTheFallbackOutsideIt)
+{
+    const std::pair<const char*, double> cases[] = {
+        { "-2", -2.0 }, { "2", 2.0 }, { " 1.5px", 1.5 }, { "", 0.0 }, { "junk", 0.0 }, { "2.0000001", 7.0 },
+        { "-3", 7.0 }, { "nan", 7.0 }, { "-inf", 7.0 }, { "1e99999999999", 7.0 }, { "-1e-99999999999", -0.0 },
+    };
+
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ (parseBoundedReal (text, -2.0, 2.0, 7.0), expected) << text;
+}
+
 TEST (AttributeParsers, VersionsAndColours)
 {
     EXPECT_EQ (parseGuiVersion ("1.1.1"), 0x010101);

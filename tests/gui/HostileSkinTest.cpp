@@ -1,8 +1,10 @@
 // Signed skins whose contents are hostile: damaged images, sizes no screen shows, and more
 // images, widgets or includes than any skin needs. Each is refused whole, with a reason, and
-// never crashes or runs away.
+// never crashes or runs away. Numbers no widget can use are refused one attribute at a time.
 
 #include "gui/skin/SkinImageDecoder.h"
+#include "gui/widgets/NumericDisplay.h"
+#include "gui/widgets/TextDisplay.h"
 #include "tests/gui/SkinFixtures.h"
 #include "tests/support/DamagedPng.h"
 #include "tests/support/GifWriter.h"
@@ -53,6 +55,16 @@ namespace
         return TestSupport::encodeGif (picture);
     }
 
+    bool samePixels (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+
+        return a.getBounds() == b.getBounds();
+    }
+
     juce::String editorWith (const juce::String& panel)
     {
         return "<PluginEditor gui_ver=\"010101\" application=\"Vornaxel\">" + panel + "</PluginEditor>";
@@ -93,16 +105,6 @@ TEST (HostileSkin, DamagedImagesAreNeverDecoded)
     // Every cut of a sound file, and every flipped byte, is damaged or no image: never a crash,
     // never an image with made-up rows. Only the first image of a GIF is read, so one cut after
     // its last pixel still shows it whole.
-    const auto samePixels = [] (const juce::Image& a, const juce::Image& b)
-    {
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-
-        return a.getBounds() == b.getBounds();
-    };
-
     for (const auto& [sound, wholeBeforeItsEnd] : { std::pair { png (7, 5), false }, { png (6, 4, juce::Image::RGB), false },
                                                     { jpeg (16, 16), false }, { gif (9, 5), true } })
     {
@@ -289,4 +291,58 @@ TEST (HostileSkin, SkinsJustInsideTheBoundsBuild)
 
     // A second load starts its counts afresh.
     EXPECT_NE (test.buildRoot(), nullptr) << test.skin->getErrorText();
+}
+
+TEST (HostileSkin, FontNumbersNoFontCanTakeGiveTheAttributesDefaults)
+{
+    juce::MemoryBlock face;
+    ASSERT_TRUE (juce::File ("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf").loadFileAsData (face));
+
+    // Both displays read their font alike; the text display draws its 200-character shadow too.
+    const auto skinWithFont = [&face] (const juce::String& attributes)
+    {
+        const auto font = "<font name=\"Face.ttf\" " + attributes + "/>";
+        return std::make_unique<TestSkin> (std::vector<PackageWriter::Entry> {
+            entry ("gui.orvgui", editorWith ("<Panel w=\"400\" h=\"100\"><controls>"
+                                             "<TextDisplay name=\"Text\" x=\"5\" y=\"5\" w=\"390\" h=\"40\" placeholder=\"Placeholder\" "
+                                             "shdCol=\"FF808080\">" + font + "</TextDisplay>"
+                                             "<NumericDisplay name=\"Number\" x=\"5\" y=\"50\" w=\"390\" h=\"40\" min=\"0\" max=\"100\">"
+                                             + font + "</NumericDisplay></controls></Panel>")),
+            { "Face.ttf", face } });
+    };
+
+    const auto plain = skinWithFont ({});
+    const auto plainRoot = plain->buildRoot();
+    ASSERT_NE (plainRoot, nullptr) << plain->skin->getErrorText();
+    const auto plainImage = render (*plainRoot);
+
+    const char* const notFinite[] = { "nan", "NaN", "-nan", "inf", "-inf", "Infinity", "1e30", "-1e30",
+                                      "1e99999999999", "-8e99999999999", "1e-99999999999" };
+    std::vector<std::pair<juce::String, juce::String>> cases { { "height", "0" }, { "height", "-13" }, { "height", "0.5" },
+                                                               { "height", "16384.5" }, { "kerning", "-0.6" }, { "kerning", "2" } };
+
+    for (const auto* value : notFinite)
+        for (const auto* attribute : { "height", "kerning" })
+            cases.emplace_back (attribute, value);
+
+    for (const auto& [attribute, value] : cases)
+    {
+        const auto what = attribute + "=\"" + value + "\"";
+        const auto test = skinWithFont (what);
+        const auto root = test->buildRoot();
+        ASSERT_NE (root, nullptr) << what << ": " << test->skin->getErrorText();
+
+        const auto* text = dynamic_cast<TextDisplay*> (test->skin->findComponentByName ("Text"));
+        const auto* number = dynamic_cast<NumericDisplay*> (test->skin->findComponentByName ("Number"));
+        ASSERT_NE (text, nullptr) << what;
+        ASSERT_NE (number, nullptr) << what;
+
+        for (const auto& font : { text->getFont(), number->getFont() })
+        {
+            EXPECT_EQ (font.getHeight(), 13.0f) << what;
+            EXPECT_EQ (font.getExtraKerningFactor(), 0.0f) << what;
+        }
+
+        EXPECT_TRUE (samePixels (render (*root), plainImage)) << what;
+    }
 }
