@@ -388,7 +388,7 @@ namespace
         gives its outlines); one reaching further, from a damaged face, is not drawn. */
     bool isWithinReach (const juce::Path& glyph)
     {
-        constexpr float maxReach = 16.0f;
+        constexpr auto maxReach = FallbackTypeface::maxGlyphReach;
         return juce::Rectangle<float> (-maxReach, -maxReach, 2.0f * maxReach, 2.0f * maxReach).contains (glyph.getBounds());
     }
 

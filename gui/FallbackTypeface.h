@@ -69,6 +69,9 @@ private:
 class FallbackTypeface : public juce::Typeface
 {
 public:
+    /** How far, in heights of the font, a glyph this typeface draws may reach from its origin. */
+    static constexpr float maxGlyphReach = 16.0f;
+
     /** The typeface of the font file in that data, wrapped; null when FreeType cannot open the
         data or CharacterCoverage::read refuses it. */
     [[nodiscard]] static juce::Typeface::Ptr createFor (const void* data, size_t size);

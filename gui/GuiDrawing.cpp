@@ -1,6 +1,7 @@
 #include "gui/GuiDrawing.h"
 
 #include "framework/core/SafeXml.h"
+#include "gui/FallbackTypeface.h"
 #include "gui/GlobalGuiTheme.h"
 #include "gui/GuiColourIds.h"
 
@@ -48,6 +49,28 @@ juce::Colour withOpaqueRule (juce::Colour colour, bool disabled)
 juce::Colour withTextRule (juce::Colour colour, bool disabled)
 {
     return disabled ? colour.withMultipliedAlpha (0.5f) : colour;
+}
+
+void drawTextLine (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                   juce::Justification justification, bool useEllipsesIfTooBig)
+{
+    if (text.isEmpty() || ! g.clipRegionIntersects (area.getSmallestIntegerContainer()))
+        return;
+
+    const auto& font = g.getCurrentFont();
+    juce::GlyphArrangement glyphs;
+    glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), useEllipsesIfTooBig);
+    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(), justification);
+
+    // No glyph a typeface of ours draws reaches further than this from its origin.
+    const auto reach = FallbackTypeface::maxGlyphReach * font.getHeight();
+    const auto painted = g.getClipBounds().toFloat().expanded (reach);
+
+    for (auto i = glyphs.getNumGlyphs(); --i >= 0;)
+        if (const auto& glyph = glyphs.getGlyph (i); ! painted.contains (glyph.getLeft(), glyph.getBaselineY()))
+            glyphs.removeRangeOfGlyphs (i, 1);
+
+    glyphs.draw (g);
 }
 
 void fillRoundedBox (juce::Graphics& g, juce::Rectangle<int> area, float cornerSize, juce::Colour colour)

@@ -33,6 +33,13 @@ class GlobalGuiTheme;
 /** Text colours keep their alpha, halved when disabled. */
 [[nodiscard]] juce::Colour withTextRule (juce::Colour colour, bool disabled);
 
+/** Draws one line of text in the current font as juce::Graphics::drawText does, leaving out the
+    glyphs that lie far outside the area being painted, which would draw nothing there: JUCE
+    places each glyph it draws in fixed point, which a glyph millions of pixels away overflows
+    (a long text at a tight extra kerning, each glyph left of the one before). */
+void drawTextLine (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                   juce::Justification justification, bool useEllipsesIfTooBig);
+
 void fillRoundedBox (juce::Graphics& g, juce::Rectangle<int> area, float cornerSize, juce::Colour colour);
 
 /** Strokes a rounded rectangle inset by half the thickness, in the current colour. */

@@ -6,6 +6,7 @@
 #include "gui/skin/Skin.h"
 #include "gui/widgets/Picker.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -68,7 +69,9 @@ EnumDisplay::EnumDisplay (const juce::ValueTree& description, Skin& skin)
         for (const auto& item : enumParameter->getItems())
             width = std::max (width, std::ceil (font.getStringWidthFloat (item)));
 
-        setSize ((int) width, (int) std::ceil (font.getHeight()));
+        // A size past the skin's bound stays past it, for the skin to refuse, instead of wrapping.
+        const auto bounded = [] (float length) { return (int) std::min (length, (float) Skin::maxLength + 1.0f); };
+        setSize (bounded (width), bounded (std::ceil (font.getHeight())));
     }
 
     if (getWidth() < 1 || getHeight() < 1)
@@ -90,7 +93,7 @@ EnumDisplay::EnumDisplay (const juce::ValueTree& description, Skin& skin)
         }
         else if (! getStrip().hasImage() && enumParameter != nullptr && enumParameter->getItems().size() > 0)
         {
-            generatePickerStrip();
+            generatePickerStrip (skin);
         }
     }
 
@@ -111,12 +114,18 @@ EnumDisplay::~EnumDisplay()
     deleteContainer();
 }
 
-void EnumDisplay::generatePickerStrip()
+void EnumDisplay::generatePickerStrip (Skin& skin)
 {
     // One tile per item: its text on the background made opaque, a margin of the font's height.
+    // The display's size is not checked against the skin's bounds until it is built, so the
+    // strip is made only once its pixels fit in what the skin's images may take.
     const auto& items = enumParameter->getItems();
     const auto tileWidth = (int) font.getHeight() + getWidth();
     const auto tileHeight = getHeight();
+
+    if (! skin.takeImagePixels ((juce::int64) tileWidth * tileHeight * items.size(), getName()))
+        return;
+
     juce::Image image (juce::Image::ARGB, tileWidth, items.size() * tileHeight, false, juce::NativeImageType());
 
     juce::Graphics g (image);
@@ -125,7 +134,7 @@ void EnumDisplay::generatePickerStrip()
     g.setFont (font);
 
     for (int i = 0; i < items.size(); ++i)
-        g.drawText (items[i], juce::Rectangle<int> (0, i * tileHeight, tileWidth, tileHeight), justification, false);
+        drawTextLine (g, items[i], juce::Rectangle<int> (0, i * tileHeight, tileWidth, tileHeight).toFloat(), justification, false);
 
     pickerStrip.setImage (image, items.size());
 }
@@ -265,14 +274,14 @@ void EnumDisplay::paint (juce::Graphics& g)
     if (shadow.getAlpha() != 0)
     {
         g.setColour (shadow);
-        g.drawText (shadowText, getLocalBounds(), justification, false);
+        drawTextLine (g, shadowText, getLocalBounds().toFloat(), justification, false);
     }
 
     if (enumParameter == nullptr)
         return;
 
     g.setColour (findColour (displayTextColourId));
-    g.drawText (enumParameter->getFormattedText(), getLocalBounds(), justification, true);
+    drawTextLine (g, enumParameter->getFormattedText(), getLocalBounds().toFloat(), justification, true);
 }
 
 //==============================================================================

@@ -103,7 +103,9 @@ public:
 
 private:
     void closePicker();
-    void generatePickerStrip();
+    /** Draws the picker's strip from the items' texts, its pixels counted with the skin's
+        images: nothing is drawn when they do not fit, and the skin is refused. */
+    void generatePickerStrip (Skin& skin);
 
     OwnedPopups popups;
     Picker* picker = nullptr;

@@ -291,9 +291,9 @@ void NumericDisplay::paint (juce::Graphics& g)
     if (shadow.getAlpha() != 0)
     {
         g.setColour (shadow);
-        g.drawText (shadowTemplate, getLocalBounds(), justification, false);
+        drawTextLine (g, shadowTemplate, getLocalBounds().toFloat(), justification, false);
     }
 
     g.setColour (findColour (displayTextColourId));
-    g.drawText (text, getLocalBounds(), justification, false);
+    drawTextLine (g, text, getLocalBounds().toFloat(), justification, false);
 }

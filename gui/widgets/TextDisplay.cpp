@@ -148,9 +148,9 @@ void TextDisplay::paint (juce::Graphics& g)
     if (shadow.getAlpha() != 0)
     {
         g.setColour (shadow);
-        g.drawText (shadowText, area, justification, false);
+        drawTextLine (g, shadowText, area, justification, false);
     }
 
     g.setColour (findColour (displayTextColourId));
-    g.drawText (text.isEmpty() ? placeholder : text, area, justification, false);
+    drawTextLine (g, text.isEmpty() ? placeholder : text, area, justification, false);
 }

@@ -346,3 +346,57 @@ TEST (HostileSkin, FontNumbersNoFontCanTakeGiveTheAttributesDefaults)
         EXPECT_TRUE (samePixels (render (*root), plainImage)) << what;
     }
 }
+
+TEST (HostileSkin, TextAndPickersOfFontsWithinRangeStayWithinTheSkinsBounds)
+{
+    juce::MemoryBlock face;
+    ASSERT_TRUE (juce::File ("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf").loadFileAsData (face));
+
+    const auto skinWith = [&face] (const juce::String& controls)
+    {
+        return std::make_unique<TestSkin> (std::vector<PackageWriter::Entry> {
+            entry ("gui.orvgui", editorWith ("<Panel w=\"400\" h=\"100\"><controls>" + controls + "</controls></Panel>")),
+            { "Face.ttf", face } });
+    };
+
+    {
+        // Marks of no width at the tightest kerning: each one lies further left than the last,
+        // the last ones millions of pixels away from the display.
+        const auto marks = juce::String::repeatedString (juce::String::charToString (0x301), 3000);
+        const auto test = skinWith ("<TextDisplay name=\"Text\" x=\"5\" y=\"5\" w=\"390\" h=\"90\" placeholder=\"" + marks
+                                    + "\" shadow=\"" + marks + "\" shdCol=\"FF808080\"><font name=\"Face.ttf\" height=\"16384\" "
+                                      "kerning=\"-0.5\"/></TextDisplay>");
+        const auto root = test->buildRoot();
+        ASSERT_NE (root, nullptr) << test->skin->getErrorText();
+        EXPECT_EQ (render (*root).getBounds(), root->getLocalBounds());
+    }
+
+    {
+        // An enum display sizes itself to its text and draws its own picker strip from it: a tall
+        // font and a long text make a strip far past the skin's images' total, which refuses it.
+        const auto test = skinWith ("<EnumDisplay name=\"Picker\" param=\"Stereo Spread\" shadow=\""
+                                    + juce::String::repeatedString ("W", 400) + "\"><font name=\"Face.ttf\" height=\"10000\"/></EnumDisplay>");
+        EXPECT_EQ (test->buildRoot(), nullptr);
+        EXPECT_EQ (test->skin->getErrorText(), "Skin images exceed 33554432 pixels in total at \"Picker\".");
+    }
+
+    {
+        // Longer text than a length holds, in the tallest font.
+        const auto test = skinWith ("<EnumDisplay name=\"Picker\" param=\"Stereo Spread\" shadow=\""
+                                    + juce::String::repeatedString ("W", 200000) + "\"><font name=\"Face.ttf\" height=\"16384\"/></EnumDisplay>");
+        EXPECT_EQ (test->buildRoot(), nullptr);
+        EXPECT_TRUE (test->skin->getErrorText().startsWith ("Skin images exceed")) << test->skin->getErrorText();
+    }
+
+    {
+        // Within the bounds the strip is drawn and the display placed as its text asks.
+        const auto test = skinWith ("<EnumDisplay name=\"Picker\" param=\"Stereo Spread\" x=\"5\" y=\"5\">"
+                                    "<font name=\"Face.ttf\" height=\"20\"/></EnumDisplay>");
+        const auto root = test->buildRoot();
+        ASSERT_NE (root, nullptr) << test->skin->getErrorText();
+        const auto* picker = test->skin->findComponentByName ("Picker");
+        ASSERT_NE (picker, nullptr);
+        EXPECT_EQ (picker->getHeight(), 20);
+        EXPECT_GT (test->skin->getImagePixels(), 0);
+    }
+}
