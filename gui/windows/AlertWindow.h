@@ -86,8 +86,8 @@ public:
         and "Overwrite" (default), shown over the caller's component. */
     [[nodiscard]] static std::unique_ptr<AlertWindow> showOverwriteQuestion (Caller& caller, const juce::File& file);
 
-    /** An item's name in quotes for a message; a longer one than maxQuotedNameLength is cut
-        to that many characters, ending in "...". */
+    /** An item's name in quotes for a message; one longer than maxQuotedNameLength characters
+        keeps its first maxQuotedNameLength - 1 of them, followed by "...". */
     [[nodiscard]] static juce::String quoteName (const juce::String& name);
 
     /** The sentence saying what failed, followed on a line of its own by why when that is
