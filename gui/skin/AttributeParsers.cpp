@@ -106,6 +106,20 @@ double parseBoundedReal (const juce::String& text, double minimum, double maximu
     return std::isfinite (value) && minimum <= value && value <= maximum ? value : fallback;
 }
 
+int parseInteger (const juce::var& value)
+{
+    return value.isString() ? leadingInteger (value.toString()) : (int) value;
+}
+
+bool parseFlag (const juce::var& value)
+{
+    if (! value.isString())
+        return (bool) value;
+
+    const auto text = value.toString().trim();
+    return parseInteger (text) != 0 || text.equalsIgnoreCase ("true") || text.equalsIgnoreCase ("yes");
+}
+
 juce::Colour parseColour (const juce::String& text)
 {
     return juce::Colour ((juce::uint32) text.getHexValue32());

@@ -35,6 +35,15 @@
     the range) is malformed and gives fallback, the value the attribute has when it is absent. */
 [[nodiscard]] double parseBoundedReal (const juce::String& text, double minimum, double maximum, double fallback);
 
+/** An attribute read as an integer, as juce::var reads one (leading digits after an optional
+    sign, else 0), but clamped to int: JUCE's own reading wraps past 32 bits and overflows on
+    "-2147483648". A value that is not text (a tree built in code) converts as juce::var does. */
+[[nodiscard]] int parseInteger (const juce::var& value);
+
+/** An attribute read as a flag, as juce::var reads one: a non-zero integer, "true" or "yes" in
+    any case; the integer read by parseInteger. */
+[[nodiscard]] bool parseFlag (const juce::var& value);
+
 /** Hexadecimal ARGB; characters that are not hexadecimal digits are skipped. */
 [[nodiscard]] juce::Colour parseColour (const juce::String& text);
 

@@ -15,7 +15,7 @@ namespace
 
     bool flag (const juce::ValueTree& element, const char* attribute)
     {
-        return (bool) element.getProperty (attribute);
+        return parseFlag (element.getProperty (attribute));
     }
 
     template <typename ComponentType, typename... Args>
@@ -111,7 +111,7 @@ std::unique_ptr<juce::Component> createTextEditor (const juce::ValueTree& elemen
         editor->setReturnKeyStartsNewLine (true);
     }
 
-    editor->setInputRestrictions (juce::jmax (0, (int) element.getProperty ("inputLen")), text (element, "inputChars"));
+    editor->setInputRestrictions (juce::jmax (0, parseInteger (element.getProperty ("inputLen"))), text (element, "inputChars"));
     editor->setSelectAllWhenFocused (flag (element, "selectAll"));
     return editor;
 }

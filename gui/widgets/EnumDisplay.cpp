@@ -83,7 +83,7 @@ EnumDisplay::EnumDisplay (const juce::ValueTree& description, Skin& skin)
 
     if (mode == Mode::comboBox)
     {
-        showValues = ! (bool) attribute ("hideValues");
+        showValues = ! parseFlag (attribute ("hideValues"));
         tilesInRow = (int) attribute ("tilesInRow");
 
         if (description.hasProperty ("pickerImg"))

@@ -1,6 +1,7 @@
 #include "gui/widgets/ImgButton.h"
 
 #include "framework/parameters/BoolParameter.h"
+#include "gui/skin/AttributeParsers.h"
 #include "gui/skin/Skin.h"
 #include "gui/widgets/WidgetIcons.h"
 
@@ -8,8 +9,8 @@ ImgButton::ImgButton (const juce::ValueTree& element, Skin& skin)
     : juce::Button (element.getProperty ("name").toString())
 {
     setWantsKeyboardFocus (false);
-    setClickingTogglesState ((bool) element.getProperty ("toggle"));
-    setTriggeredOnMouseDown ((bool) element.getProperty ("clickOnPress"));
+    setClickingTogglesState (parseFlag (element.getProperty ("toggle")));
+    setTriggeredOnMouseDown (parseFlag (element.getProperty ("clickOnPress")));
     setTopLeftPosition ((int) element.getProperty ("x"), (int) element.getProperty ("y"));
 
     if (! loadStrip (element, skin))

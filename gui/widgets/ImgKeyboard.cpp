@@ -1,6 +1,7 @@
 #include "gui/widgets/ImgKeyboard.h"
 
 #include "framework/parameters/ParameterManager.h"
+#include "gui/skin/AttributeParsers.h"
 #include "gui/skin/Skin.h"
 
 namespace
@@ -27,7 +28,7 @@ ImgKeyboard::ImgKeyboard (const juce::ValueTree& description, Skin& skin)
         setColour (id, juce::Colour (0x00ffffff));
 
     const auto attribute = [&description] (const char* name, int fallback)
-    { return (int) description.getProperty (name, fallback); };
+    { return parseInteger (description.getProperty (name, fallback)); };
 
     setTopLeftPosition (attribute ("x", 0), attribute ("y", 0));
     setSize (attribute ("w", 0), attribute ("h", 0));

@@ -1,6 +1,7 @@
 #include "gui/widgets/ImgMixer.h"
 
 #include "gui/GuiDrawing.h"
+#include "gui/skin/AttributeParsers.h"
 #include "gui/skin/Skin.h"
 
 #include <cmath>
@@ -50,14 +51,14 @@ ImgMixer::ImgMixer (const juce::ValueTree& description, Skin& skin)
         masterSlider.lookAndFeelChanged();
     }
 
-    if (description.hasProperty ("borderGaps") && (bool) attribute ("borderGaps") != borderGaps)
+    if (description.hasProperty ("borderGaps") && parseFlag (attribute ("borderGaps")) != borderGaps)
     {
         borderGaps = ! borderGaps;
         layoutColumns();
     }
 
     if (description.hasProperty ("readOnly"))
-        setReadOnly ((bool) attribute ("readOnly"));
+        setReadOnly (parseFlag (attribute ("readOnly")));
 
     loadStrip (skin, description, "slider");
     loadStrip (skin, description, "display");

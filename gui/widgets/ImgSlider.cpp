@@ -3,6 +3,7 @@
 #include "framework/parameters/BoolParameter.h"
 #include "framework/parameters/FloatParameter.h"
 #include "framework/parameters/IntParameter.h"
+#include "gui/skin/AttributeParsers.h"
 #include "gui/skin/Skin.h"
 #include "gui/widgets/WidgetIcons.h"
 
@@ -46,7 +47,7 @@ ImgSlider::ImgSlider (const juce::ValueTree& element, Skin& skin)
     const auto attribute = [&element] (const char* name) { return element.getProperty (name); };
 
     setSliderStyle (juce::Slider::LinearVertical);
-    setSliderSnapsToMousePosition (! (bool) attribute ("dragOnly"));
+    setSliderSnapsToMousePosition (! parseFlag (attribute ("dragOnly")));
 
     const auto image = skin.getImage (attribute ("thumb").toString());
 

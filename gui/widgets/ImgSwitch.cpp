@@ -33,10 +33,10 @@ ImgSwitch::ImgSwitch (const juce::ValueTree& element, Skin& skin)
     }
 
     if (element.hasProperty ("noDrag"))
-        noDrag = (bool) attribute ("noDrag");
+        noDrag = parseFlag (attribute ("noDrag"));
 
     if (element.hasProperty ("imgHasExtraFrame"))
-        imgHasExtraFrame = (bool) attribute ("imgHasExtraFrame");
+        imgHasExtraFrame = parseFlag (attribute ("imgHasExtraFrame"));
 
     if (element.hasProperty ("thumb"))
         thumb = (int) attribute ("thumb");

@@ -10,7 +10,6 @@
 #include "gui/widgets/TextDisplay.h"
 
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -32,19 +31,52 @@ namespace
         }
     }
 
-    /** A bound of the skin's range: what no float holds (a NaN, an infinity, 1e300) would
-        overflow when the digits are laid out, so it reads as 0 or the largest float. */
-    double boundOfText (const juce::String& text)
+    /** The largest magnitude the display's digits show: every whole number below 10^maxDigits
+        is exact in a double, so each digit drawn is the number's own. */
+    constexpr double largestShown = 999'999'999'999'999.0;
+    static_assert (NumericDisplay::maxDigits == 15, "largestShown has maxDigits nines");
+
+    /** The digits before the point of a magnitude shown with the decimals, counted from the
+        number as it is rounded for display: 0.5 needs 1, 12.5 needs 2, and 9.96 needs 2 when one
+        decimal shows it as 10.0. At most one more than maxDigits. */
+    int integerDigitsOf (double magnitude, int decimals)
     {
-        const auto value = readDoubleValue (text);
-        constexpr auto largest = (double) std::numeric_limits<float>::max();
-        return std::isnan (value) ? 0.0 : juce::jlimit (-largest, largest, value);
+        const auto scale = std::pow (10.0, decimals);
+        const auto whole = std::floor (std::floor (magnitude * scale + 0.5) / scale);
+        auto digits = 1;
+
+        for (auto power = 10.0; digits <= NumericDisplay::maxDigits && whole >= power; power *= 10.0)
+            ++digits;
+
+        return digits;
     }
 
     int decimalsOfText (const juce::String& text)
     {
         const auto point = text.indexOfChar ('.');
         return point < 0 ? 0 : text.length() - point - 1;
+    }
+
+    /** A "min" or "max" as the skin gives it: its value and its decimals (the characters after
+        the first "."). One the display's digits cannot show, a NaN, an infinity or more digits
+        than the display has, is malformed and reads as the absent attribute does: 0, no
+        decimals. */
+    struct SkinBound
+    {
+        double value = 0.0;
+        int decimals = 0;
+    };
+
+    SkinBound boundOfText (const juce::String& text)
+    {
+        const auto value = readDoubleValue (text);
+        const auto decimals = decimalsOfText (text);
+
+        if (! std::isfinite (value) || std::abs (value) > largestShown || decimals > NumericDisplay::maxDigits
+             || integerDigitsOf (std::abs (value), decimals) + decimals > NumericDisplay::maxDigits)
+            return {};
+
+        return { value, decimals };
     }
 }
 
@@ -75,14 +107,13 @@ NumericDisplay::NumericDisplay (const juce::ValueTree& description, Skin& skin)
 
     TextDisplay::readColours (*this, description);
 
-    continuous = (bool) attribute ("continous");
+    continuous = parseFlag (attribute ("continous"));
 
     if (! bindFromDescription (description, skin.getParameterManager()))
     {
-        const auto minText = attribute ("min").toString();
-        const auto maxText = attribute ("max").toString();
-        setRange (boundOfText (minText), boundOfText (maxText),
-                  std::max (decimalsOfText (minText), decimalsOfText (maxText)));
+        const auto low = boundOfText (attribute ("min").toString());
+        const auto high = boundOfText (attribute ("max").toString());
+        setRange (low.value, high.value, std::max (low.decimals, high.decimals));
         setValue (minimum, false);
     }
 
@@ -115,13 +146,23 @@ void NumericDisplay::updateFromParameter (Parameter* parameter)
 
 void NumericDisplay::setRange (double bound1, double bound2, int numDecimals)
 {
-    minimum = std::min (bound1, bound2);
-    maximum = std::max (bound1, bound2);
-    decimals = std::max (0, numDecimals);
+    // Bounds beyond what the digits show are taken as the largest they show, and a NaN as 0.
+    const auto shown = [] (double bound) { return std::isnan (bound) ? 0.0 : juce::jlimit (-largestShown, largestShown, bound); };
+    minimum = std::min (shown (bound1), shown (bound2));
+    maximum = std::max (shown (bound1), shown (bound2));
 
-    const auto largest = juce::String ((float) std::max (std::abs (minimum), std::abs (maximum)));
-    const auto point = largest.indexOfChar ('.');
-    integerDigits = std::max (1, point < 0 ? largest.length() : point);
+    // The decimals give way to the integer digits where both would not fit; fewer decimals can
+    // round the largest bound up to one more integer digit, hence the loop.
+    const auto largest = std::max (std::abs (minimum), std::abs (maximum));
+    decimals = juce::jlimit (0, maxDigits, numDecimals);
+    integerDigits = integerDigitsOf (largest, decimals);
+
+    while (integerDigits + decimals > maxDigits)
+    {
+        decimals = maxDigits - integerDigits;
+        integerDigits = integerDigitsOf (largest, decimals);
+    }
+
     totalDigits = integerDigits + decimals;
     leadingExponent = integerDigits - 1;
 
@@ -179,8 +220,10 @@ void NumericDisplay::setValue (double newValue, bool notify)
 void NumericDisplay::updateText()
 {
     // The digits of |value| scaled to a whole number, most significant first; zeros before the
-    // first significant digit are blank up to the units digit.
-    auto scaled = (juce::int64) std::floor (std::abs (value) * std::pow (10.0, decimals) + 0.5);
+    // first significant digit are blank up to the units digit. A new range does not move the
+    // value, so the digits come from the value within the range, which they always hold.
+    const auto shown = juce::jlimit (minimum, maximum, value);
+    auto scaled = (juce::int64) std::floor (std::abs (shown) * std::pow (10.0, decimals) + 0.5);
     juce::String digits;
 
     for (int i = 0; i < totalDigits; ++i)
@@ -192,7 +235,7 @@ void NumericDisplay::updateText()
     juce::String result;
 
     if (minimum < 0.0)
-        result << (value < 0.0 ? "-" : " ");
+        result << (shown < 0.0 ? "-" : " ");
 
     bool significant = false;
 

@@ -27,6 +27,8 @@ public:
     };
 
     static constexpr int pixelsPerStep = 10;
+    /** The most digits the display shows, before and after the point together. */
+    static constexpr int maxDigits = 15;
 
     explicit NumericDisplay (const juce::String& name);
 
@@ -35,7 +37,9 @@ public:
     NumericDisplay (const juce::ValueTree& description, Skin& skin);
     ~NumericDisplay() override;
 
-    /** Orders the bounds; the digits before the point follow from the larger absolute bound. */
+    /** Orders the bounds; the digits before the point follow from the larger absolute bound as
+        the decimals round it. Bounds past maxDigits digits are taken as the largest shown, and
+        the decimals are cut to the digits left beside the integer digits. */
     void setRange (double bound1, double bound2, int numDecimals);
     /** Clamps into the range (not-a-number is the minimum); with notify a changed value is
         written to the parameter and the listeners are told. The text is rebuilt in any case. */

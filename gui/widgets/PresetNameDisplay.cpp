@@ -2,6 +2,7 @@
 
 #include "framework/parameters/StringParameter.h"
 #include "gui/ScaledGui.h"
+#include "gui/skin/AttributeParsers.h"
 #include "gui/widgets/WidgetIcons.h"
 
 namespace
@@ -86,7 +87,7 @@ PresetNameDisplay::PresetNameDisplay (const juce::ValueTree& element, Skin& skin
     setTooltipWhenTruncated (true);
     updateTooltip();
 
-    if ((bool) element.getProperty ("showPrevNext"))
+    if (parseFlag (element.getProperty ("showPrevNext")))
         actionMask |= arrowsMask;
 
     if ((actionMask & arrowsMask) != arrowsMask)

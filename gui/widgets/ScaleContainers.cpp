@@ -64,7 +64,7 @@ LinearScaleContainer::LinearScaleContainer (const juce::ValueTree& description, 
     if (description.hasProperty ("bkgCol"))
         backgroundColour = parseColour (attribute ("bkgCol"));
 
-    backgroundOn = (bool) description.getProperty ("bkgState", false);
+    backgroundOn = parseFlag (description.getProperty ("bkgState", false));
 
     setUpCaption (*this, caption, captionLookAndFeel, description, textColour, captionLines, captionWidth);
 }

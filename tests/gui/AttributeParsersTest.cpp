@@ -47,6 +47,25 @@ TEST (AttributeParsers, BoundedRealsKeepTheirRangeEndsAndGiveTheFallbackOutsideI
         EXPECT_EQ (parseBoundedReal (text, -2.0, 2.0, 7.0), expected) << text;
 }
 
+TEST (AttributeParsers, IntegersAndFlagsReadAsJuceReadsThemButStopAtTheIntRange)
+{
+    // JUCE's own reading wraps past 32 bits and overflows on the lowest int.
+    const struct { juce::var value; int integer; bool flag; } cases[] = {
+        { "1", 1, true }, { " 7px", 7, true }, { "0", 0, false }, { "", 0, false }, { "junk", 0, false },
+        { "true", 0, true }, { " YES ", 0, true }, { "false", 0, false },
+        { "-2147483648", std::numeric_limits<int>::min(), true },
+        { "-6442450944", std::numeric_limits<int>::min(), true },
+        { "4294967296", std::numeric_limits<int>::max(), true },
+        { 5, 5, true }, { false, 0, false }, { true, 1, true }, { juce::var(), 0, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (parseInteger (c.value), c.integer) << c.value.toString();
+        EXPECT_EQ (parseFlag (c.value), c.flag) << c.value.toString();
+    }
+}
+
 TEST (AttributeParsers, VersionsAndColours)
 {
     EXPECT_EQ (parseGuiVersion ("1.1.1"), 0x010101);

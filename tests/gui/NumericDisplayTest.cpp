@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
+#include <cmath>
 
 using namespace widget_fixtures;
 
@@ -21,6 +21,16 @@ TEST (NumericDisplayTest, TextsFollowRangeDecimalsAndSign)
         { 0, 0.5, 2, 0.25, "0.25", "8.88", 1 },
         { 10, -10, 0, -100, "-10", "888", 2 },         // bounds ordered, value clamped up
         { 0, 10, 0, std::nan (""), " 0", "88", 2 },
+        // Digits counted from the number as shown, not from its text ("1e-05", "1e+14").
+        { 0, 0.00001, 5, 0.00001, "0.00001", "8.88888", 1 },
+        { 0, 9.96, 1, 9.96, "10.0", "88.8", 2 },
+        { -1e14, 0, 0, -1e14, "-100000000000000", "8888888888888888", 15 },
+        // Past the digits the display has: the bounds stop at fifteen nines, the decimals give
+        // way to the integer digits, and a NaN bound is 0.
+        { 0, 1e19, 0, 1e19, "999999999999999", "888888888888888", 15 },
+        { -1e308, std::nan (""), 3, -5e307, "-999999999999999", "8888888888888888", 15 },
+        { 0, 12345678, 12, 0.5, "       0.5000000", "88888888.8888888", 8 },
+        { 0, 99999.99, 11, 99999.99, "99999.9900000000", "88888.8888888888", 5 },
     };
 
     for (const auto& c : cases)
@@ -48,8 +58,6 @@ TEST_F (NumericDisplayFixture, BindsFloatAndIntAndFallsBackToMinMax)
         { R"(<NumericDisplay param="Shape"/>)", 0, 3, 0, 0 },                     // an enum shows its index
         { R"(<NumericDisplay param="Bypass" min="0.00" max="10"/>)", 0, 10, 2, 0 }, // refused
         { R"(<NumericDisplay min="0.00" max="10"/>)", 0, 10, 2, 0 },
-        // What no float holds reads as the largest float, or 0 for a NaN.
-        { R"(<NumericDisplay min="-8e99999999999" max="nan"/>)", -std::numeric_limits<float>::max(), 0, 0, -std::numeric_limits<float>::max() },
     };
 
     for (const auto& c : cases)
@@ -62,6 +70,67 @@ TEST_F (NumericDisplayFixture, BindsFloatAndIntAndFallsBackToMinMax)
         EXPECT_EQ (display->getValue(), c.value);
         EXPECT_GT (display->getWidth(), 0);
     }
+}
+
+TEST_F (NumericDisplayFixture, ABoundTheDigitsCannotShowReadsAsAnAbsentOne)
+{
+    // A bound that is not finite, past fifteen digits with its decimals, or with more decimals
+    // than the display has, is malformed: it reads as 0 with no decimals, as when absent.
+    const auto manyDecimals = "0." + juce::String::repeatedString ("0", 300) + "1";
+    const struct { juce::String min, max; double minimum, maximum; int decimals; const char* text; } cases[] {
+        { "0", "-1e308", 0, 0, 0, "0" },
+        { "0", "-inf", 0, 0, 0, "0" },
+        { "nan", "5", 0, 5, 0, "0" },
+        { "0", "-3.5e38", 0, 0, 0, "0" },
+        { "1e19", "1e19", 0, 0, 0, "0" },
+        { "-9.2e18", "10", 0, 10, 0, " 0" },
+        { "-1e18", "10", 0, 10, 0, " 0" },
+        { "-8e99999999999", "12.5", 0, 12.5, 1, " 0.0" },
+        { manyDecimals, "10", 0, 10, 0, " 0" },
+        { "0.000000000000001", "2", 0, 2, 0, "0" },              // sixteen digits with its units
+        { "1000000000000000", "2", 0, 2, 0, "0" },
+        // Fifteen digits are shown, each the number's own.
+        { "-99999999999999.9", "0", -99999999999999.9, 0, 1, "-99999999999999.9" },
+        { "0.00000000000001", "9", 1e-14, 9, 14, "0.00000000000001" },
+        { "-1e14", "0", -1e14, 0, 0, "-100000000000000" },
+        { "-1e-5", "0", -1e-5, 0, 0, "-0" },                       // "1e-5" has no decimals
+    };
+
+    for (const auto& c : cases)
+    {
+        auto display = skin.build<NumericDisplay> ("<NumericDisplay min=\"" + c.min + "\" max=\"" + c.max + "\"/>");
+        SCOPED_TRACE (c.min.substring (0, 40) + " .. " + c.max);
+        EXPECT_EQ (display->getMinimum(), c.minimum);
+        EXPECT_EQ (display->getMaximum(), c.maximum);
+        EXPECT_EQ (display->getDecimals(), c.decimals);
+        EXPECT_EQ (display->getText(), c.text);
+
+        // The largest and the smallest value draw their own digits, rounded to the decimals,
+        // and a drag over the leftmost digit far past the range stops at its end.
+        for (const auto value : { c.maximum, c.minimum })
+        {
+            display->setValue (value, false);
+            EXPECT_NEAR (display->getText().removeCharacters ("- ").getDoubleValue(), std::abs (value),
+                         0.5 * std::pow (10.0, -c.decimals));
+        }
+
+        display->mouseDown (mouseAt (*display, { 0, 1 }, { 0, 1 }));
+        display->mouseDrag (mouseAt (*display, { 0, -1000 }, { 0, 1 }));
+        display->mouseUp (mouseAt (*display, { 0, -1000 }, { 0, 1 }, none));
+        EXPECT_EQ (display->getValue(), c.maximum);
+    }
+}
+
+TEST_F (NumericDisplayFixture, ANewRangeDrawsTheDigitsOfTheValueWithinIt)
+{
+    // The value stays where it was when the range changes; the digits drawn are those of the
+    // value within the new range, however far outside it the old value lay.
+    NumericDisplay display ("n");
+    display.setRange (0, 999999999999999.0, 0);
+    display.setValue (999999999999999.0, false);
+    display.setRange (0, 1, 14);
+    EXPECT_EQ (display.getValue(), 999999999999999.0);
+    EXPECT_EQ (display.getText(), "1.00000000000000");
 }
 
 TEST_F (NumericDisplayFixture, DraggingMovesTheDigitUnderThePressInOneGesture)
