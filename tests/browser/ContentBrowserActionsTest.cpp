@@ -2,6 +2,7 @@
 #include "framework/content/FileNames.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/LinkToNothing.h"
 #include "tests/support/LockedFolder.h"
 #include "tests/support/LongFileNames.h"
 
@@ -391,6 +392,39 @@ TEST (ContentBrowserActions, ImportGivesAFileWhoseNameIsTakenIgnoringCaseOrByAFo
             EXPECT_EQ (item->info.author, name.upToFirstOccurrenceOf (" (", false, false));
         }
     }
+}
+
+TEST (ContentBrowserActions, ASaveOrImportIntoAPresetsFolderThatIsALinkToNothingSaysWhereItPoints)
+{
+    ActionsRig rig ({});
+    const auto disk = rig.f.folders.file ("unmounted disk");
+    const TestSupport::LinkToNothing link (rig.f.folder(), disk.getChildFile ("Presets").getFullPathName());
+    ASSERT_TRUE (link.isMade());
+    rig.f.source().refresh (true);
+
+    const auto dropped = rig.f.folders.file ("outside").getChildFile ("Dropped.vxprs");
+    writePreset (dropped);
+
+    const FailingChange cases[] = {
+        { "a save", [&] { return rig.saveThroughPrompt ("Via Link"); }, "Save failed", "'Via Link' could not be saved." },
+        { "an import", [&] { return rig.importDropped ({ dropped.getFullPathName() }); },
+          "Import failed", "'" + dropped.getFullPathName() + "' could not be imported." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        auto* alert = c.change();
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (alert->getWindowTitle(), juce::String (c.title));
+        EXPECT_EQ (alert->getMessage(), c.whatFailed + "\n'" + rig.f.folder().getFullPathName() + "' is a link to '"
+                                        + disk.getFullPathName() + "/Presets', which does not exist.");
+        rig.answer (alert, true);
+    }
+
+    EXPECT_FALSE (disk.exists()) << "nothing is made where the link points";
+    EXPECT_TRUE (rig.f.folder().isSymbolicLink());
+    EXPECT_TRUE (rig.browser.nameToSelect.isEmpty());
 }
 
 TEST (ContentBrowserActions, DropsFromTheTemporaryFolderOrOfOtherFilesAreRefused)
