@@ -1,5 +1,6 @@
 #include "gui/GuiUtilities.h"
 
+#include "framework/core/UniqueName.h"
 #include "gui/EmbeddedResources.h"
 #include "gui/GuiDrawing.h"
 
@@ -24,16 +25,7 @@ namespace
 
 juce::String makeUniqueName (const juce::StringArray& names, const juce::String& name)
 {
-    if (! names.contains (name))
-        return name;
-
-    for (int n = 1;; ++n)
-    {
-        const auto candidate = name + " (" + juce::String (n) + ")";
-
-        if (! names.contains (candidate))
-            return candidate;
-    }
+    return makeUniqueName (name, [&names] (const juce::String& candidate) { return names.contains (candidate); });
 }
 
 std::array<juce::uint8, 16> parseUuidText (const juce::String& text)

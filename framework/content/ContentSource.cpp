@@ -3,6 +3,7 @@
 #include "framework/content/FileNames.h"
 #include "framework/core/BasePlugin.h"
 #include "framework/core/RegularFile.h"
+#include "framework/core/UniqueName.h"
 
 #include <algorithm>
 
@@ -124,6 +125,7 @@ bool ContentSource::deleteItem (ContentItem*)              { return false; }
 bool ContentSource::createItem (const juce::String&)       { return false; }
 bool ContentSource::overwriteItem (const juce::String&)    { return false; }
 bool ContentSource::addItemFromFile (const juce::File&, const juce::String&)       { return false; }
+bool ContentSource::isNameTaken (const juce::String& itemName) const               { return findItem (itemName) != nullptr; }
 juce::String ContentSource::readItemText (const juce::String&)                     { return {}; }
 juce::File ContentSource::exportItem (const juce::String&, const juce::File&)      { return {}; }
 juce::String ContentSource::getCurrentStateText()          { return {}; }
@@ -310,12 +312,10 @@ juce::String ContentSource::importFile (const juce::File& file)
     if (readOnly)
         return {};
 
-    const auto base = file.getFileNameWithoutExtension();
-    const auto names = getItemNames();
-    auto newName = base;
-
-    for (int suffix = 1; names.contains (newName); ++suffix)
-        newName = base + " (" + juce::String (suffix) + ")";
+    // Taken as addItemFromFile counts it, so that a file whose name an item has in another
+    // letter case, or a folder has, gets a free name rather than being refused.
+    const auto newName = makeUniqueName (file.getFileNameWithoutExtension(),
+                                         [this] (const juce::String& candidate) { return isNameTaken (candidate); });
 
     if (! addItemFromFile (file, newName))
         return {};

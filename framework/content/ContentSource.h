@@ -201,7 +201,11 @@ public:
     [[nodiscard]] virtual bool createItem (const juce::String& itemName);
     /** Stores the plug-in's current state over the item listed under that name (ignoring case). */
     [[nodiscard]] virtual bool overwriteItem (const juce::String& itemName);
+    /** Imports the file as a new item of that name; refused when the name is taken (isNameTaken). */
     [[nodiscard]] virtual bool addItemFromFile (const juce::File& file, const juce::String& itemName);
+    /** Whether a new item cannot have this name because something has it already: here an item
+        listed under it ignoring case (findItem); a subclass adds what its storage holds. */
+    [[nodiscard]] virtual bool isNameTaken (const juce::String& itemName) const;
     [[nodiscard]] virtual juce::String readItemText (const juce::String& itemName);
     /** The new file, or the empty File. */
     [[nodiscard]] virtual juce::File exportItem (const juce::String& itemName, const juce::File& folder);
@@ -230,8 +234,9 @@ public:
     /** False when the state could not be stored; a failure of the file system then leaves its
         reason on this thread (RegularFile::describeLastFailure), a refused name none. */
     [[nodiscard]] bool saveCurrentAs (const juce::String& itemName);
-    /** The new item's name, or empty text. A file refused for what it holds leaves no reason on
-        this thread; one the source failed to write leaves the file system's (as saveCurrentAs). */
+    /** The new item's name, or empty text: the file's name, or the first "name (n)" that is not
+        taken (isNameTaken). A file refused for what it holds leaves no reason on this thread; one
+        the source failed to write leaves the file system's (as saveCurrentAs). */
     [[nodiscard]] juce::String importFile (const juce::File& file);
     /** Any thread (the browser's delete job). Removes the item findRecord answers, and its marks. */
     [[nodiscard]] bool removeItem (const juce::String& itemName);

@@ -242,8 +242,7 @@ bool DirectoryContent::addItemFromFile (const juce::File& source, const juce::St
 
     // A link could lead anywhere: only the regular file itself is taken.
     if (destination == juce::File() || source.isSymbolicLink() || ! RegularFile::isRegular (source)
-        || source.getSize() > maxImportBytes
-        || destination.exists() || findItem (itemName) != nullptr || source == destination)
+        || source.getSize() > maxImportBytes || isNameTaken (itemName))
         return false;
 
     if (! FileNames::ensureFolder (folder))
@@ -256,6 +255,15 @@ bool DirectoryContent::addItemFromFile (const juce::File& source, const juce::St
 
     items.add (*record);
     return true;
+}
+
+bool DirectoryContent::isNameTaken (const juce::String& itemName) const
+{
+    if (ContentSource::isNameTaken (itemName))
+        return true;
+
+    const auto file = FileNames::resolveChild (folder, itemName, extension);
+    return file != juce::File() && file.exists();
 }
 
 bool DirectoryContent::rewriteItem (const juce::String& itemName)

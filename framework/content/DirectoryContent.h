@@ -43,6 +43,9 @@ public:
     bool createItem (const juce::String& itemName) override;
     bool overwriteItem (const juce::String& itemName) override;
     bool addItemFromFile (const juce::File& file, const juce::String& itemName) override;
+    /** Also when something in the folder (a folder, a file not listed yet) has the item's file
+        name. */
+    bool isNameTaken (const juce::String& itemName) const override;
     juce::String readItemText (const juce::String& itemName) override;
     juce::File exportItem (const juce::String& itemName, const juce::File& destination) override;
     juce::String getCurrentStateText() override;

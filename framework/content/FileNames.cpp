@@ -130,6 +130,12 @@ bool FileNames::ensureFolder (const juce::File& folder)
    #endif
 
     const auto made = failure == 0 || folder.isDirectory();
+
+    // A link to a folder that is not there (a disk not mounted) answers as a name that is taken:
+    // the link is what the user needs to hear of. Nothing is made where it points.
+    if (! made && failure == EEXIST && RegularFile::noteLinkToNothing (folder))
+        return false;
+
     RegularFile::setLastFailure (made ? 0 : failure);
     return made;
 }

@@ -41,6 +41,8 @@ namespace FileNames
     [[nodiscard]] juce::File withExtension (const juce::File& chosen, const juce::String& extension);
 
     /** Creates the folder and its parents. True when it is there afterwards, also when another
-        process or thread made it at the same moment. */
+        process or thread made it at the same moment. A folder or parent that is a link to
+        nothing fails with that link as the reason (RegularFile::noteLinkToNothing); nothing is
+        made where it points. */
     [[nodiscard]] bool ensureFolder (const juce::File& folder);
 }

@@ -30,9 +30,30 @@ namespace
     thread_local juce::int64 flushCount = 0;
     thread_local int lastFailureNumber = 0;
 
+    /** The symbolic link to nothing that the last failure met on its way, when it met one: its
+        path and its target as the link holds it. Empty otherwise. */
+    struct LinkToNothing
+    {
+        std::string path, target;
+
+        void clear() noexcept
+        {
+            path.clear();
+            target.clear();
+        }
+    };
+
+    thread_local LinkToNothing lastLinkToNothing;
+
+    void recordFailure (int errorNumber) noexcept
+    {
+        lastFailureNumber = errorNumber;
+        lastLinkToNothing.clear();
+    }
+
     bool succeeded() noexcept
     {
-        lastFailureNumber = 0;
+        recordFailure (0);
         return true;
     }
 
@@ -40,7 +61,7 @@ namespace
         (errno 0) is taken for an error of the disk. */
     bool failed (int errorNumber) noexcept
     {
-        lastFailureNumber = errorNumber != 0 ? errorNumber : EIO;
+        recordFailure (errorNumber != 0 ? errorNumber : EIO);
         return false;
     }
 
@@ -460,6 +481,7 @@ namespace
             if (target == juce::File())
             {
                 failure = lastFailureNumber;
+                failedOnTheWay = true;
                 return;
             }
 
@@ -589,6 +611,11 @@ namespace
             handed a source that could not be read to its end. */
         [[nodiscard]] bool finish (bool succeededAll) const noexcept
         {
+            // resolveLinks has recorded why the way to the file failed, with the link to nothing
+            // it met there, if any; nothing was tried after it.
+            if (failedOnTheWay)
+                return false;
+
             return succeededAll ? succeeded() : failed (failure);
         }
 
@@ -611,6 +638,7 @@ namespace
         int fd = -1;
         bool created = false;
         bool committed = false;
+        bool failedOnTheWay = false;
         bool hasOldMode = false;
         mode_t oldMode = 0;
         int failure = 0;
@@ -628,7 +656,10 @@ juce::File resolveLinks (const juce::File& file)
 
         if (real.empty())
         {
-            failed (errno);
+            // A missing folder on the way may be a link to nothing, which is the thing to tell.
+            if (const auto failure = errno; failure != ENOENT || ! noteLinkToNothing (juce::File (fromPath (path)).getParentDirectory()))
+                failed (failure);
+
             return {};
         }
 
@@ -654,6 +685,47 @@ juce::File resolveLinks (const juce::File& file)
 
     failed (ELOOP);
     return {};
+}
+
+bool noteLinkToNothing (const juce::File& path)
+{
+    // The nearest entry that is there, the path itself or a folder above it, is the one that
+    // stops the way.
+    auto entry = path;
+
+    while (entry != juce::File())
+    {
+        const auto entryPath = entry.getFullPathName().toStdString();
+        struct stat info {};
+
+        if (::lstat (entryPath.c_str(), &info) == 0)
+        {
+            struct stat linked {};
+
+            if (! S_ISLNK (info.st_mode) || ::stat (entryPath.c_str(), &linked) == 0 || (errno != ENOENT && errno != ENOTDIR))
+                return false;
+
+            char target[PATH_MAX];
+            const auto length = ::readlink (entryPath.c_str(), target, sizeof (target) - 1);
+
+            if (length <= 0)
+                return false;
+
+            recordFailure (ENOENT);
+            lastLinkToNothing.path = entryPath;
+            lastLinkToNothing.target.assign (target, (size_t) length);
+            return true;
+        }
+
+        const auto parent = entry.getParentDirectory();
+
+        if (parent == entry)
+            break;
+
+        entry = parent;
+    }
+
+    return false;
 }
 
 bool isStaleTemporary (const juce::File& file)
@@ -870,6 +942,11 @@ juce::File resolveLinks (const juce::File& file)
     return file;
 }
 
+bool noteLinkToNothing (const juce::File&)
+{
+    return false;
+}
+
 bool isStaleTemporary (const juce::File&)
 {
     // Who made a file, and whether its process runs, cannot be told here.
@@ -976,11 +1053,15 @@ int lastFailure() noexcept
 
 void setLastFailure (int errorNumber) noexcept
 {
-    lastFailureNumber = errorNumber;
+    recordFailure (errorNumber);
 }
 
 juce::String describeLastFailure()
 {
+    if (lastFailureNumber == ENOENT && ! lastLinkToNothing.path.empty())
+        return "'" + juce::String::fromUTF8 (lastLinkToNothing.path.c_str()) + "' is a link to '"
+             + juce::String::fromUTF8 (lastLinkToNothing.target.c_str()) + "', which does not exist.";
+
     return describeFailure (lastFailureNumber);
 }
 

@@ -72,6 +72,13 @@ namespace RegularFile
         reason is then the last failure (see lastFailure). */
     [[nodiscard]] juce::File resolveLinks (const juce::File& file);
 
+    /** When the way to the path is stopped by a symbolic link to nothing (a folder on a disk not
+        mounted, or moved away), records that as the last failure: ENOENT, told in words that
+        name the link and the target it holds (see describeLastFailure), and answers true. The
+        link is the entry nearest the path that is there: the path itself, or the nearest folder
+        above it. Answers false, recording nothing, when that entry is anything else. */
+    bool noteLinkToNothing (const juce::File& path);
+
     /** Replaces the file with the given bytes, or leaves it as it was.
 
         A symbolic link at the path stays: the file it leads to is replaced (see resolveLinks).
@@ -139,7 +146,8 @@ namespace RegularFile
     /** Why the last write of the calling thread failed, as the system's error number: errno of
         the step that failed, or the number naming what the writer found in its way (EISDIR for
         a folder at the path, ENOSPC for a disk that takes no byte, ELOOP for a loop of links,
-        ENOENT for a missing folder, EEXIST for a name that is taken). 0 when it succeeded.
+        ENOENT for a missing folder or a link to nothing, EEXIST for a name that is taken). 0
+        when it succeeded.
 
         Set by every write here (replace, replaceWithCopy, copy, renameWithoutReplacing), by
         resolveLinks and by FileNames::ensureFolder, whichever way they end, so that a reason is
@@ -152,7 +160,8 @@ namespace RegularFile
     void setLastFailure (int errorNumber) noexcept;
 
     /** The last failure in words for the user, one sentence ("Permission denied."); empty when
-        there is none. */
+        there is none. A link to nothing on the way is named with its target ("'<link>' is a
+        link to '<target>', which does not exist."). */
     [[nodiscard]] juce::String describeLastFailure();
 
     /** How many flushes to the disk the writer has asked for on the calling thread. */

@@ -2,10 +2,23 @@
 #include "framework/content/FileNames.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/LinkToNothing.h"
 #include "tests/support/LockedFolder.h"
 #include "tests/support/LongFileNames.h"
 
 using namespace browser_rig;
+
+namespace
+{
+    /** A change through the browser that fails, and the alert it should leave. */
+    struct FailingChange
+    {
+        const char* label;
+        std::function<Orv::AlertWindow*()> change;
+        const char* title;
+        juce::String whatFailed;
+    };
+}
 
 #include <unistd.h>
 
@@ -218,21 +231,9 @@ TEST (ContentBrowserActions, EveryChangeAPresetsFolderTheUserCannotWriteToRefuse
     writePreset (dropped);
     rig.f.gain().setValue (0.125f, true);
 
-    const auto save = [&rig] (const char* name)
-    {
-        rig.browser.askSaveName ("x");
-        rig.answerPrompt (name, true);
-
-        if (auto* question = rig.browser.getOverwriteAlert())
-            rig.answer (question, true);
-
-        return rig.browser.getMessageAlert();
-    };
-
-    struct Case { const char* label; std::function<Orv::AlertWindow*()> change; const char* title; juce::String whatFailed; };
-    const Case cases[] = {
-        { "a new preset", [&] { return save ("Fail Walk"); }, "Save failed", "'Fail Walk' could not be saved." },
-        { "a preset saved over", [&] { return save ("Bass"); }, "Save failed", "'Bass' could not be saved." },
+    const FailingChange cases[] = {
+        { "a new preset", [&] { return rig.saveThroughPrompt ("Fail Walk"); }, "Save failed", "'Fail Walk' could not be saved." },
+        { "a preset saved over", [&] { return rig.saveThroughPrompt ("Bass"); }, "Save failed", "'Bass' could not be saved." },
         { "a rename", [&]
           {
               rig.browser.list.askRename (rig.f.source().findExactItem ("Bass"));
@@ -243,12 +244,8 @@ TEST (ContentBrowserActions, EveryChangeAPresetsFolderTheUserCannotWriteToRefuse
               dialog_test::runMessages();
               return rig.browser.list.getMessageAlert();
           }, "Rename failed", "'Bass' could not be renamed." },
-        { "an import", [&]
-          {
-              EXPECT_TRUE (rig.browser.filesDropped ({ dropped.getFullPathName() }, 0, 0));
-              EXPECT_TRUE (rig.browser.waitForJob());
-              return rig.browser.getMessageAlert();
-          }, "Import failed", "'" + dropped.getFullPathName() + "' could not be imported." },
+        { "an import", [&] { return rig.importDropped ({ dropped.getFullPathName() }); },
+          "Import failed", "'" + dropped.getFullPathName() + "' could not be imported." },
     };
 
     for (const auto& c : cases)
@@ -329,6 +326,105 @@ TEST (ContentBrowserActions, ImportTakesReadablePresetFilesOnlyAndSelectsThem)
         selected.add (key.name);
 
     EXPECT_EQ (selected.joinIntoString ("|"), juce::String ("Good|Pad (1)"));
+}
+
+TEST (ContentBrowserActions, ImportGivesAFileWhoseNameIsTakenIgnoringCaseOrByAFolderTheFirstFreeName)
+{
+    struct Case
+    {
+        const char* label;
+        juce::StringArray present;
+        const char* folderInPresets;
+        juce::StringArray dropped;
+        const char* files;
+        const char* imported;
+    };
+
+    // Each dropped file's name counts as taken as the source's own refusal counts it, also
+    // against the items imported before it in the same drop.
+    const Case cases[] = {
+        { "an item in another letter case", { "bass" }, nullptr, { "lead", "bass", "Bass" },
+          "Bass (2).vxprs|bass (1).vxprs|bass.vxprs|lead.vxprs", "bass (1)|Bass (2)|lead" },
+        { "an item in capitals", { "Bass" }, nullptr, { "bass" }, "Bass.vxprs|bass (1).vxprs", "bass (1)" },
+        { "a folder of the file's name", {}, "Dir Preset.vxprs", { "Dir Preset" }, "Dir Preset (1).vxprs", "Dir Preset (1)" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        ActionsRig rig ({});
+
+        for (const auto& name : c.present)
+            writePreset (rig.f.presetFile (name));
+
+        if (c.folderInPresets != nullptr)
+        {
+            ASSERT_TRUE (rig.f.folder().getChildFile (c.folderInPresets).createDirectory());
+        }
+
+        rig.f.source().refresh (true);
+
+        juce::StringArray paths;
+
+        for (const auto& name : c.dropped)
+        {
+            const auto file = rig.f.folders.file ("outside").getChildFile (name + ".vxprs");
+            writePreset (file, "author=\"" + name + "\"");
+            paths.add (file.getFullPathName());
+        }
+
+        EXPECT_EQ (rig.importDropped (paths), nullptr);
+        EXPECT_EQ (rig.f.filesInFolder(), juce::String (c.files));
+
+        juce::StringArray selected;
+
+        for (const auto& key : rig.browser.list.getSelectedKeys())
+            selected.add (key.name);
+
+        selected.sort (true);
+        EXPECT_EQ (selected.joinIntoString ("|"), juce::String (c.imported));
+
+        // Each file became the item of its new name.
+        for (const auto& name : selected)
+        {
+            const auto* item = rig.f.source().findExactItem (name);
+            ASSERT_NE (item, nullptr) << name;
+            EXPECT_EQ (item->info.author, name.upToFirstOccurrenceOf (" (", false, false));
+        }
+    }
+}
+
+TEST (ContentBrowserActions, ASaveOrImportIntoAPresetsFolderThatIsALinkToNothingSaysWhereItPoints)
+{
+    ActionsRig rig ({});
+    const auto disk = rig.f.folders.file ("unmounted disk");
+    const TestSupport::LinkToNothing link (rig.f.folder(), disk.getChildFile ("Presets").getFullPathName());
+    ASSERT_TRUE (link.isMade());
+    rig.f.source().refresh (true);
+
+    const auto dropped = rig.f.folders.file ("outside").getChildFile ("Dropped.vxprs");
+    writePreset (dropped);
+
+    const FailingChange cases[] = {
+        { "a save", [&] { return rig.saveThroughPrompt ("Via Link"); }, "Save failed", "'Via Link' could not be saved." },
+        { "an import", [&] { return rig.importDropped ({ dropped.getFullPathName() }); },
+          "Import failed", "'" + dropped.getFullPathName() + "' could not be imported." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        auto* alert = c.change();
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (alert->getWindowTitle(), juce::String (c.title));
+        EXPECT_EQ (alert->getMessage(), c.whatFailed + "\n'" + rig.f.folder().getFullPathName() + "' is a link to '"
+                                        + disk.getFullPathName() + "/Presets', which does not exist.");
+        rig.answer (alert, true);
+    }
+
+    EXPECT_FALSE (disk.exists()) << "nothing is made where the link points";
+    EXPECT_TRUE (rig.f.folder().isSymbolicLink());
+    EXPECT_TRUE (rig.browser.nameToSelect.isEmpty());
 }
 
 TEST (ContentBrowserActions, DropsFromTheTemporaryFolderOrOfOtherFilesAreRefused)

@@ -3,6 +3,7 @@
 #include "tests/browser/BrowserTestRig.h"
 #include "tests/editor/EditorTestRig.h"
 #include "tests/effect/VornaxelProductRig.h"
+#include "tests/support/LinkToNothing.h"
 
 // The preset browser of the product, over the factory package the build made and a user preset,
 // hosted in a window's pop-up layer as the editor hosts it.
@@ -98,4 +99,54 @@ TEST (ContentBrowserProduct, DelayModelBrowserWithoutSidePanes)
     EXPECT_FALSE (browser.itemInfo.isVisible());
 
     dialog_test::savePng (browser_test::renderOnWhite (browser), "content-browser-models.png");
+}
+
+// The user presets folder a link to a folder that is not there (a disk not mounted): the browser's
+// opening, which writes the user's filter groups beside the presets, and a save from it say so.
+TEST (ContentBrowserProduct, APresetsFolderThatIsALinkToNothingIsNamedWithWhereItPoints)
+{
+    editor_test::ignoreXErrors();
+    vornaxel_product_test::ProductRig rig;
+    auto& product = rig.product();
+    const auto disk = rig.scratch.file ("unmounted disk");
+    const TestSupport::LinkToNothing link (product.getUserContentFolder (0), disk.getChildFile ("Presets").getFullPathName());
+    ASSERT_TRUE (link.isMade());
+    product.getUserContent (0)->refresh (true);
+
+    const auto reason = "'" + product.getUserContentFolder (0).getFullPathName() + "' is a link to '"
+                      + disk.getFullPathName() + "/Presets', which does not exist.";
+
+    // Opened as the editor opens it, inside its window.
+    dialog_test::Layer window;
+    ContentBrowser browser (product, 0, "main", "preset", "presets");
+    window.addAndMakeVisible (browser);
+    dialog_test::runMessages();
+
+    const auto answer = [] (Orv::AlertWindow* alert)
+    {
+        alert->getDefaultButton()->triggerClick();
+        dialog_test::runMessages();
+    };
+
+    auto* alert = browser.getMessageAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getWindowTitle(), juce::String ("Save failed"));
+    EXPECT_EQ (alert->getMessage(), "'" + product.getContentSettingsFolder (0).getChildFile ("User.filter").getFullPathName()
+                                    + "' could not be written.\n" + reason + "\nThe change was undone.");
+    answer (alert);
+
+    browser.askSaveName (product.getContentNameText (0));
+    auto* prompt = browser.getSavePrompt();
+    ASSERT_NE (prompt, nullptr);
+    prompt->getEditor().setText ("Via Link", true);
+    answer (prompt);
+
+    alert = browser.getMessageAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getWindowTitle(), juce::String ("Save failed"));
+    EXPECT_EQ (alert->getMessage(), "'Via Link' could not be saved.\n" + reason);
+    answer (alert);
+
+    EXPECT_FALSE (disk.exists()) << "nothing is made where the link points";
+    EXPECT_TRUE (product.getUserContentFolder (0).isSymbolicLink());
 }

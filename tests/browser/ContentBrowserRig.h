@@ -153,6 +153,27 @@ namespace browser_rig
             dialog_test::runMessages();
         }
 
+        /** Saves under the name through the save prompt, saying yes when asked to save over;
+            the alert this leaves, if any. */
+        Orv::AlertWindow* saveThroughPrompt (const juce::String& name)
+        {
+            browser.askSaveName ("x");
+            answerPrompt (name, true);
+
+            if (auto* question = browser.getOverwriteAlert())
+                answer (question, true);
+
+            return browser.getMessageAlert();
+        }
+
+        /** Drops the files on the browser and waits for their import; the alert this leaves, if any. */
+        Orv::AlertWindow* importDropped (const juce::StringArray& paths)
+        {
+            EXPECT_TRUE (browser.filesDropped (paths, 0, 0));
+            EXPECT_TRUE (browser.waitForJob());
+            return browser.getMessageAlert();
+        }
+
         content_test::PresetProductFixture f;
         dialog_test::Layer layer;
         TestBrowser browser { f };

@@ -173,6 +173,8 @@ TEST (ContentSource, ImportPicksAUniqueNameAndReadOnlySourcesRefuseChanges)
     EXPECT_EQ (f.source.importFile (file), "Pad (2)");
     EXPECT_EQ (f.source.importedFrom, file);
     EXPECT_EQ (f.source.importFile (f.temp.file ("a\\b.vxprs")), "a\\b");
+    // Names are taken ignoring case, as items are found.
+    EXPECT_EQ (f.source.importFile (f.temp.file ("PAD.vxprs")), "PAD (3)");
 
     MemoryContent readOnly ("RO", f.temp.file ("settings"), true);
     readOnly.addStored ("Pad");

@@ -209,9 +209,10 @@ TEST (PresetsDirectoryContent, ImportRenameDeleteAndExport)
     EXPECT_EQ (source.importFile (incoming), "Pad (1)");
     EXPECT_EQ (source.findItem ("Pad")->info.author, "Someone");
 
+    // Its name is taken by "Pad" and "Pad (1)" ignoring case.
     const auto lower = f.folders.file ("lower").getChildFile ("pad.vxprs");
     writePreset (lower, "");
-    EXPECT_TRUE (source.importFile (lower).isEmpty());
+    EXPECT_EQ (source.importFile (lower), "pad (2)");
     EXPECT_TRUE (source.importFile (f.folders.file ("absent.vxprs")).isEmpty());
 
     EXPECT_TRUE (source.renameItem ("Pad (1)", "Warm Pad"));

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "tests/support/FullDisk.h"
+#include "tests/support/LinkToNothing.h"
 #include "tests/support/LockedFolder.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -501,6 +502,51 @@ TEST (RegularFile, AFailedWriteSaysWhyAndKeepsTheOldFile)
         { "a folder where a file is", [&] { return FileNames::ensureFolder (plain.getChildFile ("sub")); },
           EEXIST, "Something already has that name." },
     }, { { kept, "old" }, { plain, "plain" } }, temp.root);
+}
+
+TEST (RegularFile, AFolderThatIsALinkToNothingIsNamedWithWhereItPointsAndNothingIsMadeThere)
+{
+    TestSupport::TemporaryFolder temp;
+    const auto source = temp.file ("source.xml");
+    ASSERT_TRUE (source.replaceWithText ("source"));
+
+    // A disk that is not mounted (the target's own folder is missing too), and a folder moved away.
+    const TestSupport::LinkToNothing unmounted (temp.file ("config").getChildFile ("Presets"),
+                                                temp.file ("disk").getChildFile ("Presets").getFullPathName());
+    const TestSupport::LinkToNothing moved (temp.file ("config").getChildFile ("Samples"), "../Moved Samples");
+    ASSERT_TRUE (unmounted.isMade() && moved.isMade());
+
+    for (const auto* link : { &unmounted, &moved })
+    {
+        const auto folder = link->place;
+        const auto reason = link->expectedReason();
+
+        expectFailuresSayWhy ({
+            { "the folder made", [&] { return FileNames::ensureFolder (folder); }, ENOENT, reason },
+            { "a folder made below it", [&] { return FileNames::ensureFolder (folder.getChildFile ("settings").getChildFile ("deeper")); },
+              ENOENT, reason },
+            { "a file written in it", [&] { return writeNew (folder.getChildFile ("User.filter")); }, ENOENT, reason },
+            { "a file written below it", [&] { return writeNew (folder.getChildFile ("settings").getChildFile ("a.xml")); }, ENOENT, reason },
+            { "a copy into it", [&] { return RegularFile::copy (source, folder.getChildFile ("copy.xml")); }, ENOENT, reason },
+        }, { { source, "source" } }, temp.root);
+
+        EXPECT_FALSE (link->pointsTo().exists()) << link->target;
+        EXPECT_FALSE (link->pointsTo().getParentDirectory().getChildFile ("settings").exists());
+    }
+
+    EXPECT_FALSE (temp.file ("disk").exists());
+    EXPECT_EQ (temp.file ("config").findChildFiles (juce::File::findFilesAndDirectories, true).size(), 2)
+        << "the two links only";
+
+    // A folder that is merely missing, or a link to one that is there, is told as before.
+    RegularFile::setLastFailure (EXDEV);
+    EXPECT_FALSE (writeNew (temp.file ("missing").getChildFile ("a.xml")));
+    EXPECT_EQ (RegularFile::describeLastFailure(), "No such file or folder.");
+    ASSERT_TRUE (temp.file ("real").createDirectory().wasOk());
+    const auto linked = makeLink (temp.file ("linked"), temp.file ("real").getFullPathName());
+    EXPECT_TRUE (FileNames::ensureFolder (linked.getChildFile ("sub")));
+    EXPECT_EQ (RegularFile::describeLastFailure(), juce::String());
+    EXPECT_TRUE (temp.file ("real").getChildFile ("sub").isDirectory());
 }
 
 TEST (RegularFile, AChangeInAFolderTheUserCannotWriteToSaysWhy)
