@@ -93,14 +93,17 @@ namespace
 
 namespace
 {
-    /** A display's line in the tallest font a display takes, painted into a text field's size:
-        argument 0 draws it with juce::Graphics::drawText, 1 as the displays do. Its glyphs
-        either stand side by side (words), or all stack at one place (marks of no width). */
-    void drawTallLine (benchmark::State& state, const juce::String& text)
+    /** A display's line in the tallest font a display takes, wide enough to hold it, painted
+        into a text field's size across its glyphs: argument 0 draws it with
+        juce::Graphics::drawText, 1 as the displays do. Its glyphs either stand side by side
+        (words), or all stack at one place (marks of no width, which JUCE centres on their
+        baseline, so the line's top is placed differently). */
+    void drawTallLine (benchmark::State& state, const juce::String& text, float top)
     {
         const juce::ScopedJuceInitialiser_GUI juceInitialiser;
-        const auto font = EmbeddedFonts::regular ((float) TextDisplay::maxFontHeight);
-        const juce::Rectangle<float> area (5.0f, 5.0f, 390.0f, 90.0f);
+        const auto height = (float) TextDisplay::maxFontHeight;
+        const auto font = EmbeddedFonts::regular (height);
+        const juce::Rectangle<float> area (-8000.0f, top, 16400.0f, height);
         juce::Image image (juce::Image::ARGB, 400, 100, true, juce::SoftwareImageType());
 
         for (auto _ : state)
@@ -119,12 +122,12 @@ namespace
 
 static void TextDrawTallWords (benchmark::State& state)
 {
-    drawTallLine (state, "WMWMWM");
+    drawTallLine (state, "WMWMWM", -1125.0f);
 }
 
 static void TextDrawTallStackedMarks (benchmark::State& state)
 {
-    drawTallLine (state, juce::String::repeatedString (juce::String::charToString (0x336), state.range (1)));
+    drawTallLine (state, juce::String::repeatedString (juce::String::charToString (0x336), (int) state.range (1)), -516.0f);
 }
 
 BENCHMARK (TextDrawTallWords)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
