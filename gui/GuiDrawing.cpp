@@ -219,49 +219,63 @@ namespace
         const float lineHeight;
     };
 
-    /** The glyph numbers of a line laid out by GlyphArrangement::addCurtailedLineOfText, in its
-        order, which its glyphs do not tell: the text's glyphs up to where the line is cut, and
-        the dots of an ellipsis JUCE put in place of the last of them. Empty when the line does
-        not match (JUCE laid it out otherwise). */
-    juce::Array<int> glyphNumbersOf (const juce::GlyphArrangement& line, const juce::Font& font, const juce::String& text,
-                                     float width, bool useEllipsis)
+    /** Lays a line out into the arrangement as GlyphArrangement::addCurtailedLineOfText does at
+        the origin (its glyphs up to where the line is cut, the last of them giving way to up to
+        three dots when the line takes an ellipsis), and gives the glyph numbers, which a laid-out
+        glyph does not tell. */
+    juce::Array<int> layOutLine (juce::GlyphArrangement& line, const juce::Font& font, const juce::String& text,
+                                 float width, bool useEllipsis)
     {
         juce::Array<int> numbers;
         juce::Array<float> xOffsets;
         font.getGlyphPositions (text, numbers, xOffsets);
 
+        const auto total = numbers.size();
+        auto t = text.getCharPointer();
         auto kept = 0;
 
-        while (kept < numbers.size() && xOffsets[kept + 1] <= width + 1.0f)
-            ++kept;
-
-        if (kept < numbers.size() && useEllipsis && numbers.size() > 3 && kept >= 3)
+        for (; kept < total && xOffsets[kept + 1] <= width + 1.0f; ++kept)
         {
-            // The glyphs JUCE takes back until three dots fit, then up to three dots.
-            juce::Array<int> dotNumbers;
-            juce::Array<float> dotOffsets;
-            font.getGlyphPositions ("..", dotNumbers, dotOffsets);
-
-            while (kept > 0 && ! (xOffsets[--kept] + dotOffsets[1] * 3.0f <= width))
-                ;
-
-            const auto dots = line.getNumGlyphs() - kept;
-
-            if (dots < 1 || dots > 3 || dotNumbers.isEmpty())
-                return {};
-
-            numbers.removeRange (kept, numbers.size());
-
-            for (int i = 0; i < dots; ++i)
-                numbers.add (dotNumbers.getFirst());
-        }
-        else
-        {
-            numbers.removeRange (kept, numbers.size());
+            const auto c = *t;
+            const auto whitespace = c == 0x00a0 || c == 0x2007 || c == 0x202f || c == 0x2060 || t.isWhitespace();
+            line.addGlyph (juce::PositionedGlyph (font, t.getAndAdvance(), numbers[kept], xOffsets[kept], 0.0f,
+                                                  xOffsets[kept + 1] - xOffsets[kept], whitespace));
         }
 
-        if (numbers.size() != line.getNumGlyphs())
-            return {};
+        numbers.removeRange (kept, total);
+
+        if (kept == total || ! useEllipsis || total <= 3 || kept < 3)
+            return numbers;
+
+        // The glyphs taken back until three dots fit, then the dots, as many as fit.
+        juce::Array<int> dotNumbers;
+        juce::Array<float> dotOffsets;
+        font.getGlyphPositions ("..", dotNumbers, dotOffsets);
+
+        const auto dx = dotOffsets[1];
+        auto x = 0.0f, y = 0.0f;
+
+        while (kept > 0)
+        {
+            const auto& last = line.getGlyph (--kept);
+            x = last.getLeft();
+            y = last.getBaselineY();
+            line.removeRangeOfGlyphs (kept, 1);
+            numbers.remove (kept);
+
+            if (x + dx * 3.0f <= width)
+                break;
+        }
+
+        for (int i = 3; --i >= 0;)
+        {
+            line.addGlyph (juce::PositionedGlyph (font, '.', dotNumbers.getFirst(), x, y, dx, false));
+            numbers.add (dotNumbers.getFirst());
+            x += dx;
+
+            if (x > width)
+                break;
+        }
 
         return numbers;
     }
@@ -284,19 +298,15 @@ void drawTextLine (juce::Graphics& g, const juce::String& text, juce::Rectangle<
     const auto font = g.getCurrentFont();
     const auto typeface = font.getTypefacePtr();
     juce::GlyphArrangement glyphs;
-    glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), useEllipsesIfTooBig);
+    const auto numbers = layOutLine (glyphs, font, text, area.getWidth(), useEllipsesIfTooBig);
     glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(), justification);
 
     if (typeface == nullptr || glyphs.getNumGlyphs() == 0)
         return;
 
-    const auto numbers = glyphNumbersOf (glyphs, font, text, area.getWidth(), useEllipsesIfTooBig);
-
-    // No display's font is underlined (JUCE draws an underline with its glyphs), and JUCE lays
-    // a line out as above.
-    if (font.isUnderlined() || numbers.size() != glyphs.getNumGlyphs())
+    // No display's font is underlined: JUCE draws an underline with its glyphs.
+    if (font.isUnderlined())
     {
-        jassert (font.isUnderlined());
         glyphs.draw (g);
         return;
     }
