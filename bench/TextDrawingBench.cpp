@@ -7,6 +7,8 @@
 
 #include "gui/EmbeddedFonts.h"
 #include "gui/FallbackTypeface.h"
+#include "gui/GuiDrawing.h"
+#include "gui/widgets/TextDisplay.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,6 +90,49 @@ namespace
         state.SetItemsProcessed (state.iterations() * names.size());
     }
 }
+
+namespace
+{
+    /** A display's line in the tallest font a display takes, wide enough to hold it, painted
+        into a text field's size across its glyphs: argument 0 draws it with
+        juce::Graphics::drawText, 1 as the displays do. Its glyphs either stand side by side
+        (words), or all stack at one place (marks of no width, which JUCE centres on their
+        baseline, so the line's top is placed differently). */
+    void drawTallLine (benchmark::State& state, const juce::String& text, float top)
+    {
+        const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+        const auto height = (float) TextDisplay::maxFontHeight;
+        const auto font = EmbeddedFonts::regular (height);
+        const juce::Rectangle<float> area (-8000.0f, top, 16400.0f, height);
+        juce::Image image (juce::Image::ARGB, 400, 100, true, juce::SoftwareImageType());
+
+        for (auto _ : state)
+        {
+            juce::Graphics g (image);
+            g.setColour (juce::Colours::white);
+            g.setFont (font);
+
+            if (state.range (0) == 0)
+                g.drawText (text, area, juce::Justification::centred, false);
+            else
+                drawTextLine (g, text, area, juce::Justification::centred, false);
+        }
+    }
+}
+
+static void TextDrawTallWords (benchmark::State& state)
+{
+    drawTallLine (state, "WMWMWM", -1125.0f);
+}
+
+static void TextDrawTallStackedMarks (benchmark::State& state)
+{
+    drawTallLine (state, juce::String::repeatedString (juce::String::charToString (0x336), (int) state.range (1)), -516.0f);
+}
+
+BENCHMARK (TextDrawTallWords)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (TextDrawTallStackedMarks)->Args ({ 0, 300 })->Args ({ 1, 300 })->Args ({ 0, 2700 })->Args ({ 1, 2700 })
+    ->Unit (benchmark::kMillisecond);
 
 static void TextDrawLatinNames (benchmark::State& state)     { drawNames (state, false); }
 static void TextDrawCjkNames (benchmark::State& state)       { drawNames (state, true); }

@@ -547,6 +547,17 @@ void FallbackTypeface::getGlyphPositions (const juce::String& text, juce::Array<
 
 bool FallbackTypeface::getOutlineForGlyph (int glyphNumber, juce::Path& path)
 {
+    if (! getFaceOutline (glyphNumber, path) || ! isWithinReach (path))
+    {
+        path.clear();
+        return false;
+    }
+
+    return true;
+}
+
+bool FallbackTypeface::getFaceOutline (int glyphNumber, juce::Path& path)
+{
     if (glyphNumber < ownGlyphLimit)
         return primary->getOutlineForGlyph (glyphNumber, path);
 
@@ -575,7 +586,7 @@ juce::EdgeTable* FallbackTypeface::getEdgeTableForGlyph (int glyphNumber, const 
 
     // The outline as it is, as JUCE's FreeType typefaces draw their own glyphs (no hinting), so
     // the face's glyphs come out exactly as unwrapped, and a system face's the same way.
-    if (! getOutlineForGlyph (glyphNumber, path) || path.isEmpty() || ! isWithinReach (path))
+    if (! getOutlineForGlyph (glyphNumber, path) || path.isEmpty())
         return nullptr;
 
     return new juce::EdgeTable (path.getBoundsTransformed (transform).getSmallestIntegerContainer().expanded (1, 0),

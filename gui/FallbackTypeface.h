@@ -59,7 +59,8 @@ private:
     Unicode character map (a symbol face) draws every character itself, as JUCE maps it.
 
     A glyph reaching many times the face's height from its origin, which only a damaged face
-    has, is not drawn: JUCE would make its edge table as large as the whole glyph.
+    has, has no outline here and is not drawn: JUCE would make its edge table as large as the
+    whole glyph.
 
     System faces are found and loaded only for characters the face lacks, once each, and only on
     the message thread (or a thread holding its lock); other threads use the faces already loaded.
@@ -102,6 +103,9 @@ private:
         which keep whatever the face made of them (every one, for a face with no Unicode map). */
     [[nodiscard]] bool drawsItself (juce::juce_wchar c) const noexcept;
     [[nodiscard]] bool drawsAllOf (const juce::String& text) const noexcept;
+
+    /** The outline the face, or the system face the glyph comes from, gives, however far it reaches. */
+    bool getFaceOutline (int glyphNumber, juce::Path& path);
 
     const juce::Typeface::Ptr primary;
     const std::unique_ptr<CharacterCoverage> coverage;

@@ -33,10 +33,16 @@ class GlobalGuiTheme;
 /** Text colours keep their alpha, halved when disabled. */
 [[nodiscard]] juce::Colour withTextRule (juce::Colour colour, bool disabled);
 
-/** Draws one line of text in the current font as juce::Graphics::drawText does, leaving out the
-    glyphs that lie far outside the area being painted, which would draw nothing there: JUCE
-    places each glyph it draws in fixed point, which a glyph millions of pixels away overflows
-    (a long text at a tight extra kerning, each glyph left of the one before). */
+/** Draws one line of text in the current font exactly as juce::Graphics::drawText does, at a
+    cost bounded by the area being painted rather than by the text and its size:
+    - a glyph is drawn only where its outline's bounds reach the painted area (JUCE places each
+      glyph it draws in fixed point, which a glyph millions of pixels away overflows);
+    - a glyph taller than a few hundred device rows is drawn from an edge table of only the rows
+      that can be painted, which draws the same pixels (JUCE makes a table of the whole glyph,
+      and copies all of it for every glyph it draws);
+    - glyphs stacked at one place (marks of no width, or glyphs whose extra kerning takes back
+      their width) are drawn a few dozen deep at most: a deeper stack, which no text a reader
+      takes in has, draws as that much of it. */
 void drawTextLine (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
                    juce::Justification justification, bool useEllipsesIfTooBig);
 

@@ -8,7 +8,6 @@
 
 namespace
 {
-    // A font from a pixel high to the longest length a skin may give.
     constexpr double minFontHeight = 1.0;
     constexpr double defaultFontHeight = 13.0;
 
@@ -70,7 +69,7 @@ juce::Font TextDisplay::readFont (const juce::ValueTree& fontElement, Skin& skin
     };
 
     auto font = skin.getTypeface (fontElement.getProperty ("name", "Tahoma").toString())
-                    .withHeight (number ("height", minFontHeight, Skin::maxLength, defaultFontHeight));
+                    .withHeight (number ("height", minFontHeight, maxFontHeight, defaultFontHeight));
     font.setExtraKerningFactor (number ("kerning", -maxExtraKerning, maxExtraKerning, 0.0));
     return font;
 }

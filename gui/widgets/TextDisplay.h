@@ -27,6 +27,11 @@ public:
     static constexpr int defaultWidth = 150;
     static constexpr int defaultHeight = 30;
 
+    /** The tallest font a display takes: a line of it is taller than a 4K screen's height less a
+        window's frame and the host's bars, so no editor at its smallest GUI scale shows a taller
+        line whole, and displays sized from their font stay within what a screen shows. */
+    static constexpr double maxFontHeight = 2048.0;
+
     TextDisplay (const juce::String& name, const juce::String& text);
 
     /** Reads "name", "y", "x", "h", "w", "placeholder", "shadow", "justification", the "font"
@@ -38,7 +43,7 @@ public:
     void colourChanged() override { repaint(); }
 
     /** The font a display's "font" child describes: the skin's face "name" (default "Tahoma")
-        at "height" (1 to Skin::maxLength pixels, default 13) with the extra kerning "kerning"
+        at "height" (1 to maxFontHeight pixels, default 13) with the extra kerning "kerning"
         (-0.5 to 0.5, default 0). A number outside its range, or not finite, gives the default. */
     [[nodiscard]] static juce::Font readFont (const juce::ValueTree& fontElement, Skin& skin);
 

@@ -319,7 +319,8 @@ TEST (HostileSkin, FontNumbersNoFontCanTakeGiveTheAttributesDefaults)
     const char* const notFinite[] = { "nan", "NaN", "-nan", "inf", "-inf", "Infinity", "1e30", "-1e30",
                                       "1e99999999999", "-8e99999999999", "1e-99999999999" };
     std::vector<std::pair<juce::String, juce::String>> cases { { "height", "0" }, { "height", "-13" }, { "height", "0.5" },
-                                                               { "height", "16384.5" }, { "kerning", "-0.6" }, { "kerning", "2" } };
+                                                               { "height", "2048.5" }, { "height", "4096" },
+                                                               { "height", "16384" }, { "kerning", "-0.6" }, { "kerning", "2" } };
 
     for (const auto* value : notFinite)
         for (const auto* attribute : { "height", "kerning" })
@@ -359,12 +360,14 @@ TEST (HostileSkin, TextAndPickersOfFontsWithinRangeStayWithinTheSkinsBounds)
             { "Face.ttf", face } });
     };
 
+    const auto tallest = juce::String (TextDisplay::maxFontHeight);
+
     {
         // Marks of no width at the tightest kerning: each one lies further left than the last,
         // the last ones millions of pixels away from the display.
         const auto marks = juce::String::repeatedString (juce::String::charToString (0x301), 3000);
         const auto test = skinWith ("<TextDisplay name=\"Text\" x=\"5\" y=\"5\" w=\"390\" h=\"90\" placeholder=\"" + marks
-                                    + "\" shadow=\"" + marks + "\" shdCol=\"FF808080\"><font name=\"Face.ttf\" height=\"16384\" "
+                                    + "\" shadow=\"" + marks + "\" shdCol=\"FF808080\"><font name=\"Face.ttf\" height=\"" + tallest + "\" "
                                       "kerning=\"-0.5\"/></TextDisplay>");
         const auto root = test->buildRoot();
         ASSERT_NE (root, nullptr) << test->skin->getErrorText();
@@ -375,7 +378,7 @@ TEST (HostileSkin, TextAndPickersOfFontsWithinRangeStayWithinTheSkinsBounds)
         // An enum display sizes itself to its text and draws its own picker strip from it: a tall
         // font and a long text make a strip far past the skin's images' total, which refuses it.
         const auto test = skinWith ("<EnumDisplay name=\"Picker\" param=\"Stereo Spread\" shadow=\""
-                                    + juce::String::repeatedString ("W", 400) + "\"><font name=\"Face.ttf\" height=\"10000\"/></EnumDisplay>");
+                                    + juce::String::repeatedString ("W", 400) + "\"><font name=\"Face.ttf\" height=\"" + tallest + "\"/></EnumDisplay>");
         EXPECT_EQ (test->buildRoot(), nullptr);
         EXPECT_EQ (test->skin->getErrorText(), "Skin images exceed 33554432 pixels in total at \"Picker\".");
     }
@@ -383,7 +386,7 @@ TEST (HostileSkin, TextAndPickersOfFontsWithinRangeStayWithinTheSkinsBounds)
     {
         // Longer text than a length holds, in the tallest font.
         const auto test = skinWith ("<EnumDisplay name=\"Picker\" param=\"Stereo Spread\" shadow=\""
-                                    + juce::String::repeatedString ("W", 200000) + "\"><font name=\"Face.ttf\" height=\"16384\"/></EnumDisplay>");
+                                    + juce::String::repeatedString ("W", 200000) + "\"><font name=\"Face.ttf\" height=\"" + tallest + "\"/></EnumDisplay>");
         EXPECT_EQ (test->buildRoot(), nullptr);
         EXPECT_TRUE (test->skin->getErrorText().startsWith ("Skin images exceed")) << test->skin->getErrorText();
     }
