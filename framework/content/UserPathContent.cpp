@@ -1,5 +1,6 @@
 #include "framework/content/UserPathContent.h"
 
+#include "framework/content/FileNames.h"
 #include "framework/content/SideFile.h"
 #include "framework/core/BasePlugin.h"
 #include "framework/core/RegularFile.h"
@@ -96,6 +97,8 @@ UserPathContent::TextSideFile::TextSideFile (const char* rootTagToUse, const cha
 
 UserPathContent::TextSideFile::~TextSideFile()
 {
+    // Its owner's own part is gone by now.
+    onSaveFailed = nullptr;
     flush();
 }
 
@@ -122,15 +125,20 @@ void UserPathContent::TextSideFile::load (const juce::StringArray& itemNames)
 
     if (! itemNames.isEmpty())
         removeUnlistedNames (itemNames);
+
+    storedEntries = entries;
 }
 
 bool UserPathContent::TextSideFile::save()
 {
     cancelPendingUpdate();
 
-    // A file that cannot be read may hold texts the user wrote: it is never written over.
-    if (file == juce::File() || ! SideFile::read (file, rootTag).usable)
+    if (file == juce::File())
         return false;
+
+    // A file that cannot be read may hold texts the user wrote: it is never written over.
+    if (! SideFile::read (file, rootTag).usable)
+        return undoChanges ({});
 
     juce::XmlElement root (rootTag);
 
@@ -141,8 +149,21 @@ bool UserPathContent::TextSideFile::save()
         item->setAttribute (textAttribute, entries[name]);
     }
 
-    file.getParentDirectory().createDirectory();
-    return SafeXml::writeFile (root, file);
+    if (! FileNames::ensureFolder (file.getParentDirectory()) || ! SafeXml::writeFile (root, file))
+        return undoChanges (RegularFile::describeLastFailure());
+
+    storedEntries = entries;
+    return true;
+}
+
+bool UserPathContent::TextSideFile::undoChanges (const juce::String& reason)
+{
+    entries = storedEntries;
+
+    if (onSaveFailed)
+        onSaveFailed (file, reason);
+
+    return false;
 }
 
 void UserPathContent::TextSideFile::write (const juce::String& itemName, const juce::String& text)
@@ -203,6 +224,10 @@ UserPathContent::UserPathContent (BasePlugin* ownerToUse, const juce::String& uu
         userTagging.setFile ({});
         favourites.setFile ({});
     }
+
+    const auto reportTextsFailure = [this] (const juce::File& file, const juce::String& reason) { textsSaveFailed (file, reason); };
+    authors.onSaveFailed = reportTextsFailure;
+    descriptions.onSaveFailed = reportTextsFailure;
 
     chooseFolder = [this] (std::function<void (const juce::File&)> onChosen) { launchFolderChooser (std::move (onChosen)); };
     addMenuItems = [this] (juce::PopupMenu& menu) { menu.addItem (remapItemText, [this] { remap(); }); };
@@ -312,6 +337,24 @@ bool UserPathContent::writeItemDesc (const juce::String& itemName, const juce::S
 {
     descriptions.write (itemName, desc);
     return true;
+}
+
+void UserPathContent::textsSaveFailed (const juce::File& file, const juce::String& reason)
+{
+    {
+        const juce::ScopedLock sl (items.getLock());
+
+        for (auto* item : items.getAll())
+        {
+            if (item->name != parentItemName)
+            {
+                item->info.author = authors.get (item->name);
+                item->info.desc = descriptions.get (item->name);
+            }
+        }
+    }
+
+    saveFailed (file, reason);
 }
 
 //==============================================================================

@@ -47,8 +47,10 @@ public:
 
         /** Reads the file; with a non-empty list, keeps only the names it holds (exact). */
         void load (const juce::StringArray& itemNames);
-        /** False when the path is empty or names something that cannot be read, which is then
-            kept as it is. Entries are written in natural order of their names. */
+        /** False when the path is empty, or names something that cannot be read (then kept as
+            it is), or the write failed. In the last two cases the texts go back to what the last
+            load or save left, and onSaveFailed is told. Entries are written in natural order of
+            their names. */
         bool save();
         /** An empty text removes the name. The save follows later. */
         void write (const juce::String& itemName, const juce::String& text);
@@ -61,13 +63,20 @@ public:
         [[nodiscard]] juce::StringArray getNames() const;
         void removeUnlistedNames (const juce::StringArray& itemNames);
 
+        /** A save failed and the texts went back (see save), with why in words for the user
+            (empty when that is not known). */
+        std::function<void (const juce::File& file, const juce::String& reason)> onSaveFailed;
+
     private:
         void handleDeferredUpdate() override  { save(); }
+        bool undoChanges (const juce::String& reason);
 
         const char* const rootTag;
         const char* const textAttribute;
         juce::File file;
         std::map<juce::String, juce::String> entries;
+        // What the file held at the last load or save: a save that fails goes back to it.
+        std::map<juce::String, juce::String> storedEntries;
     };
 
     struct UserDesc final : TextSideFile    { UserDesc() : TextSideFile (descTag, "desc") {} };
@@ -139,6 +148,8 @@ private:
     [[nodiscard]] std::vector<ContentItem> listAttributedNames();
     [[nodiscard]] ContentItem makeItem (const juce::String& itemName, bool isFolder);
     void launchFolderChooser (std::function<void (const juce::File&)> onChosen);
+    /** A side file of texts could not be written: the items show the texts kept again. */
+    void textsSaveFailed (const juce::File& file, const juce::String& reason);
 
     juce::File rootFolder;
     juce::File currentFolder;

@@ -377,11 +377,11 @@ public:
     void loadUserContentPaths();
     /** Writes each type's records to its file, deleting the file of a type without any. A file
         that exists but could not be read at the last load is left as it is, and the records of
-        its type then live only until the instance ends. A file that cannot be written keeps
-        what it held; getUserPathsWriteFailure then names it, and getUserPathsWriteFailureReason
-        says why. */
+        its type then live only until the instance ends. A file that cannot be written or
+        deleted keeps what it held; getUserPathsWriteFailure then names it, and
+        getUserPathsWriteFailureReason says why. */
     void saveUserContentPaths();
-    /** The file the last save of the user content paths could not write; none when all were written. */
+    /** The file the last save of the user content paths could not write or delete; none when all were saved. */
     [[nodiscard]] juce::File getUserPathsWriteFailure() const    { return userPathsWriteFailure; }
     /** Why that file could not be written, in words for the user; empty when that is not known. */
     [[nodiscard]] juce::String getUserPathsWriteFailureReason() const  { return userPathsWriteFailureReason; }

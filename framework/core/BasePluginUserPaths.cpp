@@ -8,6 +8,11 @@
 #include "framework/core/SafeXml.h"
 
 #include <algorithm>
+#include <cerrno>
+
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+ #include <unistd.h>
+#endif
 
 namespace
 {
@@ -23,6 +28,20 @@ namespace
     juce::String newUuid()
     {
         return juce::Uuid().toDashedString();
+    }
+
+    /** Removes the file (a link itself, not what it leads to), recording why it could not be
+        removed as the thread's last failure; a file already gone counts as removed. */
+    bool removeFile (const juce::File& file)
+    {
+       #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+        const auto failure = ::unlink (file.getFullPathName().toRawUTF8()) == 0 ? 0 : errno;
+       #else
+        const auto failure = file.deleteFile() ? 0 : EIO;
+       #endif
+
+        RegularFile::setLastFailure (failure == ENOENT ? 0 : failure);
+        return failure == 0 || failure == ENOENT;
     }
 }
 
@@ -194,17 +213,16 @@ void BasePlugin::saveUserContentPaths()
             item->setAttribute ("fileExtensions", record.fileExtensions);
         }
 
-        if (root.getNumChildElements() > 0)
+        // A list that stays on the disk as it was brings its folders back at the next start,
+        // whether it could not be written or could not be removed.
+        const auto saved = root.getNumChildElements() > 0
+                            ? FileNames::ensureFolder (file.getParentDirectory()) && SafeXml::writeFile (root, file)
+                            : ! file.existsAsFile() || removeFile (file);
+
+        if (! saved)
         {
-            if (! FileNames::ensureFolder (file.getParentDirectory()) || ! SafeXml::writeFile (root, file))
-            {
-                userPathsWriteFailure = file;
-                userPathsWriteFailureReason = RegularFile::describeLastFailure();
-            }
-        }
-        else if (file.existsAsFile())
-        {
-            file.deleteFile();
+            userPathsWriteFailure = file;
+            userPathsWriteFailureReason = RegularFile::describeLastFailure();
         }
     }
 }

@@ -1,10 +1,13 @@
 #include "browser/ContentBrowser.h"
 #include "framework/content/UserPathContent.h"
 #include "tests/browser/ResultsTestRig.h"
+#include "tests/support/FolderContents.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/LockedFolder.h"
 
 #include "framework/core/SafeXml.h"
 
+#include <optional>
 #include <unistd.h>
 
 namespace
@@ -457,6 +460,124 @@ TEST (ContentBrowser, AFavouriteNoFileCanTakeIsUndoneWithAnAlertNamingTheFile)
     ASSERT_NE (alert, nullptr);
     EXPECT_EQ (alert->getMessage(), "'" + target.getFullPathName() + "' could not be written.\n"
                                     "The file is larger than allowed.\nThe change was undone.");
+}
+
+TEST (ContentBrowser, AUserFolderTextNoFileTakesIsUndoneWithAnAlertAndTheKeptTextShown)
+{
+    struct Case
+    {
+        const char* label;
+        bool description;
+        bool unreadable;   // else the folder of the side files cannot be written
+    };
+
+    // The unreadable files first: a machine that cannot lock a folder skips the rest.
+    const Case cases[] {
+        { "an author over the folder's own author file that cannot be read", false, true },
+        { "a description over the folder's own description file that cannot be read", true, true },
+        { "an author in a settings folder that cannot be written", false, false },
+        { "a description in a settings folder that cannot be written", true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        BrowserRig rig { "Amber" };
+        auto& b = *rig.browser;
+        auto& info = b.itemInfo;
+        auto& header = c.description ? info.descriptionHeader : info.authorHeader;
+        auto& editor = c.description ? info.descriptionEditor : info.authorEditor;
+
+        const auto music = rig.f.folders.root.getChildFile ("music");
+        ASSERT_TRUE (music.createDirectory());
+        ASSERT_TRUE (music.getChildFile ("kick.wav").replaceWithText ("x"));
+
+        if (c.unreadable)
+        {
+            ASSERT_TRUE (music.getChildFile (c.description ? ".desc" : ".author")
+                              .replaceWithText (c.description ? "<UserDesc><item name=\"kick.wav\" desc=\"writ" : "<UserAuthor><item"));
+        }
+
+        b.chooseFolder = [music] (std::function<void (const juce::File&)> onChosen) { onChosen (music); };
+        b.samplesPathMenuChosen (1);
+        dialog_test::runMessages();
+
+        const auto folders = rig.f.product->getContentSourcesOfKind (0);
+        ASSERT_EQ (folders.size(), 1);
+        auto* source = folders[0];
+        const auto itemText = [&]
+        {
+            const auto* kick = source->findExactItem ("kick.wav");
+            return kick == nullptr ? juce::String ("(no item)") : c.description ? kick->info.desc : kick->info.author;
+        };
+
+        ASSERT_TRUE (b.resultsList.selectItem (source->findExactItem ("kick.wav"), true, true));
+
+        const auto edit = [&] (const juce::String& text)
+        {
+            header.editButton.triggerClick();
+            dialog_test::runMessages();
+            ASSERT_EQ (info.getEditMode(), c.description ? ItemInfo::descriptionMode : ItemInfo::authorMode);
+            editor.setText (text, true);
+            header.okButton.triggerClick();
+            dialog_test::runMessages();
+        };
+
+        juce::String keptText;
+
+        if (! c.unreadable)
+        {
+            edit ("Old");
+            DeferredUpdater::deliverAllPending();
+            dialog_test::runMessages();
+            keptText = "Old";
+        }
+
+        const auto sideFile = c.description ? source->getDescriptions().getFile() : source->getAuthors().getFile();
+        ASSERT_TRUE (sideFile.existsAsFile());
+        const auto settings = rig.f.product->getContentSettingsFolder (0);
+        const auto stored = TestSupport::filesWithBytes (music) + "#" + TestSupport::filesWithBytes (settings);
+        ASSERT_EQ (b.getMessageAlert(), nullptr);
+        ASSERT_EQ (itemText(), keptText);
+
+        juce::String reason;
+
+        {
+            std::optional<TestSupport::LockedFolder> lock;
+
+            if (! c.unreadable)
+            {
+                lock.emplace (settings);
+
+                if (! lock->isLocked())
+                    GTEST_SKIP() << "no folder can be locked here";
+
+                reason = lock->expectedReason() + "\n";
+            }
+
+            edit ("New");
+            DeferredUpdater::deliverAllPending();
+            dialog_test::runMessages();
+        }
+
+        // Writable again: nothing of the undone change may reach the disk later.
+        for (int round = 0; round < 2; ++round)
+        {
+            DeferredUpdater::deliverAllPending();
+            dialog_test::runMessages();
+        }
+
+        auto* alert = b.getMessageAlert();
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (alert->getMessage(), "'" + sideFile.getFullPathName() + "' could not be written.\n" + reason + "The change was undone.");
+        EXPECT_EQ (editor.getText(), keptText);
+        EXPECT_EQ (itemText(), keptText);
+        EXPECT_EQ (TestSupport::filesWithBytes (music) + "#" + TestSupport::filesWithBytes (settings), stored);
+
+        // What the next start reads.
+        source->refresh (true);
+        EXPECT_EQ (itemText(), keptText);
+    }
 }
 
 TEST (ContentBrowser, AGroupChangeNoFileCanTakeShowsTheStoredGroupsWithOneAlertAndNoRewrite)

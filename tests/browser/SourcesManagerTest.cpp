@@ -3,7 +3,9 @@
 #include "framework/content/UserPathContent.h"
 #include "tests/editor/EditorTestRig.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/support/FolderContents.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/LockedFolder.h"
 
 using namespace browser_rig;
 
@@ -108,41 +110,62 @@ TEST (SourcesManager, UserFoldersAreExclusiveAndGiveBackWhatWasOn)
     EXPECT_TRUE (pane.getSavedActiveSources().isEmpty());
 }
 
-TEST (SourcesManager, AListOfFoldersTheDiskCannotTakeKeepsTheFileAndSaysSo)
+TEST (SourcesManager, AListOfFoldersTheDiskCannotTakeOrLoseKeepsTheFileAndSaysSo)
 {
     PaneRig rig;
     auto& pane = rig.pane();
     auto* first = rig.addFolder ("F");
     ASSERT_NE (first, nullptr);
     const auto list = rig.f.product->getUserPathsFile (0);
-    const auto stored = list.loadFileAsString();
-    ASSERT_TRUE (stored.contains ("F"));
+    const auto settings = list.getParentDirectory();
+    ASSERT_TRUE (list.loadFileAsString().contains (rig.f.folders.file ("F").getFullPathName()));
+    const auto stored = TestSupport::filesWithBytes (settings);
     EXPECT_EQ (pane.getMessageAlert(), nullptr);
 
-    const auto expectKeptAndSaid = [&]
+    const auto expectKeptAndSaid = [&] (const juce::String& reason)
     {
-        EXPECT_EQ (list.loadFileAsString(), stored);
+        EXPECT_EQ (TestSupport::filesWithBytes (settings), stored);
         auto* alert = pane.getMessageAlert();
         ASSERT_NE (alert, nullptr);
-        EXPECT_EQ (alert->getMessage(), "'" + list.getFullPathName() + "' could not be written.\nThe file is larger than allowed.\n"
+        EXPECT_EQ (alert->getMessage(), "'" + list.getFullPathName() + "' could not be written.\n" + reason + "\n"
                                         "The change of folders holds until the plug-in is closed.");
         pane.alertWindowClosed (alert, Orv::AlertWindow::ok);
         EXPECT_EQ (pane.getMessageAlert(), nullptr);
     };
 
+    ContentSource* second = nullptr;
+
     {
         const TestSupport::FullDisk disk (16);
-        rig.addFolder ("G");
+        second = rig.addFolder ("G");
     }
 
-    expectKeptAndSaid();
+    expectKeptAndSaid ("The file is larger than allowed.");
 
     {
         const TestSupport::FullDisk disk (16);
         EXPECT_TRUE (pane.removeSource (first));
     }
 
-    expectKeptAndSaid();
+    expectKeptAndSaid ("The file is larger than allowed.");
+
+    // The last folder goes, and with it the list: a folder that cannot lose the file says so too.
+    juce::String reason;
+
+    {
+        const TestSupport::LockedFolder lock (settings);
+
+        if (! lock.isLocked())
+            GTEST_SKIP() << "no folder can be locked here";
+
+        reason = lock.expectedReason();
+        pane.askRemoveSource (second);
+        rig.answer (pane.getRemoveAlert(), true);
+    }
+
+    EXPECT_TRUE (rig.f.product->getContentSourcesOfKind (0).isEmpty());
+    EXPECT_FALSE (pane.getSources().contains (second));
+    expectKeptAndSaid (reason);
 }
 
 TEST (SourcesManager, StateKeepsTheActiveSourcesByExactName)
